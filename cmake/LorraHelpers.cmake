@@ -1,0 +1,43 @@
+# Shared build rules: warnings, sanitizers and the three kinds of target.
+
+add_library(lorra_options INTERFACE)
+target_include_directories(lorra_options INTERFACE ${CMAKE_SOURCE_DIR})
+target_compile_options(lorra_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(LORRA_WERROR)
+    target_compile_options(lorra_options INTERFACE -Werror)
+endif()
+if(LORRA_SANITIZE)
+    target_compile_options(lorra_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                   -fno-sanitize-recover=undefined)
+    target_link_options(lorra_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# lorra_library(NAME SOURCES ... [DEPS ...])
+function(lorra_library name)
+    cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${L_SOURCES})
+    target_link_libraries(${name} PUBLIC lorra_options ${L_DEPS})
+endfunction()
+
+# lorra_program(NAME SOURCES ... [DEPS ...])
+function(lorra_program name)
+    cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${L_SOURCES})
+    target_link_libraries(${name} PRIVATE lorra_options ${L_DEPS})
+endfunction()
+
+# lorra_test(NAME SOURCES ... [DEPS ...]): a GoogleTest program whose cases CTest runs one by one.
+function(lorra_test name)
+    cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${L_SOURCES})
+    target_link_libraries(${name} PRIVATE lorra_options ${L_DEPS} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300 ENVIRONMENT "LORRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# lorra_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark program (not run by the tests).
+function(lorra_bench name)
+    cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${L_SOURCES})
+    target_link_libraries(${name} PRIVATE lorra_options ${L_DEPS} benchmark::benchmark)
+endfunction()
