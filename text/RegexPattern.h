@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lorra_text {
+
+// One regular expression in the rule tables' syntax, compiled once with PCRE2 (16-bit code units,
+// no options, JIT when available). Matching never changes it, so one instance may serve every
+// thread; each search brings its own match data.
+class RegexPattern {
+public:
+    // Throws std::runtime_error with `what` ("Unicode to Zawgyi rule 37") when it does not compile.
+    RegexPattern(std::string_view pattern, const std::string& what);
+    ~RegexPattern();
+    RegexPattern(RegexPattern&& other) noexcept;
+    RegexPattern(const RegexPattern&) = delete;
+    RegexPattern& operator=(const RegexPattern&) = delete;
+    RegexPattern& operator=(RegexPattern&&) = delete;
+
+    // The tables write a code unit as \uXXXX; the library spells it \x{XXXX}. This is the only
+    // place that knows.
+    static std::string TranslatePattern(std::string_view pattern);
+
+    bool Search(std::u16string_view text) const;
+
+    // Number of capturing groups.
+    unsigned Groups() const { return groups_; }
+
+    // Low-level search used by the rule passes: returns the library's result code and fills
+    // `matchData` (a pcre2_match_data_16*).
+    int Match(std::u16string_view subject, std::size_t start, unsigned options,
+              void* matchData) const;
+
+private:
+    void* code_ = nullptr; // pcre2_code_16*
+    unsigned groups_ = 0;
+    bool jit_ = false;
+};
+
+} // namespace lorra_text
