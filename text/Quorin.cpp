@@ -161,15 +161,16 @@ void WideMedialRa(std::u16string& s) {
     }
 }
 
-// Step 7: the kinzi is drawn on the consonant after it. A kinzi with no consonant after it stays
-// at the end rather than vanishing, and two kinzis before one consonant both follow it.
+// Step 7: the kinzi is drawn on the consonant after it. Two kinzis before one consonant both
+// follow it; a kinzi with no consonant after it stays where it was rather than vanishing.
 void KinziAfterConsonant(std::u16string& s) {
     std::u16string out;
     out.reserve(s.size());
     std::size_t pending = 0;
+    std::size_t pendingAt = 0;
     for (char16_t c : s) {
         if (c == 0x1064) {
-            ++pending;
+            if (pending++ == 0) pendingAt = out.size();
             continue;
         }
         out.push_back(c);
@@ -178,7 +179,7 @@ void KinziAfterConsonant(std::u16string& s) {
             pending = 0;
         }
     }
-    out.append(pending, char16_t{0x1064});
+    if (pending > 0) out.insert(pendingAt, pending, char16_t{0x1064});
     s.swap(out);
 }
 
