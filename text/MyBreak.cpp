@@ -16,21 +16,20 @@ using namespace lorra_text;
 constexpr char16_t ZW = 0x200B;
 constexpr char16_t JN = 0x200D;
 
-const std::array<std::uint8_t, 0xA0>& MyanmarClasses() {
-    static const std::array<std::uint8_t, 0xA0> classes = [] {
-        std::array<std::uint8_t, 0xA0> table;
-        table.fill(static_cast<std::uint8_t>(kBreakOther));
-        // Walk the lists backwards so the first list holding a unit has the last word.
-        for (auto it = std::rbegin(kBreakRanges); it != std::rend(kBreakRanges); ++it) {
-            for (char32_t c = it->first; c <= it->last; ++c) {
-                if (c >= 0x1000 && c < 0x10A0)
-                    table[c - 0x1000] = static_cast<std::uint8_t>(it->breakClass);
-            }
+// Classes of U+1000-U+109F, computed from the lists at compile time.
+constexpr std::array<std::uint8_t, 0xA0> kMyanmarClasses = [] {
+    std::array<std::uint8_t, 0xA0> table{};
+    for (auto& c : table) c = static_cast<std::uint8_t>(kBreakOther);
+    // Walk the lists backwards so the first list holding a unit has the last word.
+    for (std::size_t i = std::size(kBreakRanges); i-- > 0;) {
+        const BreakRange& r = kBreakRanges[i];
+        for (char32_t c = r.first; c <= r.last; ++c) {
+            if (c >= 0x1000 && c < 0x10A0)
+                table[c - 0x1000] = static_cast<std::uint8_t>(r.breakClass);
         }
-        return table;
-    }();
-    return classes;
-}
+    }
+    return table;
+}();
 
 int OutsideClass(char16_t ch) {
     for (const BreakRange& r : kBreakRanges) {
@@ -63,12 +62,12 @@ public:
 
     void Append(char16_t u) {
         b_.push_back(u);
-        inserted_.push_back(false);
+        inserted_.push_back(0);
     }
 
     void AppendBreak() {
         b_.push_back(ZW);
-        inserted_.push_back(true);
+        inserted_.push_back(1);
     }
 
     void MakeJoiner(std::ptrdiff_t k) { b_[k] = JN; }
@@ -77,7 +76,7 @@ public:
     void Place(char16_t u) {
         if (IsBreak(n() - 1)) {
             b_.back() = u;
-            inserted_.back() = false;
+            inserted_.back() = 0;
         } else {
             Append(u);
         }
@@ -101,13 +100,13 @@ public:
 
 private:
     std::u16string b_;
-    std::vector<bool> inserted_;
+    std::vector<std::uint8_t> inserted_;
 };
 
 } // namespace
 
 int MyBreak::classReturner(char16_t ch) {
-    if (ch >= 0x1000 && ch < 0x10A0) return MyanmarClasses()[ch - 0x1000];
+    if (ch >= 0x1000 && ch < 0x10A0) return kMyanmarClasses[ch - 0x1000];
     return OutsideClass(ch);
 }
 

@@ -57,12 +57,32 @@ bool ReplaceAll(std::u16string& s, std::u16string_view from, std::u16string_view
     return true;
 }
 
+// Adjacent pairs of Myanmar-block units in a text, hashed: a sequence rule whose first pair is
+// absent cannot match, so most rules cost one look-up instead of a search.
+class Pairs {
+public:
+    explicit Pairs(std::u16string_view s) { Rebuild(s); }
+    void Rebuild(std::u16string_view s) {
+        bits_.reset();
+        for (std::size_t i = 1; i < s.size(); ++i) bits_.set(Hash(s[i - 1], s[i]));
+    }
+    bool MayHave(std::u16string_view seq) const {
+        return seq.size() < 2 || bits_.test(Hash(seq[0], seq[1]));
+    }
+
+private:
+    static std::size_t Hash(char16_t a, char16_t b) {
+        return ((static_cast<std::size_t>(a) * 0x9E37u) ^ static_cast<std::size_t>(b)) & 0xFFF;
+    }
+    std::bitset<0x1000> bits_;
+};
+
 void ApplySequenceRules(std::u16string& s, std::span<const SequenceRule> rules) {
-    Presence present(s);
+    Pairs pairs(s);
     std::u16string scratch;
     for (const SequenceRule& rule : rules) {
-        if (!present.Has(rule.from.front())) continue;
-        if (ReplaceAll(s, rule.from, rule.to, scratch)) present.Add(rule.to);
+        if (!pairs.MayHave(rule.from)) continue;
+        if (ReplaceAll(s, rule.from, rule.to, scratch)) pairs.Rebuild(s);
     }
 }
 
@@ -118,8 +138,8 @@ void LoweredDotBelow(std::u16string& s) {
 // consonant (a consonant after a stacker belongs to the same cluster).
 template <typename IsMoved>
 void MoveInFront(std::u16string& s, IsMoved isMoved) {
-    std::u16string out;
-    out.reserve(s.size());
+    // Each unit keeps its index until a moved one is rotated in front of the cluster, so the
+    // cluster's position in the input is its position in the text being built.
     std::size_t p = 0;
     bool afterStacker = false;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -129,12 +149,13 @@ void MoveInFront(std::u16string& s, IsMoved isMoved) {
             afterStacker = true;
         else if (IsConsonant(c))
             afterStacker = false;
-        if (isMoved(c))
-            out.insert(out.begin() + static_cast<std::ptrdiff_t>(p), c);
-        else
-            out.push_back(c);
+        if (isMoved(c) && p < i) {
+            std::copy_backward(s.begin() + static_cast<std::ptrdiff_t>(p),
+                               s.begin() + static_cast<std::ptrdiff_t>(i),
+                               s.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            s[p] = c;
+        }
     }
-    s.swap(out);
 }
 
 // Step 5: medial RA takes its wide form around a wide consonant.
@@ -290,14 +311,27 @@ const std::array<std::u16string_view, 62> Quorin::xp = [] {
 std::u16string Quorin::Uni2XP(std::u16string_view str) {
     std::u16string s(str);
     ApplySequenceRules(s, kDisplaySequenceRules);
-    LongLowerVowels(s);
-    LoweredDotBelow(s);
-    MoveInFront(s, [](char16_t c) { return c == 0x1031; });
-    WideMedialRa(s);
-    MoveInFront(s, [](char16_t c) { return c == 0x103C || c == 0x1084; });
-    KinziAfterConsonant(s);
-    ApplySequenceRules(s, kDisplayLigatureRules);
-    ShortNa(s);
+    // A step whose trigger units are absent would copy the text unchanged: skip it.
+    Presence has(s);
+    if (has.Has(0x102F) || has.Has(0x1030)) {
+        LongLowerVowels(s);
+        has.Add(u"\u1033\u1034");
+    }
+    if (has.Has(0x1037)) LoweredDotBelow(s);
+    if (has.Has(0x1031)) MoveInFront(s, [](char16_t c) { return c == 0x1031; });
+    if (has.Has(0x103C)) {
+        WideMedialRa(s);
+        MoveInFront(s, [](char16_t c) { return c == 0x103C || c == 0x1084; });
+    } else if (has.Has(0x1084)) {
+        MoveInFront(s, [](char16_t c) { return c == 0x1084; });
+    }
+    if (has.Has(0x1064)) {
+        KinziAfterConsonant(s);
+        ApplySequenceRules(s, kDisplayLigatureRules);
+    } else if (has.Has(0x102D) && has.Has(0x1036)) {
+        ApplySequenceRules(s, kDisplayLigatureRules);
+    }
+    if (has.Has(0x1014)) ShortNa(s);
     return s;
 }
 
@@ -327,7 +361,10 @@ std::u16string Quorin::processText(std::u16string_view text, int EncodedText, bo
     else
         s = std::u16string(text);
     if (SyllabelBreak) s = MyBreak::parser(std::u16string_view(s));
-    if (SamsungSafe) return ShiftCodes(s);
+    if (SamsungSafe) {
+        for (char16_t& c : s)
+            if (c >= 0x1000 && c <= 0x109F) c = static_cast<char16_t>(c - 0x3000);
+    }
     return s;
 }
 

@@ -61,6 +61,13 @@ RegexPattern::RegexPattern(std::string_view pattern, const std::string& what) {
     uint32_t count = 0;
     pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &count);
     groups_ = count;
+    uint32_t type = 0, unit = 0;
+    if (pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODETYPE, &type) == 0 && type == 1 &&
+        pcre2_pattern_info(code, PCRE2_INFO_FIRSTCODEUNIT, &unit) == 0)
+        first_ = static_cast<char16_t>(unit);
+    if (pcre2_pattern_info(code, PCRE2_INFO_LASTCODETYPE, &type) == 0 && type == 1 &&
+        pcre2_pattern_info(code, PCRE2_INFO_LASTCODEUNIT, &unit) == 0)
+        required_ = static_cast<char16_t>(unit);
 }
 
 RegexPattern::~RegexPattern() {
@@ -68,7 +75,8 @@ RegexPattern::~RegexPattern() {
 }
 
 RegexPattern::RegexPattern(RegexPattern&& other) noexcept
-    : code_(other.code_), groups_(other.groups_), jit_(other.jit_) {
+    : code_(other.code_), groups_(other.groups_), jit_(other.jit_), first_(other.first_),
+      required_(other.required_) {
     other.code_ = nullptr;
 }
 

@@ -28,6 +28,12 @@ public:
     // Number of capturing groups.
     unsigned Groups() const { return groups_; }
 
+    // A code unit that every match must start with, and one that every match (or its look-around)
+    // must contain somewhere in the text; 0 when the library knows none. A text without them
+    // cannot match, which lets a pass be skipped without a search.
+    char16_t FirstUnit() const { return first_; }
+    char16_t RequiredUnit() const { return required_; }
+
     // Low-level search used by the rule passes: returns the library's result code and fills
     // `matchData` (a pcre2_match_data_16*).
     int Match(std::u16string_view subject, std::size_t start, unsigned options,
@@ -37,6 +43,8 @@ private:
     void* code_ = nullptr; // pcre2_code_16*
     unsigned groups_ = 0;
     bool jit_ = false;
+    char16_t first_ = 0;
+    char16_t required_ = 0;
 };
 
 } // namespace lorra_text

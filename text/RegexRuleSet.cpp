@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <bitset>
 #include <memory>
 #include <stdexcept>
 
@@ -125,10 +126,25 @@ std::u16string RegexRuleSet::Apply(std::u16string_view text) const {
         data.reset(pcre2_match_data_create(maxGroups_ + 1, nullptr));
         dataGroups = maxGroups_;
     }
+    // Myanmar-block units present in the text (a superset once passes have removed some): a pass
+    // whose first or required unit is absent cannot match and is skipped.
+    std::bitset<0x100> present;
+    auto add = [&](char16_t c) {
+        if (c >= 0x1000 && c < 0x1100) present.set(c - 0x1000);
+    };
+    auto mayHave = [&](char16_t c) {
+        return c == 0 || c < 0x1000 || c >= 0x1100 || present.test(c - 0x1000);
+    };
+    for (char16_t c : text) add(c);
     std::u16string current(text);
     std::u16string next;
     for (const Compiled& rule : rules_) {
-        if (ApplyOne(rule, current, next, data.get())) current.swap(next);
+        if (!mayHave(rule.pattern.FirstUnit()) || !mayHave(rule.pattern.RequiredUnit())) continue;
+        if (ApplyOne(rule, current, next, data.get())) {
+            current.swap(next);
+            for (int item : rule.replacement)
+                if (item >= 0) add(static_cast<char16_t>(item));
+        }
     }
     return current;
 }
