@@ -168,6 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"StackedConsonant", "U+1019 U+1039 U+1018", "U+1019 U+107B", true},
         ConversionCase{"ShortNaBeforeLowerVowel", "U+1014 U+102F", "U+108F U+102F", true},
         ConversionCase{"IiAnusvaraLigature", "U+1000 U+102D U+1036", "U+1000 U+108E", true},
+        // 84 makes the WA + HA ligature; it must come back as WA + HA, not as two WAs.
+        ConversionCase{"WaHaLigature", "U+101B U+103D U+103E", "U+101B U+108A", true},
         ConversionCase{"Digits", "U+1041 U+1042", "U+1041 U+1042", true},
         ConversionCase{"Latin", "U+0048 U+0069 U+0021 U+0020 U+0028 U+0031 U+0029",
                        "U+0048 U+0069 U+0021 U+0020 U+0028 U+0031 U+0029", true},
