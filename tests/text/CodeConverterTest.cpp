@@ -170,6 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"IiAnusvaraLigature", "U+1000 U+102D U+1036", "U+1000 U+108E", true},
         // 84 makes the WA + HA ligature; it must come back as WA + HA, not as two WAs.
         ConversionCase{"WaHaLigature", "U+101B U+103D U+103E", "U+101B U+108A", true},
+        // 68 puts every medial, HA included, before the vowel sign E.
+        ConversionCase{"HaBeforeVowelE", "U+1019 U+103B U+103E U+1031 U+102C",
+                       "U+1031 U+1019 U+107D U+103D U+102C", true},
+        ConversionCase{"NaHaVowelE", "U+1014 U+103E U+1031 U+102C", "U+1031 U+108F U+103D U+102C",
+                       true},
         ConversionCase{"Digits", "U+1041 U+1042", "U+1041 U+1042", true},
         ConversionCase{"Latin", "U+0048 U+0069 U+0021 U+0020 U+0028 U+0031 U+0029",
                        "U+0048 U+0069 U+0021 U+0020 U+0028 U+0031 U+0029", true},
