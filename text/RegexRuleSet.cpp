@@ -105,8 +105,9 @@ bool RegexRuleSet::ApplyOne(const Compiled& rule, std::u16string_view in, std::u
                 out.push_back(static_cast<char16_t>(item));
                 continue;
             }
+            // A group that did not take part is unset (or beyond the count returned): nothing.
             std::size_t group = static_cast<std::size_t>(-item - 1);
-            if (group >= static_cast<std::size_t>(rc) && rc != 0) continue; // did not take part
+            if (group >= static_cast<std::size_t>(rc)) continue;
             std::size_t gs = ov[2 * group], ge = ov[2 * group + 1];
             if (gs == PCRE2_UNSET || ge == PCRE2_UNSET || ge < gs) continue;
             out.append(in.substr(gs, ge - gs));

@@ -117,10 +117,12 @@ const char* FontTypeName(VD_CodeConverter::MyanmarFontType type) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    CLI::App app{"Converts Myanmar text line by line and shapes it for the app's Myanmar font.\n"
-                 "Each input line (from the files, or standard input) gives one output line; a\n"
-                 "line that cannot be read is reported on standard error with its file and line,\n"
-                 "gives an empty output line, and makes the exit status 2."};
+    CLI::App app{
+        "Converts Myanmar text line by line and shapes it for the app's Myanmar font.\n"
+        "Each input line (from the files, or standard input) gives one output line; a\n"
+        "line that cannot be read is reported on standard error with its file and line,\n"
+        "gives an empty output line, and makes the exit status 2 (bytes and columns count\n"
+        "from 1)."};
     app.require_subcommand(1);
 
     Options options;
