@@ -38,36 +38,35 @@ int OutsideClass(char16_t ch) {
     return kBreakOther;
 }
 
-// The output under construction, with a flag for every unit the parser inserted itself. Only
-// inserted units are ever overwritten or removed; the input's own units, a U+200B among them,
-// always come through.
+// The output under construction. Only units the parser inserted itself are ever overwritten or
+// removed; the input's own units, a U+200B among them, always come through. When the input holds
+// no U+200B or U+200D every one in the output is the parser's, and no flags are kept.
+template <bool InputHasMarks>
 class Builder {
 public:
     explicit Builder(std::size_t reserve) {
         b_.reserve(reserve * 2);
-        inserted_.reserve(reserve * 2);
+        if constexpr (InputHasMarks) inserted_.reserve(reserve * 2);
     }
 
     std::ptrdiff_t n() const { return static_cast<std::ptrdiff_t>(b_.size()); }
 
     int Class(std::ptrdiff_t k) const {
         if (k < 0 || k >= n()) return -1;
-        if (inserted_[k]) return kBreakOther;
+        if (Inserted(k)) return kBreakOther;
         return MyBreak::classReturner(b_[k]);
     }
 
-    bool IsBreak(std::ptrdiff_t k) const {
-        return k >= 0 && k < n() && inserted_[k] && b_[k] == ZW;
-    }
+    bool IsBreak(std::ptrdiff_t k) const { return k >= 0 && k < n() && b_[k] == ZW && Inserted(k); }
 
     void Append(char16_t u) {
         b_.push_back(u);
-        inserted_.push_back(0);
+        if constexpr (InputHasMarks) inserted_.push_back(0);
     }
 
     void AppendBreak() {
         b_.push_back(ZW);
-        inserted_.push_back(1);
+        if constexpr (InputHasMarks) inserted_.push_back(1);
     }
 
     void MakeJoiner(std::ptrdiff_t k) { b_[k] = JN; }
@@ -76,7 +75,7 @@ public:
     void Place(char16_t u) {
         if (IsBreak(n() - 1)) {
             b_.back() = u;
-            inserted_.back() = 0;
+            if constexpr (InputHasMarks) inserted_.back() = 0;
         } else {
             Append(u);
         }
@@ -90,7 +89,7 @@ public:
         while (start - 1 >= 0 && Class(start - 1) == kBreakPrefix) --start;
         if (IsBreak(start - 1)) {
             b_.erase(b_.begin() + (start - 1));
-            inserted_.erase(inserted_.begin() + (start - 1));
+            if constexpr (InputHasMarks) inserted_.erase(inserted_.begin() + (start - 1));
         }
         Place(u);
         AppendBreak();
@@ -99,22 +98,24 @@ public:
     std::u16string Take() { return std::move(b_); }
 
 private:
+    bool Inserted(std::ptrdiff_t k) const {
+        if constexpr (InputHasMarks)
+            return inserted_[static_cast<std::size_t>(k)] != 0;
+        else
+            return b_[static_cast<std::size_t>(k)] == ZW || b_[static_cast<std::size_t>(k)] == JN;
+    }
+
     std::u16string b_;
     std::vector<std::uint8_t> inserted_;
 };
 
-} // namespace
+template <bool InputHasMarks>
+std::u16string Parse(std::u16string_view s) {
+    Builder<InputHasMarks> out(s.size());
 
-int MyBreak::classReturner(char16_t ch) {
-    if (ch >= 0x1000 && ch < 0x10A0) return kMyanmarClasses[ch - 0x1000];
-    return OutsideClass(ch);
-}
-
-std::u16string MyBreak::parser(std::u16string_view s) {
-    Builder out(s.size());
     for (char16_t u : s) {
         const std::ptrdiff_t n = out.n();
-        int cls = classReturner(u);
+        int cls = MyBreak::classReturner(u);
         // A closing sign from outside the Myanmar block (the closing parenthesis) joins a break
         // the parser has just made but never makes one: Latin text, and a device form broken
         // again, stay as they are.
@@ -169,6 +170,18 @@ std::u16string MyBreak::parser(std::u16string_view s) {
         }
     }
     return out.Take();
+}
+
+} // namespace
+
+int MyBreak::classReturner(char16_t ch) {
+    if (ch >= 0x1000 && ch < 0x10A0) return kMyanmarClasses[ch - 0x1000];
+    return OutsideClass(ch);
+}
+
+std::u16string MyBreak::parser(std::u16string_view s) {
+    const bool hasMarks = s.find_first_of(u"\u200B\u200D") != std::u16string_view::npos;
+    return hasMarks ? Parse<true>(s) : Parse<false>(s);
 }
 
 std::string MyBreak::parser(std::string_view s) {
