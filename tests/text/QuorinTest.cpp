@@ -1,6 +1,7 @@
 #include "text/Quorin.h"
 
 #include "tests/text/CodePoints.h"
+#include "text/rules/DisplaySequenceRules.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Three medials: the longer sequence is not pre-empted by its two-medial prefix.
         ShapeCase{"YaWaHa", "U+1000 U+103B U+103D U+103E", "U+1000 U+1083"},
         ShapeCase{"RaWaHa", "U+1019 U+103C U+103D U+103E", "U+1019 U+1085 U+0078 U+108E"},
+        // Rule 41 takes every stacked TTA, so the empty replacement after it deletes nothing.
+        ShapeCase{"StackedTta", "U+1000 U+1039 U+100B", "U+1000 U+106E"},
         ShapeCase{"NnaNna", "U+1000 U+100F U+1039 U+100F", "U+1000 U+100F U+1074 U+200B"},
         // A kinzi with no consonant after it is kept, not dropped.
         ShapeCase{"KinziAtEnd", "U+1000 U+1004 U+103A U+1039", "U+1000 U+1064"},
@@ -195,5 +198,19 @@ TEST(DisplayTables, SixtyTwoEntriesEach) {
     for (std::size_t k = 0; k < 62; ++k) {
         EXPECT_FALSE(Quorin::zawgi[k].empty()) << k;
         EXPECT_FALSE(Quorin::xp[k].empty()) << k;
+    }
+}
+
+TEST(DisplayTables, NoSequenceRuleIsHiddenByAnEarlierOne) {
+    // A rule whose sequence contains an earlier rule's sequence could never match. Only the exact
+    // repeats 42 (of 41) and 46 (of 10) are expected, and they are harmless.
+    const auto& rules = lorra_text::kDisplaySequenceRules;
+    for (std::size_t j = 0; j < std::size(rules); ++j) {
+        for (std::size_t i = 0; i < j; ++i) {
+            if (rules[j].from.find(rules[i].from) == std::u16string_view::npos) continue;
+            const bool repeat = rules[j].from == rules[i].from;
+            EXPECT_TRUE(repeat && (rules[j].number == 42 || rules[j].number == 46))
+                << "rule " << rules[j].number << " is hidden by rule " << rules[i].number;
+        }
     }
 }
