@@ -33,20 +33,32 @@ spdlog::logger& logger() {
 
 spdlog::level::level_enum toSpd(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return spdlog::level::debug;
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warning: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
+    case LogLevel::Debug:
+        return spdlog::level::debug;
+    case LogLevel::Info:
+        return spdlog::level::info;
+    case LogLevel::Warning:
+        return spdlog::level::warn;
+    case LogLevel::Error:
+        return spdlog::level::err;
     }
     return spdlog::level::info;
 }
 
 } // namespace
 
-void Log::Debug(std::string_view text) { Write(LogLevel::Debug, text); }
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Debug(std::string_view text) {
+    Write(LogLevel::Debug, text);
+}
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (level < g_level.load(std::memory_order_relaxed)) return;
@@ -58,8 +70,12 @@ void Log::Write(LogLevel level, std::string_view text) {
     logger().log(toSpd(level), "{}", text);
 }
 
-void Log::SetLevel(LogLevel level) { g_level.store(level); }
-LogLevel Log::GetLevel() { return g_level.load(); }
+void Log::SetLevel(LogLevel level) {
+    g_level.store(level);
+}
+LogLevel Log::GetLevel() {
+    return g_level.load();
+}
 
 LogCapture::LogCapture() {
     auto& c = captures();
@@ -91,7 +107,9 @@ std::vector<std::string> LogCapture::Lines() const {
     return out;
 }
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+    return Count(fragment) > 0;
+}
 
 size_t LogCapture::Count(std::string_view fragment) const {
     std::lock_guard lock(mutex_);

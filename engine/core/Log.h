@@ -1,5 +1,6 @@
 #pragma once
-// The engine's log: levels over spdlog, and a capture sink that tests install to read what was logged.
+// The engine's log: levels over spdlog, and a capture sink that tests install to read what was
+// logged.
 
 #include <mutex>
 #include <string>

@@ -1,0 +1,53 @@
+#pragma once
+// The desktop runner: an SDL2 window, frames paced to the target frame rate, keyboard and mouse
+// input, pause and focus from the window, and a clean shutdown.
+
+#include "engine/backend/FrameLoop.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+class DesktopRunner {
+public:
+    struct Options {
+        std::string title = "lorra_venn";
+        int windowWidth = 450;
+        int windowHeight = 800;
+        size_t workerThreads = 0;
+        // Stop after this many seconds (0: run until quit); demos and window tests use it.
+        double quitAfterSeconds = 0;
+    };
+
+    explicit DesktopRunner(Options options);
+    ~DesktopRunner();
+
+    // Opens the window. False (with `error` set) when there is no display.
+    bool Open(std::string& error);
+    // Runs frames until the app quits or the window closes. Returns the exit status.
+    int Run();
+
+    FrameLoop& loop() { return *loop_; }
+    World& world() { return loop_->world(); }
+    SDL_Renderer* renderer() const { return renderer_; }
+    SDL_Window* window() const { return window_; }
+    // Draws one frame into the renderer; called after each frame's safe point.
+    void SetRenderHook(std::function<void(SDL_Renderer*)> hook) { render_ = std::move(hook); }
+
+private:
+    void PollEvents();
+
+    Options options_;
+    std::unique_ptr<FrameLoop> loop_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    bool sdlStarted_ = false;
+    std::function<void(SDL_Renderer*)> render_;
+};
+
+} // namespace engine

@@ -1,0 +1,68 @@
+#include "engine/backend/HeadlessRunner.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Input.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Singleton.h"
+
+namespace engine {
+namespace {
+// Process-wide state is reset before the loop exists, so each runner starts clean.
+HeadlessRunner::Options Prepare(HeadlessRunner::Options o) {
+    Application::Reset();
+    Screen::Reset(o.screenWidth, o.screenHeight);
+    Input::Reset();
+    SceneManager::Reset();
+    ForgetSceneSingletons();
+    if (!o.dataDir.empty()) Application::SetPersistentDataPath(o.dataDir);
+    return o;
+}
+} // namespace
+
+HeadlessRunner::HeadlessRunner() : HeadlessRunner(Options{}) {}
+
+HeadlessRunner::HeadlessRunner(Options options)
+    : options_(Prepare(std::move(options))), loop_(options_.workerThreads) {
+    Application::SetUrlOpener([this](std::string_view url) {
+        openedUrls_.emplace_back(url);
+        return true;
+    });
+}
+
+HeadlessRunner::~HeadlessRunner() {
+    loop_.Quit();
+    // Teardown hooks must not reach the real system either.
+    Application::SetUrlOpener([](std::string_view) { return false; });
+}
+
+void HeadlessRunner::Step(std::optional<double> seconds) {
+    Input::BeginFrame();
+    loop_.Frame(seconds.value_or(options_.frameSeconds));
+}
+
+void HeadlessRunner::StepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+}
+
+void HeadlessRunner::RunFor(double seconds) {
+    // Whole frames; the small tolerance keeps 1.0 s at 60 frames from needing a 61st.
+    const auto frames = static_cast<long>(seconds / options_.frameSeconds + 1e-6);
+    for (long i = 0; i < frames; ++i) Step();
+}
+
+bool HeadlessRunner::RunUntil(const std::function<bool()>& done, double timeoutSeconds) {
+    double elapsed = 0;
+    while (!done()) {
+        if (elapsed >= timeoutSeconds) return false;
+        Step();
+        elapsed += options_.frameSeconds;
+    }
+    return true;
+}
+
+bool HeadlessRunner::RunUntilQuit(double maxSeconds) {
+    return RunUntil([] { return Application::quitRequested(); }, maxSeconds);
+}
+
+} // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// The runner every test uses: no window, a stepped clock, deterministic. Each step is one frame.
+
+#include "engine/backend/FrameLoop.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class HeadlessRunner {
+public:
+    struct Options {
+        double frameSeconds = 1.0 / 60.0;
+        int screenWidth = 720;
+        int screenHeight = 1280;
+        size_t workerThreads = 2;
+        // The persistent data folder; empty keeps the process's setting.
+        std::string dataDir;
+    };
+
+    HeadlessRunner();
+    explicit HeadlessRunner(Options options);
+    ~HeadlessRunner();
+
+    // One frame of `seconds` (the default frame length when not given).
+    void Step(std::optional<double> seconds = std::nullopt);
+    void StepFrames(int frames);
+    // Frames of the default length until `seconds` have passed.
+    void RunFor(double seconds);
+    // Frames until `done` holds or `timeoutSeconds` of stepped time pass; true when it held.
+    bool RunUntil(const std::function<bool()>& done, double timeoutSeconds = 10);
+    // Frames until Application::Quit, at most `maxSeconds` of stepped time; true when it quit.
+    bool RunUntilQuit(double maxSeconds = 60);
+
+    FrameLoop& loop() { return loop_; }
+    World& world() { return loop_.world(); }
+    double frameSeconds() const { return options_.frameSeconds; }
+    // Addresses the app asked the system to open.
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+private:
+    Options options_;
+    std::vector<std::string> openedUrls_;
+    FrameLoop loop_;
+};
+
+} // namespace engine

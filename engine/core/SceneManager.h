@@ -1,0 +1,59 @@
+#pragma once
+// Scenes registered by name as builder functions, loaded asynchronously at a frame's end.
+//
+// A load runs at the safe point of the frame after it was asked for: every object not kept
+// across loads is destroyed, then the builder runs. A builder may add further steps with
+// SceneLoad::Then; each runs in a frame of its own and the progress counts them, so a long
+// scene shows its progress. Loads asked for while one runs wait their turn.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class SceneLoad {
+public:
+    void Then(std::function<void()> step);
+
+private:
+    friend class SceneManager;
+    std::vector<std::function<void()>> steps_;
+};
+
+using SceneBuilder = std::function<void(SceneLoad&)>;
+
+class AsyncOperation {
+public:
+    explicit AsyncOperation(std::string scene) : scene_(std::move(scene)) {}
+    const std::string& scene() const { return scene_; }
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool failed() const { return failed_; }
+
+private:
+    friend class SceneManager;
+    std::string scene_;
+    float progress_ = 0;
+    bool done_ = false;
+    bool failed_ = false;
+};
+
+class SceneManager {
+public:
+    static void RegisterScene(std::string name, SceneBuilder builder);
+    static bool HasScene(std::string_view name);
+    // Unknown names give an operation that is done and failed, with an error logged.
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    static const std::string& activeSceneName();
+    static bool loading();
+
+    // Called by the frame loop after the safe point.
+    static void Process();
+    // Drops pending loads and the active scene name (a new runner starts clean).
+    static void Reset();
+};
+
+} // namespace engine

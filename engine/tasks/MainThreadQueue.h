@@ -1,0 +1,30 @@
+#pragma once
+// Work handed to the main thread from any thread; the frame loop runs it at the next frame.
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+class MainThreadQueue {
+public:
+    MainThreadQueue();
+    ~MainThreadQueue();
+    MainThreadQueue(const MainThreadQueue&) = delete;
+    MainThreadQueue& operator=(const MainThreadQueue&) = delete;
+
+    static MainThreadQueue* Current();
+
+    void Post(std::function<void()> fn);
+    // Runs what was posted before the call, in posting order; later posts wait for the next one.
+    size_t Drain();
+    size_t pending() const;
+
+private:
+    MainThreadQueue* previous_ = nullptr;
+    mutable std::mutex mutex_;
+    std::vector<std::function<void()>> items_;
+};
+
+} // namespace engine
