@@ -2,6 +2,8 @@
 // Typed values over the preference store: texts, integers, floats, booleans, 3-vectors and
 // arrays encoded as texts. Every write is on disk when it returns.
 
+#include "engine/core/Math.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,10 +11,7 @@
 
 class BaseProfile {
 public:
-    struct Vector3 {
-        float x = 0, y = 0, z = 0;
-        bool operator==(const Vector3&) const = default;
-    };
+    using Vector3 = engine::Vector3;
 
     static std::string GetStringValue(std::string_view key);
     static int32_t GetIntValue(std::string_view key);
