@@ -4,6 +4,10 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+
+#ifdef __ANDROID__
+#include <SDL_system.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,6 +213,11 @@ void PreferenceStore::setAside(const std::string& failure) {
 fs::path PreferenceStore::DefaultPath() {
     std::string prefs = envOr("LORRA_PREFS");
     if (!prefs.empty()) return prefs;
+#ifdef __ANDROID__
+    // Beside the app's files folder, not in it: clearing the caches empties that folder.
+    if (const char* internal = SDL_AndroidGetInternalStoragePath())
+        return fs::path(internal).parent_path() / "lorra_prefs" / "preferences.sqlite";
+#endif
     fs::path base = envOr("XDG_CONFIG_HOME");
     // The XDG rules ignore a relative value.
     if (base.empty() || base.is_relative()) {

@@ -23,8 +23,8 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     // LORRA_PREFS when set, else $XDG_CONFIG_HOME/lorra_venn/preferences.sqlite
-    // (~/.config when XDG_CONFIG_HOME is unset). Kept apart from the data folder, which the
-    // cache clearing empties.
+    // (~/.config when XDG_CONFIG_HOME is unset); on Android a folder beside the app's files
+    // folder. Kept apart from the data folder, which the cache clearing empties.
     static std::filesystem::path DefaultPath();
 
     // The process-wide store, opened at DefaultPath() on first use.
