@@ -79,10 +79,11 @@ public:
         return v;
     }
 
-    // Unknown keys are likely typos: say so, but let the app start.
+    // Unknown keys are likely typos: say so, but let the app start. Keys starting with "_" are
+    // comments.
     void warnUnused() const {
         for (auto it = object_.begin(); it != object_.end(); ++it)
-            if (!used_.count(it.key()))
+            if (!used_.count(it.key()) && it.key().rfind('_', 0) != 0)
                 engine::Log::Warning("Settings file " + source_ + ": unknown field \"" + prefix_ +
                                      it.key() + "\" ignored");
     }
@@ -211,6 +212,12 @@ ClientSettings ClientSettings::Load(const std::filesystem::path& file) {
         throw Error("Settings file " + file.string() + ": cannot be read (" + why + ")");
     }
     return Parse(*text, file.string());
+}
+
+ClientSettings ClientSettings::LoadForStart(int argc, const char* const* argv) {
+    std::filesystem::path file = Locate(FromCommandLine(argc, argv));
+    engine::Log::Info("Reading settings from " + file.string());
+    return Load(file);
 }
 
 std::filesystem::path ClientSettings::Locate(std::string_view commandLineValue) {

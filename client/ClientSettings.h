@@ -47,6 +47,9 @@ public:
     static ClientSettings Parse(std::string_view text, const std::string& source);
     static ClientSettings Load(const std::filesystem::path& file);
 
+    // What the program reads at start: Load(Locate(FromCommandLine(argc, argv))).
+    static ClientSettings LoadForStart(int argc, const char* const* argv);
+
     // The file to read: the command-line value when given, else $LORRA_SETTINGS, else
     // DefaultFile().
     static std::filesystem::path Locate(std::string_view commandLineValue = {});

@@ -227,8 +227,10 @@ TEST(ClientSettingsTest, UnknownKeysAreReportedAndIgnored) {
     Json j = minimal();
     j["sandboxHots"] = "typo";
     j["serverConfig"]["AppSecret"] = "x";
+    j["_comment"] = "a note for people";
     engine::LogCapture log;
     auto s = ClientSettings::Parse(j.dump(), "t.json");
+    EXPECT_FALSE(log.Contains("_comment"));
     EXPECT_TRUE(log.Contains("unknown field \"sandboxHots\""));
     EXPECT_TRUE(log.Contains("unknown field \"serverConfig.AppSecret\""));
     EXPECT_EQ(s.sandboxHost, "http://sandbox.example.mm");
@@ -255,11 +257,15 @@ TEST(ClientSettingsTest, TheCommandLineBeatsTheEnvironmentWhichBeatsTheDefault) 
     EXPECT_EQ(ClientSettings::FromCommandLine(2, none), "");
 }
 
-TEST(ClientSettingsTest, LoadReadsAFileFromDisk) {
+TEST(ClientSettingsTest, AtStartTheOptionNamesTheFileToRead) {
     testing_support::TempFolder folder;
     auto file = folder / "desk.json";
     std::ofstream(file) << complete().dump(4);
-    EXPECT_EQ(ClientSettings::Load(file).serverConfig.AppID, "42");
+    std::string path = file.string();
+    const char* argv[] = {"app", "--settings", path.c_str()};
+    EXPECT_EQ(ClientSettings::LoadForStart(3, argv).serverConfig.AppID, "42");
+    const char* missing[] = {"app", "--settings", "/nowhere/settings.json"};
+    EXPECT_THROW(ClientSettings::LoadForStart(3, missing), ClientSettings::Error);
 }
 
 } // namespace

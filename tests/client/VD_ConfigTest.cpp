@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Singleton.h"
 #include "engine/platform/SimulatedAndroidBridge.h"
 #include "engine/platform/VD_NativeWrapper.h"
 #include "engine/storage/PreferenceStore.h"
@@ -81,6 +82,13 @@ TEST_F(ConfigTest, InstanceFindsTheSceneObjectAndKeepsIt) {
     EXPECT_EQ(VD_Config::instance(), config);
     EXPECT_EQ(VD_Config::instance(), config);
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ConfigTest, TheKeptInstanceIsForgottenWhenTheAppQuits) {
+    makeConfig();
+    ASSERT_NE(VD_Config::instance(), nullptr);
+    runner.loop().Quit();
+    EXPECT_EQ(engine::SceneSingleton<VD_Config>::kept(), nullptr);
 }
 
 TEST_F(ConfigTest, SettingsReachTheObjectAndTheClassValues) {
