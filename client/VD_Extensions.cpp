@@ -156,7 +156,9 @@ std::string VD_Extensions::EncodeString(std::string_view strOrig) {
 }
 
 bool VD_Extensions::IsValidEmailAddress(std::string_view s) {
-    if (s.empty()) return false;
+    // The regular-expression engine recurses per character and overflows the stack on very
+    // long input; no address is longer than 254 characters, so such a text is none.
+    if (s.empty() || s.size() > MaxEmailTextLength) return false;
     static const std::regex pattern(R"(\w+([-+.']\w+)*@\w+([-.]\w+)*\.\w+([-.]\w+)*)");
     std::string text(s);
     return std::regex_search(text, pattern) && text.back() != '.';

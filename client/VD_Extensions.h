@@ -81,7 +81,10 @@ public:
                                         std::string_view seperator);
     static std::vector<std::string> TrimWhiteSpaces(const std::vector<std::string>& contentArray);
     static std::string EncodeString(std::string_view strOrig);
+    // The address pattern searched anywhere in the text, which must not end with ".". Texts
+    // longer than MaxEmailTextLength are refused unread.
     static bool IsValidEmailAddress(std::string_view s);
+    static constexpr size_t MaxEmailTextLength = 320;
 
     // Dates and times.
     static std::string toPrettyDate(DateTime d, bool bUTC);

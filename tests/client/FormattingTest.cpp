@@ -123,6 +123,11 @@ TEST(TextTest, EmailAddresses) {
     };
     for (const auto& [text, valid] : cases)
         EXPECT_EQ(VD_Extensions::IsValidEmailAddress(text), valid) << text;
+    // Long texts are refused before the pattern engine could run out of stack on them.
+    std::string longest(VD_Extensions::MaxEmailTextLength - 5, 'a');
+    EXPECT_TRUE(VD_Extensions::IsValidEmailAddress(longest + "@b.mm"));
+    EXPECT_FALSE(VD_Extensions::IsValidEmailAddress(longest + "a@b.mm"));
+    EXPECT_FALSE(VD_Extensions::IsValidEmailAddress(std::string(200000, 'a') + "@b.mm"));
 }
 
 TEST(TimeTextTest, TimeLeftShowsHoursMinutesSecondsOfTheSpan) {
