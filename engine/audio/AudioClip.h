@@ -1,0 +1,91 @@
+#pragma once
+// A sound: 16-bit PCM frames, mono or stereo, at the clip's own rate. A clip can be complete at
+// once (from samples, a WAV, a decoded MP3) or fill while it plays: a worker decodes into it and
+// the mixer plays what is there. Clips are shared data, held by std::shared_ptr; every member is
+// safe to call from any thread.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip {
+public:
+    enum class LoadState { Loading, Loaded, Failed };
+
+    // A complete clip from interleaved samples in [-1, 1].
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, int channels, int frequency,
+                                                  std::span<const float> interleaved);
+    // Decodes a WAV or MP3 file (told apart by its content) here and now: for tools, tests and
+    // small built-in effects. Null, with `error` set, when it cannot be read.
+    static std::shared_ptr<AudioClip> Decode(const std::string& path, std::string& error);
+    static std::shared_ptr<AudioClip> DecodeBytes(std::string name, std::span<const uint8_t> bytes,
+                                                  std::string& error);
+    // Returns at once and decodes on a worker; the clip plays while it fills. `done` runs on the
+    // main thread at the frame after the decode ends (loaded or failed).
+    static std::shared_ptr<AudioClip> Load(const std::string& path,
+                                           std::function<void(AudioClip&)> done = {});
+    // An empty clip that a decoder fills (Append, then Finish or Fail).
+    static std::shared_ptr<AudioClip> CreateFilling(std::string name);
+
+    explicit AudioClip(std::string name);
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    const std::string& name() const { return name_; }
+    // 0 until the decoder has seen the format.
+    int channels() const;
+    int frequency() const;
+    // Length in frames: the whole clip's once known (from the file's header), else what is
+    // decoded so far.
+    size_t samples() const;
+    float length() const;
+    bool lengthKnown() const;
+    size_t decodedFrames() const;
+    double decodedSeconds() const;
+    // All frames are there (or the load failed): nothing more will come.
+    bool complete() const;
+    // Decoded frames and completeness read together, as the mixer needs them.
+    void Progress(size_t& decoded, bool& complete) const;
+    LoadState loadState() const;
+    // Why the load failed, or what was wrong with a clip that still plays (a file cut short).
+    std::string error() const;
+
+    // Writer side (one decoder at a time).
+    void SetFormat(int channels, int frequency);
+    void SetExpectedFrames(size_t frames);
+    void Append(const int16_t* interleaved, size_t frames);
+    void Finish(std::string warning = {});
+    void Fail(std::string error);
+
+    // Reader side: frames [first, first + count) as interleaved float, converted to `outChannels`
+    // (1 or 2). Returns how many frames were there.
+    size_t Read(size_t first, size_t count, float* out, int outChannels) const;
+    // A copy of every decoded frame (tests, tools).
+    std::vector<int16_t> CopySamples() const;
+
+private:
+    static constexpr size_t kChunkShift = 15;
+    static constexpr size_t kChunkFrames = size_t{1} << kChunkShift;
+
+    const std::string name_;
+    mutable std::mutex mutex_;
+    int channels_ = 0;
+    int frequency_ = 0;
+    size_t frames_ = 0;
+    size_t expected_ = 0;
+    bool complete_ = false;
+    LoadState state_ = LoadState::Loading;
+    std::string error_;
+    // Fixed-size chunks: appending never moves frames the mixer may be reading.
+    std::vector<std::unique_ptr<int16_t[]>> chunks_;
+};
+
+} // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// Plays a local MP3 file through an AudioSource (the one on the same object, added when there is
+// none). Load decodes on a worker and returns at once; Play may come before the decode is done
+// (the sound starts when the first frames are there). The length is known a moment after Load,
+// when the worker has read the file's frame headers.
+
+#include "engine/audio/PlaybackState.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class AudioClip;
+class AudioSource;
+
+class Mp3FilePlayer : public Behaviour {
+    ENGINE_COMPONENT(Mp3FilePlayer)
+public:
+    Ref<AudioSource> audioSource;
+    // Each frame while playing, with the playback time in seconds.
+    std::function<void(float)> onTime;
+    // On the main thread when a Load has finished (check error()).
+    std::function<void()> onLoaded;
+
+    // Stops, then starts decoding `path`. A file that cannot be decoded logs an error and leaves
+    // the player stopped.
+    void Load(const std::string& path);
+    // From the start (or the time set while stopped); from where it was when paused.
+    void Play();
+    void Pause();
+    void Stop();
+    // Seek, in seconds.
+    void ChangeCurrentTime(float seconds);
+    void SetPan(float pan);
+
+    // Seconds; 0 until known.
+    float totalTime() const;
+    float currentTime();
+    PlaybackState playbackState();
+    bool loaded() const;
+    // Why the last Load failed, or what was wrong with a file that still plays.
+    std::string error() const;
+    const std::string& path() const { return path_; }
+    const std::shared_ptr<AudioClip>& clip() const { return clip_; }
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    AudioSource* Source();
+
+    std::shared_ptr<AudioClip> clip_;
+    std::string path_;
+    PlaybackState state_ = PlaybackState::Stopped;
+    std::uint64_t loadSerial_ = 0;
+};
+
+} // namespace engine
