@@ -289,8 +289,9 @@ void AudioClip::SetFormat(int channels, int frequency) {
     }
 }
 
-void AudioClip::SetExpectedFrames(size_t frames) {
+void AudioClip::SetExpectedFrames(size_t frames, bool onlyIfUnknown) {
     std::lock_guard lock(mutex_);
+    if (onlyIfUnknown && (expected_ > 0 || complete_)) return;
     expected_ = frames;
     chunks_.reserve((frames >> kChunkShift) + 1);
 }

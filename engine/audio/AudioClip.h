@@ -60,7 +60,8 @@ public:
 
     // Writer side (one decoder at a time).
     void SetFormat(int channels, int frequency);
-    void SetExpectedFrames(size_t frames);
+    // `onlyIfUnknown`: a first guess (from a header) that must not replace an exact length.
+    void SetExpectedFrames(size_t frames, bool onlyIfUnknown = false);
     void Append(const int16_t* interleaved, size_t frames);
     void Finish(std::string warning = {});
     void Fail(std::string error);

@@ -122,6 +122,15 @@ int64_t Mp3Decoder::ScanFrames() {
     return DeclaredFrames();
 }
 
+bool Mp3Decoder::Probe(const std::string& path, int& channels, int& frequency, int64_t& frames) {
+    Mp3Decoder d;
+    if (!d.OpenFile(path) || !d.ReadFormat()) return false;
+    channels = d.channels_;
+    frequency = d.frequency_;
+    frames = d.DeclaredFrames();
+    return frequency > 0 && channels > 0;
+}
+
 bool Mp3Decoder::Seek(int64_t frame) {
     if (!open_) return false;
     return mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET) >= 0;

@@ -48,6 +48,10 @@ public:
 
     const std::string& error() const { return error_; }
 
+    // Reads only the start of a file (tags, first frame, length header) for its format and
+    // declared length. False when it is no MP3 file.
+    static bool Probe(const std::string& path, int& channels, int& frequency, int64_t& frames);
+
 private:
     bool Prepare();
     bool ReadFormat();

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Mp3Decoder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -35,6 +36,14 @@ void Mp3FilePlayer::Load(const std::string& path) {
         }
         if (p->onLoaded) p->onLoaded();
     });
+    // Only the file's start is read here (a few kilobytes), so that the length is there when
+    // Load returns, as a time display wants it; the worker corrects it after its scan.
+    int channels = 0, rate = 0;
+    int64_t frames = 0;
+    if (clip_->decodedFrames() == 0 && Mp3Decoder::Probe(path, channels, rate, frames)) {
+        clip_->SetFormat(channels, rate);
+        if (frames > 0) clip_->SetExpectedFrames(size_t(frames), true);
+    }
     if (AudioSource* s = Source()) s->SetClip(clip_);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Plays a local MP3 file through an AudioSource (the one on the same object, added when there is
 // none). Load decodes on a worker and returns at once; Play may come before the decode is done
-// (the sound starts when the first frames are there). The length is known a moment after Load,
-// when the worker has read the file's frame headers.
+// (the sound starts when the first frames are there). The length is known when Load returns
+// (from the file's header) and made exact once the worker has read every frame header.
 
 #include "engine/audio/PlaybackState.h"
 #include "engine/core/Behaviour.h"

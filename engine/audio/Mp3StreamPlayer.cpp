@@ -44,11 +44,15 @@ struct Mp3StreamPlayer::Decoding {
                 std::lock_guard lock(mutex);
                 bytes.swap(pending);
                 end = ended;
-                if (bytes.empty()) jobQueued = false;
+                // Nothing more for now: the next Feed schedules a new job. After the end no job
+                // is scheduled again, so this one alone finishes the clip.
+                if (bytes.empty() && !end) {
+                    jobQueued = false;
+                    return;
+                }
             }
             auto target = clip.lock();
             if (!target || target->complete()) return;
-            if (bytes.empty() && !end) return; // wait for the next Feed
             fedBytes += bytes.size();
             decoder.Feed(bytes.data(), bytes.size());
             Mp3Decoder::Result r;

@@ -37,6 +37,8 @@ TEST(FilePlayer, LoadsPlaysPausesAndSeeks) {
     player->onTime = [&](float t) { times.push_back(t); };
 
     player->Load(Fixture("tones3.mp3"));
+    // Read from the header at once, before the worker is done.
+    EXPECT_FLOAT_EQ(player->totalTime(), 3.0f);
     EXPECT_EQ(player->playbackState(), PlaybackState::Stopped);
     player->Play(); // before the decode is done: starts when frames are there
     EXPECT_EQ(player->playbackState(), PlaybackState::Playing);
