@@ -6,9 +6,12 @@
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 using namespace engine;
@@ -39,6 +42,45 @@ TEST(SdlDevice, PlaysAndReportsWhatWasHeard) {
     s->Stop();
     audio.reset();
     ::unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(SdlDevice, WritesTheMixedSoundToTheOutput) {
+    // SDL's disk driver writes what the device plays to a file, in real time.
+    const std::string file =
+        ::testing::TempDir() + "lorra_audio_out_" + std::to_string(::getpid()) + ".raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        HeadlessRunner runner;
+        auto audio = AudioSystem::CreateDevice(runner.loop());
+        ::unsetenv("SDL_AUDIODRIVER");
+        ::unsetenv("SDL_DISKAUDIOFILE");
+        if (!audio->audible()) GTEST_SKIP() << "SDL's disk audio driver is not available";
+        auto* s = GameObject::Create("s")->AddComponent<AudioSource>();
+        s->SetClip(Tone(440, 5.0));
+        s->SetPanStereo(-1);
+        s->Play();
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            runner.Step();
+        }
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<float> out;
+    float pair[2];
+    while (in.read(reinterpret_cast<char*>(pair), sizeof pair))
+        out.insert(out.end(), pair, pair + 2);
+    std::remove(file.c_str());
+    ASSERT_GT(out.size() / 2, 4800u);
+    // Stereo float frames at the device's rate: the tone on the left, nothing on the right.
+    size_t first = 0;
+    while (first < out.size() / 2 && out[2 * first] == 0.0f) ++first;
+    ASSERT_LT(first + 2400, out.size() / 2);
+    EXPECT_NEAR(Frequency(out, first, 2400, 48000), 440, 25);
+    float right = 0;
+    for (size_t i = 0; i < out.size() / 2; ++i) right = std::max(right, std::abs(out[2 * i + 1]));
+    EXPECT_EQ(right, 0.0f);
 }
 
 TEST(SdlDevice, WithoutAnOutputFallsBackToTheNullDevice) {
