@@ -152,7 +152,153 @@ void RunJob(std::shared_ptr<FileDecodeJob> job, std::shared_ptr<AudioClip> keepU
 
 } // namespace
 
+// Decodes a streamed clip's window: ahead of the reader, and from a new place after a far seek.
+// One job at a time (the clip's jobRunning_ flag), so the decoder needs no lock.
+class StreamedDecoder {
+public:
+    StreamedDecoder(std::string path, std::weak_ptr<AudioClip> clip,
+                    std::function<void(AudioClip&)> done, MainThreadQueue* queue)
+        : path_(std::move(path)), clip_(std::move(clip)), done_(std::move(done)), queue_(queue) {}
+
+    void Run() {
+        auto clip = clip_.lock();
+        if (!clip) return;
+        if (!begun_) {
+            begun_ = true;
+            const bool ok = Begin(*clip);
+            Report(clip);
+            if (!ok) return;
+        }
+        Fill(*clip);
+        std::lock_guard lock(clip->mutex_);
+        clip->jobRunning_ = false;
+    }
+
+private:
+    bool Begin(AudioClip& clip) {
+        auto fail = [&](std::string error) {
+            std::lock_guard lock(clip.mutex_);
+            clip.state_ = AudioClip::LoadState::Failed;
+            clip.error_ = std::move(error);
+            return false;
+        };
+        std::vector<uint8_t> head;
+        std::string error;
+        if (!ReadHead(path_, head, error)) return fail(error);
+        if (!decoder_.OpenFile(path_)) return fail(decoder_.error());
+        const int64_t declared = decoder_.DeclaredFrames();
+        const int64_t exact = decoder_.ScanFrames();
+        int channels = 0, rate = 0;
+        if (exact > 0 && decoder_.ReadFormat()) {
+            channels = decoder_.channels();
+            rate = decoder_.frequency();
+        }
+        if (exact <= 0 || rate <= 0)
+            return fail("'" + clip.name() + "' is not an MP3 file (no MPEG audio frames found)");
+        clip.SetFormat(channels, rate);
+        std::lock_guard lock(clip.mutex_);
+        clip.expected_ = static_cast<size_t>(exact);
+        clip.state_ = AudioClip::LoadState::Loaded;
+        if (declared > exact + 1152)
+            clip.error_ = "'" + clip.name() + "' is cut short: " + Seconds(double(exact) / rate) +
+                          " of " + Seconds(double(declared) / rate) + " decoded";
+        return true;
+    }
+
+    void Fill(AudioClip& clip) {
+        const int rate = clip.frequency();
+        const auto ahead = static_cast<size_t>(clip.window_.aheadSeconds * float(rate));
+        for (;;) {
+            size_t want, from, end, total;
+            bool move = false;
+            {
+                std::lock_guard lock(clip.mutex_);
+                want = clip.want_;
+                clip.want_ = AudioClip::kNoWant;
+                from = std::max(clip.readHead_, clip.HeldStart());
+                end = clip.frames_;
+                total = clip.expected_;
+                // A read behind the window, or well past its end, moves the window there.
+                move = want != AudioClip::kNoWant &&
+                       (want < clip.HeldStart() || want > end + size_t(rate));
+            }
+            if (move) {
+                const size_t start = want & ~(AudioClip::kChunkFrames - 1);
+                const bool ok = decoder_.Seek(static_cast<int64_t>(start));
+                std::lock_guard lock(clip.mutex_);
+                clip.ResetWindow(want);
+                // A place the decoder cannot reach ends the clip there.
+                if (!ok) clip.expected_ = start;
+                atEnd_ = !ok;
+                continue;
+            }
+            if (atEnd_ || end >= total || end >= from + ahead) return;
+            pcm_.clear();
+            if (decoder_.Decode(pcm_, size_t(rate) / 4) != Mp3Decoder::Result::Frames) {
+                // The file decodes to less than its scan said (damaged): it ends where it stops.
+                atEnd_ = true;
+                std::lock_guard lock(clip.mutex_);
+                clip.expected_ = std::min(clip.expected_, clip.frames_);
+                return;
+            }
+            const size_t frames = pcm_.size() / size_t(clip.channels());
+            clip.Append(pcm_.data(), std::min(frames, total - end));
+        }
+    }
+
+    void Report(const std::shared_ptr<AudioClip>& clip) {
+        if (!done_) return;
+        if (queue_)
+            queue_->Post([clip, done = std::move(done_)] { done(*clip); });
+        else
+            done_(*clip);
+    }
+
+    std::string path_;
+    std::weak_ptr<AudioClip> clip_;
+    std::function<void(AudioClip&)> done_;
+    MainThreadQueue* queue_;
+    Mp3Decoder decoder_;
+    std::vector<int16_t> pcm_;
+    bool begun_ = false;
+    bool atEnd_ = false;
+};
+
 AudioClip::AudioClip(std::string name) : name_(std::move(name)) {}
+
+std::shared_ptr<AudioClip> AudioClip::OpenStreamed(const std::string& path,
+                                                   std::function<void(AudioClip&)> done) {
+    return OpenStreamed(path, std::move(done), Window{});
+}
+
+std::shared_ptr<AudioClip> AudioClip::OpenStreamed(const std::string& path,
+                                                   std::function<void(AudioClip&)> done,
+                                                   Window window) {
+    auto clip = CreateFilling(BaseName(path));
+    clip->streamed_ = true;
+    clip->window_ = window;
+    clip->jobRunning_ = true;
+    clip->streamer_ =
+        std::make_shared<StreamedDecoder>(path, clip, std::move(done), MainThreadQueue::Current());
+    Tasks::Run([s = clip->streamer_] { s->Run(); });
+    return clip;
+}
+
+void AudioClip::Service() {
+    std::shared_ptr<StreamedDecoder> job;
+    {
+        std::lock_guard lock(mutex_);
+        if (!streamed_ || jobRunning_ || state_ != LoadState::Loaded) return;
+        const auto ahead = static_cast<size_t>(window_.aheadSeconds * float(frequency_));
+        const size_t from = std::max(readHead_, HeldStart());
+        const bool moved = want_ != kNoWant && (want_ < HeldStart() || want_ >= frames_);
+        const bool low = frames_ < expected_ && frames_ < from + ahead / 2;
+        if (!moved && !low) return;
+        jobRunning_ = true;
+        job = streamer_;
+    }
+    Tasks::Run([job] { job->Run(); });
+}
 
 std::shared_ptr<AudioClip> AudioClip::CreateFilling(std::string name) {
     return std::make_shared<AudioClip>(std::move(name));
@@ -262,11 +408,17 @@ double AudioClip::decodedSeconds() const {
 
 bool AudioClip::complete() const {
     std::lock_guard lock(mutex_);
-    return complete_;
+    return complete_ || (streamed_ && state_ != LoadState::Loading);
 }
 
 void AudioClip::Progress(size_t& decoded, bool& complete) const {
     std::lock_guard lock(mutex_);
+    if (streamed_ && state_ != LoadState::Loading) {
+        // Every frame can be had (the worker fetches what is not held); the length is final.
+        decoded = state_ == LoadState::Loaded ? expected_ : frames_;
+        complete = true;
+        return;
+    }
     decoded = frames_;
     complete = complete_;
 }
@@ -302,15 +454,35 @@ void AudioClip::Append(const int16_t* interleaved, size_t frames) {
     const size_t ch = size_t(channels_);
     while (frames > 0) {
         const size_t inChunk = frames_ & (kChunkFrames - 1);
-        if (inChunk == 0 && (frames_ >> kChunkShift) == chunks_.size())
+        const size_t chunk = (frames_ >> kChunkShift) - chunkBase_;
+        if (inChunk == 0 && chunk == chunks_.size())
             chunks_.push_back(std::make_unique<int16_t[]>(kChunkFrames * ch));
         const size_t n = std::min(frames, kChunkFrames - inChunk);
-        std::memcpy(chunks_[frames_ >> kChunkShift].get() + inChunk * ch, interleaved,
-                    n * ch * sizeof(int16_t));
+        std::memcpy(chunks_[chunk].get() + inChunk * ch, interleaved, n * ch * sizeof(int16_t));
         interleaved += n * ch;
         frames -= n;
         frames_ += n;
     }
+    if (!streamed_) return;
+    // Frames well behind the reader are dropped; a seek back that far decodes them again.
+    const auto behind = static_cast<size_t>(window_.behindSeconds * float(frequency_));
+    while (chunks_.size() > 1 && ((chunkBase_ + 1) << kChunkShift) + behind <= readHead_) {
+        chunks_.erase(chunks_.begin());
+        ++chunkBase_;
+    }
+}
+
+void AudioClip::ResetWindow(size_t frame) {
+    // Called with the lock held.
+    chunks_.clear();
+    chunkBase_ = frame >> kChunkShift;
+    frames_ = chunkBase_ << kChunkShift;
+    readHead_ = frame;
+}
+
+size_t AudioClip::heldFrames() const {
+    std::lock_guard lock(mutex_);
+    return frames_ - HeldStart();
 }
 
 void AudioClip::Finish(std::string warning) {
@@ -331,13 +503,20 @@ void AudioClip::Fail(std::string error) {
 
 size_t AudioClip::Read(size_t first, size_t count, float* out, int outChannels) const {
     std::lock_guard lock(mutex_);
+    if (streamed_) {
+        readHead_ = first;
+        if (first < HeldStart() || first >= frames_) {
+            want_ = first;
+            return 0;
+        }
+    }
     if (first >= frames_ || !channels_) return 0;
     count = std::min(count, frames_ - first);
     const size_t ch = size_t(channels_);
     for (size_t done = 0; done < count;) {
         const size_t frame = first + done;
         const int16_t* src =
-            chunks_[frame >> kChunkShift].get() + (frame & (kChunkFrames - 1)) * ch;
+            chunks_[(frame >> kChunkShift) - chunkBase_].get() + (frame & (kChunkFrames - 1)) * ch;
         const size_t n = std::min(count - done, kChunkFrames - (frame & (kChunkFrames - 1)));
         if (ch == size_t(outChannels)) {
             for (size_t i = 0; i < n * ch; ++i) out[i] = src[i] * kToFloat;
@@ -355,11 +534,13 @@ size_t AudioClip::Read(size_t first, size_t count, float* out, int outChannels) 
 
 std::vector<int16_t> AudioClip::CopySamples() const {
     std::lock_guard lock(mutex_);
-    std::vector<int16_t> out(frames_ * size_t(channels_));
+    const size_t start = HeldStart();
     const size_t ch = size_t(channels_);
-    for (size_t f = 0; f < frames_; f += kChunkFrames) {
+    std::vector<int16_t> out((frames_ - start) * ch);
+    for (size_t f = start; f < frames_; f += kChunkFrames) {
         const size_t n = std::min(kChunkFrames, frames_ - f);
-        std::memcpy(out.data() + f * ch, chunks_[f >> kChunkShift].get(), n * ch * sizeof(int16_t));
+        std::memcpy(out.data() + (f - start) * ch, chunks_[(f >> kChunkShift) - chunkBase_].get(),
+                    n * ch * sizeof(int16_t));
     }
     return out;
 }

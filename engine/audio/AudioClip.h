@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class StreamedDecoder;
+
 class AudioClip {
 public:
     enum class LoadState { Loading, Loaded, Failed };
@@ -34,6 +36,21 @@ public:
                                            std::function<void(AudioClip&)> done = {});
     // An empty clip that a decoder fills (Append, then Finish or Fail).
     static std::shared_ptr<AudioClip> CreateFilling(std::string name);
+
+    // How much of a clip streamed from its file is kept around the play position.
+    struct Window {
+        float behindSeconds = 4;
+        float aheadSeconds = 8;
+    };
+    // An MP3 played from its file: only a window of frames around the play position is held
+    // (a song of several minutes would otherwise take tens of megabytes). A worker decodes ahead
+    // of the position and jumps to a seek outside the window. The clip's length is exact once it
+    // is Loaded; `done` runs on the main thread then (or when it failed). Meant for one source
+    // at a time.
+    static std::shared_ptr<AudioClip> OpenStreamed(const std::string& path,
+                                                   std::function<void(AudioClip&)> done = {});
+    static std::shared_ptr<AudioClip>
+    OpenStreamed(const std::string& path, std::function<void(AudioClip&)> done, Window window);
 
     explicit AudioClip(std::string name);
     AudioClip(const AudioClip&) = delete;
@@ -67,13 +84,20 @@ public:
     void Fail(std::string error);
 
     // Reader side: frames [first, first + count) as interleaved float, converted to `outChannels`
-    // (1 or 2). Returns how many frames were there.
+    // (1 or 2). Returns how many frames were there (of a streamed clip, those in its window; a
+    // read outside it asks the worker to go there).
     size_t Read(size_t first, size_t count, float* out, int outChannels) const;
-    // A copy of every decoded frame (tests, tools).
+    // A copy of every decoded frame held (tests, tools).
     std::vector<int16_t> CopySamples() const;
 
+    // Streamed clips: frames held now, and the once-a-frame step (main thread) that hands the
+    // worker its next stretch to decode. The audio system calls it for every playing clip.
+    bool streamed() const { return streamed_; }
+    size_t heldFrames() const;
+    void Service();
+
 private:
-    static constexpr size_t kChunkShift = 15;
+    static constexpr size_t kChunkShift = 13;
     static constexpr size_t kChunkFrames = size_t{1} << kChunkShift;
 
     const std::string name_;
@@ -85,8 +109,22 @@ private:
     bool complete_ = false;
     LoadState state_ = LoadState::Loading;
     std::string error_;
-    // Fixed-size chunks: appending never moves frames the mixer may be reading.
+    // Fixed-size chunks: appending never moves frames the mixer may be reading. chunks_[0] holds
+    // frames from chunkBase_ << kChunkShift on (a streamed clip drops chunks behind its reader).
     std::vector<std::unique_ptr<int16_t[]>> chunks_;
+    size_t chunkBase_ = 0;
+
+    // Streamed clips.
+    friend class StreamedDecoder;
+    void ResetWindow(size_t frame);
+    size_t HeldStart() const { return chunkBase_ << kChunkShift; }
+    static constexpr size_t kNoWant = ~size_t{0};
+    bool streamed_ = false;
+    Window window_;
+    mutable size_t readHead_ = 0;
+    mutable size_t want_ = kNoWant;
+    bool jobRunning_ = false;
+    std::shared_ptr<StreamedDecoder> streamer_;
 };
 
 } // namespace engine

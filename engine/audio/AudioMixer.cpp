@@ -130,6 +130,14 @@ size_t AudioMixer::voiceCount() const {
     return voices_.size();
 }
 
+std::vector<std::shared_ptr<AudioClip>> AudioMixer::StreamedClips() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<AudioClip>> out;
+    for (const auto& v : voices_)
+        if (v->clip->streamed()) out.push_back(v->clip);
+    return out;
+}
+
 void AudioMixer::SetMasterVolume(float volume) {
     std::lock_guard lock(mutex_);
     master_ = std::clamp(volume, 0.0f, 1.0f);
@@ -215,7 +223,13 @@ void AudioMixer::MixVoice(Voice& v, float* out, size_t frames) {
         const size_t count = last - first + 1;
         if (scratch_.size() < count * 2) scratch_.resize(count * 2);
         const size_t got = v.clip->Read(first, count, scratch_.data(), 2);
-        if (got == 0) break;
+        if (got < count) {
+            // Only part is there (a streamed clip's window): mix up to where it ends, then wait.
+            if (got < 2) break;
+            const double lastPos = double(first + got - 2);
+            if (lastPos < pos) break;
+            n = std::min(n, step > 0 ? static_cast<size_t>((lastPos - pos) / step) + 1 : n);
+        }
         const float* s = scratch_.data();
         for (size_t k = 0; k < n; ++k) {
             const double at = pos + double(k) * step;

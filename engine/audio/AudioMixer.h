@@ -58,6 +58,8 @@ public:
     Status Query(VoiceId id, int64_t heardFrame) const;
     void Reap(int64_t heardFrame);
     size_t voiceCount() const;
+    // The streamed clips of the voices (their windows are refilled from the main thread).
+    std::vector<std::shared_ptr<AudioClip>> StreamedClips() const;
 
     void SetMasterVolume(float volume);
     float masterVolume() const;

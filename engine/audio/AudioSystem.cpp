@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
 #include "engine/core/Log.h"
@@ -65,6 +66,8 @@ std::unique_ptr<AudioSystem> AudioSystem::CreateDevice(FrameLoop& loop, Options 
 }
 
 void AudioSystem::OnFrame() {
+    // Streamed clips ask for their next stretch before this frame's mixing.
+    for (const auto& clip : mixer_->StreamedClips()) clip->Service();
     device_->Pump(loop_.world().clock().unscaledTime());
     mixer_->Reap(device_->HeardFrame());
 }

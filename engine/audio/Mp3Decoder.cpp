@@ -113,13 +113,20 @@ Mp3Decoder::Result Mp3Decoder::Decode(std::vector<int16_t>& out, size_t maxFrame
 
 int64_t Mp3Decoder::DeclaredFrames() {
     if (!open_) return 0;
+    if (!hasFormat()) ReadFormat();
+    // Without an encoder's info tag the library only estimates the length from the file's size.
+    long delay = -1;
+    double unused = 0;
+    if (mpg123_getstate(handle_, MPG123_ENC_DELAY, &delay, &unused) != MPG123_OK || delay < 0)
+        return 0;
     const off_t n = mpg123_length(handle_);
     return n > 0 ? static_cast<int64_t>(n) : 0;
 }
 
 int64_t Mp3Decoder::ScanFrames() {
     if (!open_ || mpg123_scan(handle_) != MPG123_OK) return 0;
-    return DeclaredFrames();
+    const off_t n = mpg123_length(handle_);
+    return n > 0 ? static_cast<int64_t>(n) : 0;
 }
 
 bool Mp3Decoder::Probe(const std::string& path, int& channels, int& frequency, int64_t& frames) {
@@ -127,7 +134,9 @@ bool Mp3Decoder::Probe(const std::string& path, int& channels, int& frequency, i
     if (!d.OpenFile(path) || !d.ReadFormat()) return false;
     channels = d.channels_;
     frequency = d.frequency_;
-    frames = d.DeclaredFrames();
+    // A first guess is enough here (the info tag's, or an estimate from the size).
+    const off_t n = mpg123_length(d.handle_);
+    frames = n > 0 ? static_cast<int64_t>(n) : 0;
     return frequency > 0 && channels > 0;
 }
 

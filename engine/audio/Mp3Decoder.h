@@ -34,12 +34,14 @@ public:
     // Decodes up to about `maxFrames` frames, appending them (interleaved) to `out`.
     Result Decode(std::vector<int16_t>& out, size_t maxFrames);
 
+    // Reads the first frame's header for the format (Decode does this by itself).
+    bool ReadFormat();
     // Known once the first frame has been read (Decode has returned Frames once).
     bool hasFormat() const { return channels_ > 0; }
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
-    // The length the file's header declares (0 when unknown): with a file, a later Scan that
-    // finds fewer frames means the file was cut short.
+    // The length the encoder's info tag declares (0 without one): with a file, a later Scan
+    // that finds fewer frames means the file was cut short.
     int64_t DeclaredFrames();
     // Reads every frame header of a file for the exact length (fast: nothing is decoded).
     int64_t ScanFrames();
@@ -54,7 +56,6 @@ public:
 
 private:
     bool Prepare();
-    bool ReadFormat();
 
     mpg123_handle_struct* handle_ = nullptr;
     bool open_ = false;

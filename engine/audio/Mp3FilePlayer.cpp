@@ -25,17 +25,20 @@ void Mp3FilePlayer::Load(const std::string& path) {
     path_ = path;
     const std::uint64_t serial = ++loadSerial_;
     Ref<Mp3FilePlayer> self(this);
-    clip_ = AudioClip::Load(path, [self, serial](AudioClip& clip) {
-        Mp3FilePlayer* p = self.get();
-        if (!p || p->loadSerial_ != serial) return; // a later Load replaced this one
-        if (clip.loadState() == AudioClip::LoadState::Failed) {
-            Log::Error("Cannot play " + clip.error());
-            p->Stop();
-        } else if (!clip.error().empty()) {
-            Log::Warning(clip.error());
-        }
-        if (p->onLoaded) p->onLoaded();
-    });
+    clip_ = AudioClip::OpenStreamed(
+        path,
+        [self, serial](AudioClip& clip) {
+            Mp3FilePlayer* p = self.get();
+            if (!p || p->loadSerial_ != serial) return; // a later Load replaced this one
+            if (clip.loadState() == AudioClip::LoadState::Failed) {
+                Log::Error("Cannot play " + clip.error());
+                p->Stop();
+            } else if (!clip.error().empty()) {
+                Log::Warning(clip.error());
+            }
+            if (p->onLoaded) p->onLoaded();
+        },
+        window);
     // Only the file's start is read here (a few kilobytes), so that the length is there when
     // Load returns, as a time display wants it; the worker corrects it after its scan.
     int channels = 0, rate = 0;

@@ -1,9 +1,11 @@
 #pragma once
 // Plays a local MP3 file through an AudioSource (the one on the same object, added when there is
-// none). Load decodes on a worker and returns at once; Play may come before the decode is done
-// (the sound starts when the first frames are there). The length is known when Load returns
-// (from the file's header) and made exact once the worker has read every frame header.
+// none). The file is streamed: a worker decodes a window around the play position, so a long
+// song holds a few seconds of frames, not all of them. Load returns at once; Play may come before
+// the first frames are there (the sound starts when they are). The length is known when Load
+// returns (from the file's header) and made exact once the worker has read every frame header.
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/PlaybackState.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -21,6 +23,8 @@ class Mp3FilePlayer : public Behaviour {
     ENGINE_COMPONENT(Mp3FilePlayer)
 public:
     Ref<AudioSource> audioSource;
+    // Frames kept behind and ahead of the play position (for the next Load).
+    AudioClip::Window window;
     // Each frame while playing, with the playback time in seconds.
     std::function<void(float)> onTime;
     // On the main thread when a Load has finished (check error()).

@@ -129,6 +129,83 @@ TEST(FilePlayer, ALaterLoadReplacesAnEarlierOne) {
     EXPECT_FLOAT_EQ(player->totalTime(), 1.0f);
 }
 
+TEST(FilePlayer, ATruncatedFilePlaysWhatIsThereAndSaysSo) {
+    AudioRig rig;
+    LogCapture log;
+    auto* player = GameObject::Create("player")->AddComponent<Mp3FilePlayer>();
+    player->Load(Fixture("truncated.mp3"));
+    rig.Settle();
+    EXPECT_NE(player->error().find("cut short"), std::string::npos) << player->error();
+    EXPECT_TRUE(log.Contains("'truncated.mp3' is cut short"));
+    EXPECT_NEAR(player->totalTime(), 1.8, 0.01);
+    player->Play();
+    rig.runner.RunFor(1.0);
+    EXPECT_EQ(player->playbackState(), PlaybackState::Playing);
+    rig.runner.RunFor(1.0);
+    EXPECT_EQ(player->playbackState(), PlaybackState::Stopped);
+}
+
+// A song longer than the window a streamed clip keeps: one tone every two seconds, 300 Hz up in
+// steps of 150 Hz.
+class StreamedSong : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clip = AudioClip::OpenStreamed(Fixture("steps12.mp3"), {}, AudioClip::Window{1, 2});
+        rig.Settle();
+        ASSERT_EQ(clip->loadState(), AudioClip::LoadState::Loaded) << clip->error();
+        source = GameObject::Create("song")->AddComponent<AudioSource>();
+        source->SetClip(clip);
+    }
+    // Frames with the worker done before each, as a worker that keeps up would be.
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            rig.runner.loop().tasks().WaitIdle();
+            rig.runner.Step();
+            maxHeld = std::max(maxHeld, clip->heldFrames());
+        }
+    }
+    static double ToneAt(double seconds) { return 300 + 150 * std::floor(seconds / 2); }
+
+    AudioRig rig;
+    std::shared_ptr<AudioClip> clip;
+    AudioSource* source = nullptr;
+    size_t maxHeld = 0;
+};
+
+TEST_F(StreamedSong, PlaysThroughHoldingOnlyItsWindow) {
+    // This encoding has no info tag, so encoder delay and padding stay in (about 70 ms).
+    EXPECT_NEAR(clip->length(), 12.07, 0.01);
+    EXPECT_EQ(clip->error(), "");
+    source->Play();
+    const size_t start = rig.frames();
+    Frames(60 * 12 - 30);
+    // Never waited for frames: the time is the clock's.
+    EXPECT_NEAR(source->time(), 11.5, 1e-4);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(Frequency(rig.out, start + size_t(k) * 96000 + 24000, 48000, 48000),
+                    ToneAt(2.0 * k), 15)
+            << "stretch " << k;
+    // Behind (1 s) + ahead (2 s) + a chunk and a decode step: far less than the 12 s song.
+    EXPECT_LT(maxHeld, 22050u * 5);
+    Frames(60);
+    EXPECT_FALSE(source->isPlaying());
+}
+
+TEST_F(StreamedSong, SeeksOutsideTheWindowForwardAndBack) {
+    source->Play();
+    Frames(30);
+    for (const float target : {9.0f, 1.0f, 5.5f}) {
+        source->SetTime(target);
+        EXPECT_NEAR(source->time(), target, 1e-4);
+        // A far seek waits a frame or two for the worker, then plays from there.
+        Frames(30);
+        EXPECT_GT(source->time(), target + 0.4);
+        EXPECT_LE(source->time(), target + 0.5 + 1e-4);
+        EXPECT_NEAR(RecentTone(rig, 0.2), ToneAt(target), 15) << "after a seek to " << target;
+    }
+    EXPECT_LT(maxHeld, 22050u * 5);
+}
+
 class StreamPlayer : public ::testing::Test {
 protected:
     void SetUp() override {
