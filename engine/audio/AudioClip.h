@@ -4,7 +4,6 @@
 // the mixer plays what is there. Clips are shared data, held by std::shared_ptr; every member is
 // safe to call from any thread.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -67,7 +66,8 @@ public:
     bool lengthKnown() const;
     size_t decodedFrames() const;
     double decodedSeconds() const;
-    // All frames are there (or the load failed): nothing more will come.
+    // All frames are there (or the load failed): nothing more will come. A streamed clip is
+    // complete once its length is final.
     bool complete() const;
     // Decoded frames and completeness read together, as the mixer needs them.
     void Progress(size_t& decoded, bool& complete) const;

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/SdlAudioDevice.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 
 #include <atomic>
@@ -66,6 +67,12 @@ std::unique_ptr<AudioSystem> AudioSystem::CreateDevice(FrameLoop& loop, Options 
 }
 
 void AudioSystem::OnFrame() {
+    // Sound stops while the application is in the background, unless it runs there.
+    const bool pause = Application::isPaused() && !Application::runInBackground();
+    if (pause != devicePaused_) {
+        devicePaused_ = pause;
+        device_->SetPaused(pause);
+    }
     // Streamed clips ask for their next stretch before this frame's mixing.
     for (const auto& clip : mixer_->StreamedClips()) clip->Service();
     device_->Pump(loop_.world().clock().unscaledTime());

@@ -19,8 +19,10 @@
 // the null device on the same clock, so the program runs silently with time still advancing.
 //
 // Either way the system hooks itself in at FrameLoop::Hook::BeforeUpdate: the null device mixes
-// there (so Update and everything after it read positions that include this frame's time), and
-// one-shot voices that were heard to their end are dropped. Sources made while no system exists
+// there (so Update and everything after it read positions that include this frame's time),
+// streamed clips hand their worker the next stretch to decode, and one-shot voices that were heard
+// to their end are dropped. While the application is paused (in the background) and does not run
+// in the background, the device stops and every position holds. Sources made while no system exists
 // stay silent, and their time does not advance.
 
 #include "engine/audio/AudioDevice.h"
@@ -60,7 +62,6 @@ public:
     int64_t HeardFrame() const { return device_->HeardFrame(); }
     double latency() const { return device_->latency(); }
     bool audible() const { return device_->audible(); }
-    void SetPaused(bool paused) { device_->SetPaused(paused); }
 
 private:
     AudioSystem(FrameLoop& loop, Options options);
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<AudioMixer> mixer_;
     std::unique_ptr<AudioDevice> device_;
     FrameLoop::HookId hook_ = 0;
+    bool devicePaused_ = false;
 };
 
 } // namespace engine

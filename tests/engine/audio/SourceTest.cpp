@@ -2,6 +2,7 @@
 // stop, loop, pitch, latency), mixing several sources, volume, pan, mute and one-shots.
 #include "AudioRig.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,27 @@ TEST(SourceTime, LoopWrapsAndKeepsPlaying) {
     s->SetLoop(false);
     rig.runner.RunFor(0.3);
     EXPECT_FALSE(s->isPlaying());
+}
+
+TEST(SourceTime, HoldsWhileTheApplicationIsInTheBackground) {
+    AudioRig rig;
+    AudioSource* s = MakeSource(Level(0.25f, 0.25f, 5.0));
+    s->Play();
+    rig.runner.RunFor(0.5);
+    Application::NotifyPause(true);
+    rig.runner.RunFor(1.0);
+    EXPECT_NEAR(s->time(), 0.5, 1e-4);
+    EXPECT_TRUE(s->isPlaying());
+    Application::NotifyPause(false);
+    rig.runner.RunFor(0.5);
+    EXPECT_NEAR(s->time(), 1.0, 1e-4);
+
+    // An application that runs in the background keeps its sound.
+    Application::SetRunInBackground(true);
+    Application::NotifyPause(true);
+    rig.runner.RunFor(0.5);
+    EXPECT_NEAR(s->time(), 1.5, 1e-4);
+    Application::NotifyPause(false);
 }
 
 TEST(SourceTime, WithOutputLatencyTimeIsWhatHasBeenHeard) {
