@@ -31,7 +31,7 @@ void Mp3FilePlayer::Load(const std::string& path) {
             Mp3FilePlayer* p = self.get();
             if (!p || p->loadSerial_ != serial) return; // a later Load replaced this one
             if (clip.loadState() == AudioClip::LoadState::Failed) {
-                Log::Error("Cannot play " + clip.error());
+                Log::Error("Cannot play: " + clip.error());
                 p->Stop();
             } else if (!clip.error().empty()) {
                 Log::Warning(clip.error());

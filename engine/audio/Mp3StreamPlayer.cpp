@@ -5,9 +5,13 @@
 #include "engine/audio/Mp3Decoder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
 #include "engine/tasks/TaskPool.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace engine {
@@ -112,6 +116,70 @@ void Mp3StreamPlayer::Open(std::string name) {
     if (AudioSource* s = Source()) s->SetClip(clip_);
 }
 
+void Mp3StreamPlayer::SetTarget(const std::string& target) {
+    const bool remote = target.rfind("http://", 0) == 0 || target.rfind("https://", 0) == 0;
+    // An address's query may carry keys: names and messages leave it out.
+    const std::string shown = remote ? WithoutQuery(target) : target;
+    Open(shown.substr(shown.find_last_of('/') + 1));
+    target_ = target;
+    auto clip = clip_;
+    if (remote) {
+        HttpClient* http = HttpClient::Current();
+        if (!http) {
+            clip->Fail("cannot fetch " + shown + ": no HTTP client");
+            return;
+        }
+        auto feed = feed_;
+        Ref<Mp3StreamPlayer> self(this);
+        transfer_ = http->Send({"GET", target, {}, {}, {}},
+                               [self, feed, clip, shown](const HttpResult& result) {
+                                   Mp3StreamPlayer* p = self.get();
+                                   if (!p || p->feed_ != feed) return; // a newer stream
+                                   if (result.hasError()) {
+                                       clip->Fail("cannot fetch " + shown + ": " + result.error());
+                                   } else {
+                                       p->FeedFromTransfer();
+                                       p->EndOfStream();
+                                   }
+                                   p->transfer_.reset();
+                               });
+        return;
+    }
+    // A local file: read on a worker, in pieces, as a download would bring it.
+    auto feed = feed_;
+    Tasks::Run([feed, clip, target] {
+        std::FILE* f = std::fopen(target.c_str(), "rb");
+        if (!f) {
+            clip->Fail("cannot open '" + target + "': " + std::strerror(errno));
+            return;
+        }
+        std::vector<uint8_t> piece(64 * 1024);
+        size_t n;
+        while (!clip->complete() && (n = std::fread(piece.data(), 1, piece.size(), f)) > 0) {
+            {
+                std::lock_guard lock(feed->mutex);
+                feed->pending.insert(feed->pending.end(), piece.begin(), piece.begin() + n);
+            }
+            Decoding::Schedule(feed);
+        }
+        std::fclose(f);
+        {
+            std::lock_guard lock(feed->mutex);
+            feed->ended = true;
+        }
+        Decoding::Schedule(feed);
+    });
+}
+
+void Mp3StreamPlayer::FeedFromTransfer() {
+    if (!transfer_) return;
+    const std::string_view bytes = transfer_->result().bytes();
+    if (bytes.size() <= transferFed_) return;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    Feed(std::span(data + transferFed_, bytes.size() - transferFed_));
+    transferFed_ = bytes.size();
+}
+
 void Mp3StreamPlayer::Feed(std::span<const uint8_t> bytes) {
     auto feed = feed_;
     if (!feed || bytes.empty()) return;
@@ -135,6 +203,10 @@ void Mp3StreamPlayer::EndOfStream() {
 
 void Mp3StreamPlayer::Dispose() {
     Stop();
+    // A download in flight finishes into nothing (its callback sees a newer stream).
+    transfer_.reset();
+    transferFed_ = 0;
+    target_.clear();
     if (AudioSource* s = Source()) s->SetClip(nullptr);
     // The worker sees the clip gone and stops.
     feed_.reset();
@@ -210,10 +282,11 @@ bool Mp3StreamPlayer::EnoughBuffered() const {
 
 void Mp3StreamPlayer::Update() {
     if (!clip_) return;
+    FeedFromTransfer();
     if (clip_->loadState() == AudioClip::LoadState::Failed) {
         if (!failureReported_) {
             failureReported_ = true;
-            Log::Error("Cannot play " + clip_->error());
+            Log::Error("Cannot play: " + clip_->error());
         }
         if (state_ != PlaybackState::Stopped) Stop();
         return;

@@ -5,6 +5,10 @@
 // stream, when it is shorter). With forceBuffering, running dry pauses the sound until that much
 // is buffered again; without it the sound goes on as soon as frames arrive.
 //
+// SetTarget fills the stream by itself: from an http(s) address through the current HttpClient
+// (polled each frame by its owner), bytes handed over as they arrive, or from a local file read
+// on a worker.
+//
 // Everything decoded is kept, so a seek back never waits. Feed and EndOfStream may be called from
 // any thread; the rest from the main thread.
 
@@ -23,6 +27,7 @@ namespace engine {
 
 class AudioClip;
 class AudioSource;
+class HttpTransfer;
 
 class Mp3StreamPlayer : public Behaviour {
     ENGINE_COMPONENT(Mp3StreamPlayer)
@@ -38,6 +43,10 @@ public:
 
     // A new, empty stream named `name` (for messages); what was playing stops.
     void Open(std::string name = "stream");
+    // A new stream from an address (http or https) or a local file path. A failed download or a
+    // missing file makes the stream fail with the reason in error().
+    void SetTarget(const std::string& target);
+    const std::string& target() const { return target_; }
     void Feed(std::span<const uint8_t> bytes);
     // No more bytes will come.
     void EndOfStream();
@@ -80,7 +89,12 @@ private:
     void SetState(PlaybackState state);
     bool EnoughBuffered() const;
 
+    void FeedFromTransfer();
+
     std::shared_ptr<Decoding> feed_;
+    std::string target_;
+    std::shared_ptr<HttpTransfer> transfer_;
+    size_t transferFed_ = 0;
     std::shared_ptr<AudioClip> clip_;
     PlaybackState state_ = PlaybackState::Stopped;
     bool sourceStarted_ = false;

@@ -108,7 +108,7 @@ TEST(FilePlayer, AFileThatIsNoMp3LogsAndStaysStopped) {
     player->Load(Fixture("not-mp3.mp3"));
     player->Play();
     rig.Settle();
-    EXPECT_TRUE(log.Contains("Cannot play 'not-mp3.mp3' is not an MP3 file")) << log.Lines().size();
+    EXPECT_TRUE(log.Contains("Cannot play: 'not-mp3.mp3' is not an MP3 file")) << log.Lines().size();
     EXPECT_EQ(player->playbackState(), PlaybackState::Stopped);
     player->Play();
     EXPECT_EQ(player->playbackState(), PlaybackState::Stopped);
@@ -333,7 +333,7 @@ TEST_F(StreamPlayer, DataThatIsNoMp3FailsWithAClearError) {
     rig.runner.Step();
     EXPECT_NE(player->error().find("'page' is not MP3 data"), std::string::npos) << player->error();
     EXPECT_EQ(player->playbackState(), PlaybackState::Stopped);
-    EXPECT_EQ(log.Count("Cannot play 'page' is not MP3 data"), 1u);
+    EXPECT_EQ(log.Count("Cannot play: 'page' is not MP3 data"), 1u);
 }
 
 TEST_F(StreamPlayer, AStreamCutShortPlaysWhatCameAndSaysSo) {
