@@ -1,8 +1,9 @@
 #pragma once
 // Plays a local MP3 file through an AudioSource (the one on the same object, added when there is
 // none). The file is streamed: a worker decodes a window around the play position, so a long
-// song holds a few seconds of frames, not all of them. Load returns at once; Play may come before
-// the first frames are there (the sound starts when they are). The length is known when Load
+// song holds a few seconds of frames, not all of them (a seek outside them waits a frame or two
+// for the worker, its time reading the new place meanwhile). Load returns at once; Play may come
+// before the first frames are there (the sound starts when they are). The length is known when Load
 // returns (from the file's header) and made exact once the worker has read every frame header.
 
 #include "engine/audio/AudioClip.h"
@@ -16,7 +17,6 @@
 
 namespace engine {
 
-class AudioClip;
 class AudioSource;
 
 class Mp3FilePlayer : public Behaviour {

@@ -9,8 +9,9 @@
 // (polled each frame by its owner), bytes handed over as they arrive, or from a local file read
 // on a worker.
 //
-// Everything decoded is kept, so a seek back never waits. Feed and EndOfStream may be called from
-// any thread; the rest from the main thread.
+// Everything decoded is kept (about 10 MB a minute of 44.1 kHz stereo), so a seek back never
+// waits; a song played from its downloaded file should go through Mp3FilePlayer instead. Feed and
+// EndOfStream may be called from any thread; the rest from the main thread.
 
 #include "engine/audio/PlaybackState.h"
 #include "engine/core/Behaviour.h"
