@@ -286,6 +286,9 @@ void DevServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
         }
     }
     if (!streamed) {
+        // The library would cut an error reply to the requested byte range; a range applies
+        // to media bodies only.
+        if (!req.ranges.empty()) const_cast<httplib::Request&>(req).ranges.clear();
         res.status = reply.http;
         res.set_content(reply.body, reply.contentType);
     }

@@ -78,12 +78,9 @@ void FaultInjector::Apply(FaultMode mode, const std::string& body, const std::st
                                  });
         break;
     case FaultMode::Truncate:
-        // A reply that ends cleanly (no length, connection closed) but holds half of the body.
-        res.set_content_provider(contentType, [shared](size_t, httplib::DataSink& sink) {
-            sink.write(shared->data(), shared->size() / 2);
-            sink.done();
-            return true;
-        });
+        // A well-framed reply (its length matches) that holds only the first half of the body.
+        res.status = 200;
+        res.set_content(shared->substr(0, shared->size() / 2), contentType);
         break;
     case FaultMode::Slow: {
         FaultOptions options = Options();
