@@ -180,6 +180,9 @@ DevServer::DevServer(DevServerOptions options)
     const int threads = std::max(4, options_.threads);
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http_->set_keep_alive_max_count(1000);
+    // Replies are written in several pieces; without this each keep-alive request waits for
+    // the peer's delayed acknowledgement.
+    http_->set_tcp_nodelay(true);
     auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
         Dispatch(req, res);
     };
