@@ -1,11 +1,13 @@
 #include "devserver/ContentSeeder.h"
 
+#include "devserver/Crypto.h"
 #include "engine/core/Log.h"
 
 #include <fstream>
 #include <sstream>
 
 namespace devserver {
+namespace fs = std::filesystem;
 namespace {
 
 bool IsObjectId(const std::string& id) {
@@ -182,24 +184,39 @@ int ContentSeeder::SeedAccounts(const Json& accounts) {
 
 SeedReport ContentSeeder::SeedIfNeeded(const std::string& demoAccountsFile) {
     SeedReport report;
-    if (store_.IsSeeded()) return report;
+    const bool first = !store_.IsSeeded();
+    // The server's own records follow the settings file at every start.
     SeedConfigurations();
-    auto manifest = ReadJsonFile(media_.Root() / "catalog.json");
-    if (manifest) {
-        report = SeedCatalog(*manifest);
+    const fs::path manifestPath = media_.Root() / "catalog.json";
+    std::ifstream in(manifestPath, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto manifest = Json::parse(text, nullptr, false);
+    if (manifest.is_discarded()) {
+        engine::Log::Warning(
+            "seed: no readable catalog.json in " + media_.Root().string() +
+            (first ? "; the catalog starts empty" : "; the catalog stays as it was"));
     } else {
-        engine::Log::Warning("seed: no readable catalog.json in " + media_.Root().string() +
-                             "; the catalog starts empty");
+        // Regenerated content replaces the catalog; accounts and players stay.
+        const std::string stamp = Crypto::Sha256Hex(text);
+        if (stamp != store_.Meta("catalog_stamp")) {
+            store_.RunInTransaction([&] {
+                store_.ClearCatalog();
+                report = SeedCatalog(manifest);
+                store_.SetMeta("catalog_stamp", stamp);
+            });
+            engine::Log::Info("seed: " + std::to_string(report.records) + " catalog records, " +
+                              std::to_string(report.skipped) + " skipped");
+        }
     }
-    if (!demoAccountsFile.empty()) {
-        if (auto accounts = ReadJsonFile(demoAccountsFile))
-            SeedAccounts(*accounts);
-        else
-            engine::Log::Warning("seed: cannot read demo accounts " + demoAccountsFile);
+    if (first) {
+        if (!demoAccountsFile.empty()) {
+            if (auto accounts = ReadJsonFile(demoAccountsFile))
+                SeedAccounts(*accounts);
+            else
+                engine::Log::Warning("seed: cannot read demo accounts " + demoAccountsFile);
+        }
+        store_.MarkSeeded();
     }
-    store_.MarkSeeded();
-    engine::Log::Info("seed: " + std::to_string(report.records) + " catalog records, " +
-                      std::to_string(report.skipped) + " skipped");
     return report;
 }
 

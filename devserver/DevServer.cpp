@@ -212,10 +212,6 @@ int DevServer::Start(const std::string& host, int port) {
     return port_;
 }
 
-void DevServer::WaitUntilStopped() {
-    if (thread_.joinable()) thread_.join();
-}
-
 void DevServer::Stop() {
     faults_.Shutdown();
     if (http_) http_->stop();

@@ -58,8 +58,6 @@ public:
     // port, or -1 when the address cannot be bound.
     int Start(const std::string& host, int port);
     void Stop();
-    // Blocks until Stop is called (from a signal handler or another thread).
-    void WaitUntilStopped();
     int Port() const { return port_; }
 
     DevStore& Store() { return *store_; }

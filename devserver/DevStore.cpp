@@ -129,6 +129,27 @@ void DevStore::MarkSeeded() {
         .Run();
 }
 
+std::string DevStore::Meta(const std::string& key) {
+    std::lock_guard lock(db_.Mutex());
+    auto st = db_.Prepare("SELECT value FROM meta WHERE key = ?");
+    st.Bind(1, key);
+    return st.Step() ? st.Text(0) : std::string();
+}
+
+void DevStore::SetMeta(const std::string& key, const std::string& value) {
+    std::lock_guard lock(db_.Mutex());
+    db_.Prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)")
+        .Bind(1, key)
+        .Bind(2, value)
+        .Run();
+}
+
+void DevStore::ClearCatalog() {
+    std::lock_guard lock(db_.Mutex());
+    db_.Exec("DELETE FROM catalog");
+    ++catalogGeneration_;
+}
+
 // ---------------------------------------------------------------- accounts
 
 std::string DevStore::CreateUserRecord(const Fields& fields, const std::string& passwordHash,
@@ -183,6 +204,13 @@ std::string DevStore::CreateUserRecord(const Fields& fields, const std::string& 
         {"is_guest", guest},
         {"created_at", now},
         {"updated_at", now}};
+    // A phone number given at registration is kept, not yet verified.
+    std::string phone =
+        Field(fields, "phone_no").empty() ? Field(fields, "ph_no") : Field(fields, "phone_no");
+    if (phone.size() >= 6 && phone.size() <= 16 &&
+        phone.find_first_not_of("+0123456789") == std::string::npos &&
+        (phone.find('+') == std::string::npos || phone.rfind('+') == 0))
+        user["ph_" + OperatorOf(phone)] = phone;
     Json player = {{"_id", IdObject(playerId)},
                    {"user_id", userId},
                    {"fb_id", fbId},

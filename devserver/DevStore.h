@@ -42,6 +42,11 @@ public:
 
     bool IsSeeded();
     void MarkSeeded();
+    std::string Meta(const std::string& key);
+    void SetMeta(const std::string& key, const std::string& value);
+    // Runs `work` as one transaction (rolled back when it throws).
+    void RunInTransaction(const std::function<void()>& work) { db_.Transaction(work); }
+    void ClearCatalog();
     const StoreOptions& Options() const { return options_; }
     // Moves the clock the store reads (seconds); tests use it to expire tokens.
     void AdvanceClock(int64_t seconds) { clockOffset_ += seconds; }

@@ -5,10 +5,10 @@
 #include "engine/core/Log.h"
 
 #include <CLI/CLI.hpp>
+#include <pthread.h>
 
 #include <csignal>
 #include <cstdio>
-#include <iostream>
 
 #ifndef LORRA_DEFAULT_SETTINGS
 #define LORRA_DEFAULT_SETTINGS "app/settings/desktop.json"
@@ -16,13 +16,6 @@
 #ifndef LORRA_DEFAULT_CONTENT
 #define LORRA_DEFAULT_CONTENT "content"
 #endif
-
-namespace {
-devserver::DevServer* running = nullptr;
-void OnSignal(int) {
-    if (running) running->Stop();
-}
-} // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Local platform server with demo content for lorra_venn"};
@@ -83,11 +76,15 @@ int main(int argc, char** argv) {
     options.fault.pathPrefix = faultPath;
     options.store.tokenLifetimeSeconds = tokenLifetime;
 
+    // Interrupt and terminate are taken by this thread alone (sigwait below), so that the
+    // server stops cleanly on Ctrl-C or when the app's launcher ends it.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
         devserver::DevServer server(options);
-        running = &server;
-        std::signal(SIGINT, OnSignal);
-        std::signal(SIGTERM, OnSignal);
         int bound = server.Start(host, port);
         if (bound < 0) {
             std::fprintf(stderr, "lorra-devserver: cannot listen on %s:%d\n", host.c_str(), port);
@@ -98,8 +95,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         engine::Log::Info("devserver: serving http://" + host + ":" + std::to_string(bound) +
                           " (content " + contentDir + ", data " + dataDir + ")");
-        server.WaitUntilStopped();
-        running = nullptr;
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        engine::Log::Info("devserver: stopping");
+        server.Stop();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lorra-devserver: %s\n", e.what());
         return 1;

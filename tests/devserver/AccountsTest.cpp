@@ -29,6 +29,10 @@ TEST_P(RegisterTest, RegistrationValidatesItsFields) {
         EXPECT_EQ(body["user"]["player_id"], body["player"]["_id"]["$oid"]);
         EXPECT_EQ(body["player"]["credits"], settings_.bonusCredits);
         EXPECT_FALSE(body["token"]["token"].get<std::string>().empty());
+        if (GetParam().fields.count("phone_no")) {
+            EXPECT_EQ(body["user"]["ph_telenor"], GetParam().fields.at("phone_no"));
+            EXPECT_FALSE(body["user"]["ph_telenor_verified"].get<bool>());
+        }
     } else {
         EXPECT_TRUE(body["message"].is_string());
         EXPECT_FALSE(body.contains("user"));
@@ -47,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {"fb_profile", ""},
                       {"bonus_credits", "999999"}},
                      200},
+        RegisterCase{
+            "WithPhone",
+            {{"email", "ph@example.com"}, {"password", "secret-pass"}, {"phone_no", "09791112223"}},
+            200},
         RegisterCase{"UserNameOnly", {{"username", "only.name"}, {"password", "secret-pass"}}, 200},
         RegisterCase{"DuplicateEmailInOtherCase",
                      {{"email", "TAKEN@example.com"}, {"password", "secret-pass"}},

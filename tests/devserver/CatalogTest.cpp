@@ -193,5 +193,27 @@ TEST_F(ServerTest, SharesDownloadablesAndEducationPaths) {
     EXPECT_EQ(Body(GetApp("/notes", kPage))["code"], 200);
 }
 
+TEST_F(ServerTest, RegeneratedContentReplacesTheCatalogAndKeepsAccounts) {
+    std::string token = Register("keep@example.com");
+    Restart();
+    EXPECT_EQ(Body(GetApp("/audio_contents", kPage))["message"].size(), 2u)
+        << "unchanged content, same catalog";
+
+    Json manifest = TestManifest();
+    auto& songs = manifest["catalog"]["audio_content"];
+    songs.erase(songs.begin());
+    WriteFile(root_ / "content/catalog.json", manifest.dump());
+    Restart();
+    auto list = Body(GetApp("/audio_contents", kPage))["message"];
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["_id"]["$oid"], kSongA);
+    EXPECT_EQ(Code(PostApp("/user/authorize", {}, token)), 200);
+
+    // A broken catalog file leaves the last good catalog in place.
+    WriteFile(root_ / "content/catalog.json", "{\"catalog\": [");
+    Restart();
+    EXPECT_EQ(Body(GetApp("/audio_contents", kPage))["message"].size(), 1u);
+}
+
 } // namespace
 } // namespace devserver_test

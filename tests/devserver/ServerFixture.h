@@ -128,6 +128,7 @@ protected:
         options.store.passwordIterations = 1000; // keeps the sanitizer build quick
         options.threads = 16;
         Configure(options);
+        options_ = options;
         settings_ = options.settings;
         server_ = std::make_unique<devserver::DevServer>(options);
         port_ = server_->Start("127.0.0.1", 0);
@@ -203,7 +204,17 @@ protected:
         return Body(r)["token"]["token"].get<std::string>();
     }
 
+    // Stops the server and starts a new one on the same data folder.
+    void Restart() {
+        server_.reset();
+        server_ = std::make_unique<devserver::DevServer>(options_);
+        port_ = server_->Start("127.0.0.1", 0);
+        ASSERT_GT(port_, 0);
+        client_ = std::make_unique<TestClient>(port_);
+    }
+
     fs::path root_;
+    devserver::DevServerOptions options_;
     devserver::DevSettings settings_;
     std::unique_ptr<devserver::DevServer> server_;
     std::unique_ptr<TestClient> client_;
