@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
     std::string fault = "none";
     double probability = 1.0;
     std::string faultPath;
+    int slowBytes = 64;
+    int slowDelay = 50;
     int64_t tokenLifetime = 30 * 24 * 3600;
     int threads = 64;
     app.add_option("--host", host, "Address to listen on")->capture_default_str();
@@ -51,6 +53,12 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0, 1.0))
         ->capture_default_str();
     app.add_option("--fault-path", faultPath, "Only paths starting with this fault");
+    app.add_option("--slow-bytes", slowBytes, "slow: bytes sent at a time")
+        ->check(CLI::Range(1, 1 << 20))
+        ->capture_default_str();
+    app.add_option("--slow-delay", slowDelay, "slow: milliseconds between sends")
+        ->check(CLI::Range(0, 60000))
+        ->capture_default_str();
     app.add_option("--token-lifetime", tokenLifetime, "Access token lifetime in seconds")
         ->check(CLI::Range(int64_t(1), int64_t(10) * 365 * 24 * 3600))
         ->capture_default_str();
@@ -74,6 +82,8 @@ int main(int argc, char** argv) {
     options.fault.mode = *devserver::FaultInjector::ParseMode(fault);
     options.fault.probability = probability;
     options.fault.pathPrefix = faultPath;
+    options.fault.slowChunkBytes = slowBytes;
+    options.fault.slowChunkDelayMs = slowDelay;
     options.store.tokenLifetimeSeconds = tokenLifetime;
 
     // Interrupt and terminate are taken by this thread alone (sigwait below), so that the

@@ -74,6 +74,29 @@ void BM_AudioContents(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioContents)->Threads(1)->Threads(50)->UseRealTime()->MinTime(3.0);
 
+// Time to generate the demo content from its sources (arg 0: the quick test subset; 1: all of
+// it, 82 songs with the letter cards and consonant sounds), with one job per core.
+void BM_GenerateDemoContent(benchmark::State& state) {
+    const bool full = state.range(0) == 1;
+    for (auto _ : state) {
+        std::string pattern = (fs::temp_directory_path() / "lorra-content-bench-XXXXXX").string();
+        fs::path out = mkdtemp(pattern.data());
+        const std::string command = "python3 " LORRA_SOURCE_DIR
+                                    "/tools/content/generate_content.py --out " +
+                                    out.string() + (full ? "" : " --quick") + " > /dev/null";
+        if (std::system(command.c_str()) != 0) state.SkipWithError("the generator failed");
+        state.PauseTiming();
+        fs::remove_all(out);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GenerateDemoContent)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
