@@ -269,7 +269,7 @@ void DevServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
                     reply = ServeMedia(call, res, fault != FaultMode::None);
                     streamed = reply.streamed;
                 } else {
-                    reply = Route_(call, call.method);
+                    reply = RouteRequest(call, call.method);
                 }
             } catch (const StoreError& e) {
                 reply = Fail(e.Code(), e.what());
@@ -304,7 +304,7 @@ void DevServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
         (fault != FaultMode::None ? std::string(" fault ") + FaultInjector::ModeName(fault) : ""));
 }
 
-Reply DevServer::Route_(Call& call, const std::string& method) {
+Reply DevServer::RouteRequest(Call& call, const std::string& method) {
     auto route = routes_.find(call.req.path);
     if (route == routes_.end()) {
         Reply r = Fail(404, "No such path: " + call.req.path);
@@ -619,6 +619,14 @@ void DevServer::RegisterRoutes() {
     AddRoute("GET", "/player", Guard::AppUser, [&store](Call& call) {
         auto player = store.PlayerById(Need(call, "player_id"));
         if (!player) return Fail(404, "Unknown player");
+        if ((*player)["user_id"] != call.userId) {
+            // Another player's record: its public part only.
+            Json shown = Json::object();
+            for (const char* name :
+                 {"_id", "user_id", "fb_id", "name", "nickname", "credits", "gems", "images"})
+                if (player->contains(name)) shown[name] = (*player)[name];
+            return Ok(call, shown);
+        }
         return Ok(call, *player);
     });
     AddRoute("GET", "/players", Guard::AppUser, [&store](Call& call) {
@@ -862,8 +870,13 @@ void DevServer::RegisterRoutes() {
     });
     AddRoute("GET", "/analytics/events", Guard::AppUser,
              [&store](Call& call) { return Ok(call, store.Analytics(call.userId)); });
-    AddRoute("GET", "/analytics/events/all", Guard::AppUser,
-             [&store](Call& call) { return Ok(call, store.AllAnalytics(500)); });
+    AddRoute("GET", "/analytics/events/all", Guard::AppUser, [&store](Call& call) {
+        // Everyone's events, without the account ids of other users.
+        Json events = store.AllAnalytics(500);
+        for (auto& e : events)
+            if (e["user_id"] != call.userId) e.erase("user_id");
+        return Ok(call, events);
+    });
 
     // ------------------------------------------------------------ adverts
     AddRoute("GET", "/advertisements/all", Guard::App, [&store, &settings](Call& call) {

@@ -76,7 +76,7 @@ private:
     void AddRoute(const std::string& method, const std::string& path, Guard guard, Handler handler);
     void RegisterRoutes();
     void Dispatch(const httplib::Request& req, httplib::Response& res);
-    Reply Route_(Call& call, const std::string& method);
+    Reply RouteRequest(Call& call, const std::string& method);
     std::optional<Reply> CheckGuard(Guard guard, Call& call);
     std::optional<Reply> CheckAppFields(Call& call, bool keysOnly);
     std::optional<Reply> CheckSignedHeaders(Call& call);

@@ -104,7 +104,11 @@ TEST_F(ServerTest, PlayerInfoAndPlayerListPaths) {
     EXPECT_EQ(Body(GetApp("/player", {{"player_id", id}}, token))["message"]["gender"], "female");
     EXPECT_EQ(Code(GetApp("/player", {{"player_id", "000000000000000000000000"}}, token)), 404);
     EXPECT_EQ(Code(GetApp("/player", {{"player_id", id}}, "")), 401);
-    Register("info2@example.com");
+    std::string other = Register("info2@example.com");
+    auto seen = Body(GetApp("/player", {{"player_id", id}}, other))["message"];
+    EXPECT_EQ(seen["nickname"], "Nu");
+    EXPECT_FALSE(seen.contains("email")) << "another player's record shows its public part";
+    EXPECT_FALSE(seen.contains("custom_data"));
     auto list = Body(GetApp("/players", {{"page_index", "0"}, {"count_per_page", "1"}}, token));
     ASSERT_EQ(list["message"].size(), 1u);
     EXPECT_FALSE(list["message"][0].contains("email")) << "other players see the public part only";
