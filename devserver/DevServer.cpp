@@ -279,15 +279,16 @@ void DevServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
                 reply = Fail(500, "Internal server error");
             }
         }
-        if (fault != FaultMode::None) {
-            faults_.Apply(fault, reply.body, reply.contentType, res);
-            streamed = true;
-        }
+    }
+    // The library would cut any body to a requested byte range; ranges apply to media files
+    // streamed from disk only, not to envelopes, error replies or broken (fault) replies.
+    if (!reply.streamed && !req.ranges.empty()) const_cast<httplib::Request&>(req).ranges.clear();
+    if (fault != FaultMode::None && fault != FaultMode::Timeout &&
+        fault != FaultMode::ServerError) {
+        faults_.Apply(fault, reply.body, reply.contentType, res);
+        streamed = true;
     }
     if (!streamed) {
-        // The library would cut an error reply to the requested byte range; a range applies
-        // to media bodies only.
-        if (!req.ranges.empty()) const_cast<httplib::Request&>(req).ranges.clear();
         res.status = reply.http;
         res.set_content(reply.body, reply.contentType);
     }
