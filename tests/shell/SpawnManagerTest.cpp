@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/pool/ObjectPool.h"
 #include "shell/PoolObject.h"
+#include "shell/ShurikenParticleController.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,30 @@ TEST_F(SpawnManagerTest, EffectsAppearAtTheirPlaceAndGoBackOnTime) {
     runner.RunFor(0.5);
     EXPECT_FALSE(correct->activeSelf());
     EXPECT_TRUE(clip->activeSelf()) << "the sound object is returned by its player";
+}
+
+const engine::Prefab kEffect{"Effect", [](GameObject* parent) {
+                                 GameObject* o = GameObject::Create("effect", parent);
+                                 o->AddComponent<ShurikenParticleController>();
+                                 return o;
+                             }};
+
+TEST_F(SpawnManagerTest, EffectControllersReturnOrDestroyTheirObject) {
+    GameObject* a = pool->Spawn(kEffect);
+    GameObject* b = pool->Spawn(kEffect);
+    GameObject* c = pool->Spawn(kEffect);
+    engine::Ref<GameObject> destroyed = c;
+    a->GetComponent<ShurikenParticleController>()->StartEmitter(0.3f);
+    b->GetComponent<ShurikenParticleController>()->StartEmitter(0.0f); // stays
+    c->GetComponent<ShurikenParticleController>()->StartEmitter(0.3f, true);
+    runner.RunFor(0.25);
+    EXPECT_TRUE(a->activeSelf());
+    EXPECT_TRUE(destroyed);
+    runner.RunFor(0.1);
+    EXPECT_FALSE(a->activeSelf());
+    EXPECT_EQ(pool->FreeCount("Effect"), 1u);
+    EXPECT_TRUE(b->activeSelf());
+    EXPECT_FALSE(destroyed) << "a manual destroy takes the object out of the pool for good";
 }
 
 TEST(SpawnManagerSceneTest, MissingPoolOrSpawnerIsReported) {
