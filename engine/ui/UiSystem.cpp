@@ -6,12 +6,15 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Automation.h"
 #include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiTree.h"
 
 namespace engine::ui {
 
 UiSystem::UiSystem(FrameLoop& loop) : loop_(loop), events_(loop.world()) {
     hooks_.push_back(loop_.AddHook(FrameLoop::Hook::BeforeUpdate, [this] {
         if (automation_) automation_->Tick();
+        // Touches land where the elements are now, layout groups included.
+        UiTree::ApplyLayout(loop_.world());
         events_.Process();
     }));
     hooks_.push_back(loop_.AddHook(FrameLoop::Hook::EndOfFrame, [this] {
