@@ -94,7 +94,8 @@ const Glyph& GlyphAtlas::Get(char32_t cp) {
         font_.activeSize_ = pixelSize_;
     }
     const FT_UInt index = FT_Get_Char_Index(face, cp);
-    if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_RENDER) == 0) {
+    // Unhinted outlines: a glyph looks the same whichever font file carries it, and at any size.
+    if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0) {
         FT_GlyphSlot slot = face->glyph;
         const FT_Bitmap& bm = slot->bitmap;
         g.present = true;
