@@ -94,6 +94,11 @@ GameObject* EventSystem::RaycastTop(Vector2 screen) const {
     return hits.empty() ? nullptr : hits.front();
 }
 
+bool EventSystem::anyPointerDown() const {
+    return std::any_of(pointers_.begin(), pointers_.end(),
+                       [](const auto& e) { return e.second.down; });
+}
+
 void EventSystem::SetSelected(GameObject* object) {
     if (selected_.get() == object) return;
     GameObject* old = selected_.get();
@@ -103,7 +108,7 @@ void EventSystem::SetSelected(GameObject* object) {
 }
 
 EventSystem::ListenerId EventSystem::AddBackListener(std::function<void()> fn) {
-    back_.emplace_back(nextBack_, std::move(fn));
+    back_.emplace_back(nextBack_, std::make_shared<std::function<void()>>(std::move(fn)));
     return nextBack_++;
 }
 
@@ -112,8 +117,8 @@ void EventSystem::RemoveBackListener(ListenerId id) {
 }
 
 void EventSystem::SendBack() {
-    auto listeners = back_;
-    for (auto& [id, fn] : listeners) fn();
+    auto listeners = back_; // shared, so a listener with state keeps it
+    for (auto& [id, fn] : listeners) (*fn)();
 }
 
 void EventSystem::Sync(Pointer& p) {

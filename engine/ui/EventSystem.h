@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -40,6 +41,9 @@ public:
     std::vector<GameObject*> RaycastAll(Vector2 screen) const;
     GameObject* RaycastTop(Vector2 screen) const;
     bool IsPointerOverUI(Vector2 screen) const { return RaycastTop(screen) != nullptr; }
+
+    // Whether the mouse button or a finger is down on the screen.
+    bool anyPointerDown() const;
 
     GameObject* currentSelected() const { return selected_.get(); }
     void SetSelected(GameObject* object);
@@ -72,7 +76,7 @@ private:
     EventSystem* previous_ = nullptr;
     std::map<int, Pointer> pointers_;
     Ref<GameObject> selected_;
-    std::vector<std::pair<ListenerId, std::function<void()>>> back_;
+    std::vector<std::pair<ListenerId, std::shared_ptr<std::function<void()>>>> back_;
     ListenerId nextBack_ = 1;
 };
 

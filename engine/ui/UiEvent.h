@@ -3,6 +3,7 @@
 // Listeners added or removed while it fires take effect at the next call.
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,7 @@ class UiEvent {
 public:
     using Fn = std::function<void(Args...)>;
     int AddListener(Fn fn) {
-        list_.emplace_back(next_, std::move(fn));
+        list_.emplace_back(next_, std::make_shared<Fn>(std::move(fn)));
         return next_++;
     }
     void RemoveListener(int id) {
@@ -22,12 +23,13 @@ public:
     void RemoveAllListeners() { list_.clear(); }
     size_t listenerCount() const { return list_.size(); }
     void Invoke(Args... args) const {
+        // The listeners themselves are shared, not copied: a listener with state keeps it.
         auto copy = list_;
-        for (auto& [id, fn] : copy) fn(args...);
+        for (auto& [id, fn] : copy) (*fn)(args...);
     }
 
 private:
-    std::vector<std::pair<int, Fn>> list_;
+    std::vector<std::pair<int, std::shared_ptr<Fn>>> list_;
     int next_ = 1;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/ui/EventSystem.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,17 @@ public:
 
     std::uint64_t framesDrawn() const { return framesDrawn_; }
 
+    // A digest of everything drawing depends on (rectangles, colours, alphas, clips, texts,
+    // pictures, fills): equal digests draw equal pictures.
+    std::uint64_t Signature() const;
+    // Whether the picture differs from the one drawn last (or a screenshot waits for a frame).
+    bool NeedsRedraw();
+    // Whether nothing moves: no pointer down, no tweens, no sequences, no script running, the
+    // picture unchanged since the last frame and every busy check quiet.
+    bool Idle();
+    // Another system's say in Idle (audio playing, a download shown).
+    void AddBusyCheck(std::function<bool()> busy) { busy_.push_back(std::move(busy)); }
+
 private:
     FrameLoop& loop_;
     EventSystem events_;
@@ -62,6 +74,9 @@ private:
     std::vector<Shot> shots_;
     std::vector<size_t> hooks_;
     std::uint64_t framesDrawn_ = 0;
+    std::uint64_t drawnSignature_ = 0, lastSignature_ = 0;
+    bool changedThisFrame_ = true;
+    std::vector<std::function<bool()>> busy_;
 };
 
 } // namespace engine::ui

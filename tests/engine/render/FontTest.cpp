@@ -1,5 +1,6 @@
 // The app's two fonts as the glyph atlas sees them, and pictures through the codec.
 #include "engine/render/Font.h"
+
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
 
@@ -37,7 +38,8 @@ bool SameGlyph(GlyphAtlas& a, char32_t ca, GlyphAtlas& b, char32_t cb) {
 TEST(FontTest, MyanmarFontHasEveryDeviceFormCodePoint) {
     auto myanmar = Load("lorra-myanmar.ttf");
     ASSERT_TRUE(myanmar);
-    for (char32_t cp = 0xE000; cp <= 0xE09F; ++cp) EXPECT_TRUE(myanmar->HasGlyph(cp)) << std::hex << static_cast<unsigned>(cp);
+    for (char32_t cp = 0xE000; cp <= 0xE09F; ++cp)
+        EXPECT_TRUE(myanmar->HasGlyph(cp)) << std::hex << static_cast<unsigned>(cp);
     for (char32_t cp : U"AZaz09.,") EXPECT_TRUE(myanmar->HasGlyph(cp) || cp == 0);
     GlyphAtlas& atlas = myanmar->Atlas(32);
     // The letter x between a medial RA and its lower sign draws nothing and takes no room.
@@ -60,7 +62,8 @@ TEST(FontTest, DisplayGlyphsMatchTheirZawgyiCounterparts) {
     const Pair pairs[] = {{0xE000, 0x1000}, {0xE031, 0x1031}, {0xE03A, 0x1039}, {0xE080, 0x103A},
                           {0xE068, 0x1065}, {0xE065, 0x108B}, {U'A', U'A'}};
     for (const Pair& p : pairs)
-        EXPECT_TRUE(SameGlyph(m, p.display, z, p.zawgyi)) << std::hex << static_cast<unsigned>(p.display);
+        EXPECT_TRUE(SameGlyph(m, p.display, z, p.zawgyi))
+            << std::hex << static_cast<unsigned>(p.display);
     EXPECT_FALSE(SameGlyph(m, 0xE000, z, 0x1001));
 }
 
@@ -106,7 +109,8 @@ TEST(ImageCodecTest, PngRoundTripKeepsEveryPixel) {
 
 TEST(ImageCodecTest, JpegFixtureDecodes) {
     std::string error;
-    auto b = ImageCodec::Load(std::string(LORRA_SOURCE_DIR) + "/tests/engine/render/red-8x4.jpg", error);
+    auto b =
+        ImageCodec::Load(std::string(LORRA_SOURCE_DIR) + "/tests/engine/render/red-8x4.jpg", error);
     ASSERT_TRUE(b) << error;
     EXPECT_EQ(b->width, 8);
     EXPECT_EQ(b->height, 4);

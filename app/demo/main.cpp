@@ -1,0 +1,50 @@
+// lorra_venn on the desktop. Until the app's screens exist it shows the widget gallery.
+#include "app/demo/Gallery.h"
+#include "engine/core/Application.h"
+#include "engine/ui/DesktopUi.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+
+namespace {
+// The fonts are made beside the program: <build>/bin/lorra_venn and <build>/fonts/.
+std::string DefaultFontFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto beside = exe.parent_path().parent_path() / "fonts";
+        if (std::filesystem::exists(beside / "lorra-myanmar.ttf", ec)) return beside.string();
+    }
+    return LORRA_FONT_DIR;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"lorra_venn: Myanmar letters and songs for children"};
+    engine::ui::DesktopUiOptions options;
+    std::string fonts = DefaultFontFolder();
+    cli.add_option("--script", options.script, "run the steps of a script file");
+    cli.add_option("--screenshot", options.screenshot, "save the window as PNG, then quit");
+    cli.add_option("--screenshot-at", options.screenshotAt, "seconds before the screenshot");
+    cli.add_option("--quit-after", options.quitAfter, "quit after this many seconds");
+    cli.add_option("--width", options.width, "window width");
+    cli.add_option("--height", options.height, "window height");
+    cli.add_flag("!--no-idle", options.idle, "draw every frame even when nothing moves");
+    cli.add_option("--fonts", fonts, "folder of the app's fonts");
+    CLI11_PARSE(cli, argc, argv);
+
+    app::Gallery::Fonts loaded;
+    std::string error;
+    if (!app::Gallery::LoadFonts(fonts, loaded, error)) {
+        std::cerr << "lorra_venn: " << error << std::endl;
+        return 1;
+    }
+    return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
+        ui.background = {0.97f, 0.95f, 0.9f, 1};
+        app::Gallery::Build(loaded);
+        // The back key closes the gallery.
+        ui.events().AddBackListener([] { engine::Application::Quit(); });
+    });
+}
