@@ -2,7 +2,8 @@
 
 add_library(lorra_options INTERFACE)
 target_include_directories(lorra_options INTERFACE ${CMAKE_SOURCE_DIR})
-target_compile_options(lorra_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_compile_options(lorra_options INTERFACE -Wall -Wextra -Wno-unused-parameter
+                                              -Wno-missing-field-initializers)
 if(LORRA_WERROR)
     target_compile_options(lorra_options INTERFACE -Werror)
 endif()

@@ -28,12 +28,16 @@ int main(int argc, char** argv) {
     cli.add_option("--script", options.script, "run the steps of a script file");
     cli.add_option("--screenshot", options.screenshot, "save the window as PNG, then quit");
     cli.add_option("--screenshot-at", options.screenshotAt, "seconds before the screenshot");
-    cli.add_option("--quit-after", options.quitAfter, "quit after this many seconds");
+    cli.add_option("--quit-after", options.quitAfter, "quit after this many seconds")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--width", options.width, "window width");
     cli.add_option("--height", options.height, "window height");
     cli.add_flag("!--no-idle", options.idle, "draw every frame even when nothing moves");
     cli.add_option("--fonts", fonts, "folder of the app's fonts");
+    std::string dataDir;
+    cli.add_option("--data-dir", dataDir, "folder for the app's data files (or LORRA_DATA_DIR)");
     CLI11_PARSE(cli, argc, argv);
+    if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
 
     app::Gallery::Fonts loaded;
     std::string error;

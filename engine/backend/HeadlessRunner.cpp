@@ -24,6 +24,8 @@ HeadlessRunner::HeadlessRunner() : HeadlessRunner(Options{}) {}
 
 HeadlessRunner::HeadlessRunner(Options options)
     : options_(Prepare(std::move(options))), loop_(options_.workerThreads) {
+    // What a test steps is what the game sees: no cap on long frames.
+    loop_.world().clock().SetMaximumDeltaTime(1e9);
     Application::SetUrlOpener([this](std::string_view url) {
         openedUrls_.emplace_back(url);
         return true;

@@ -5,6 +5,10 @@
 
 namespace engine {
 
+// Waits are given in float seconds; a due time within this much of now counts as reached, so
+// that Wait(0.1f) ends on the frame at 0.1 s rather than one frame later.
+inline constexpr double kTimeEpsilon = 1e-6;
+
 class Clock {
 public:
     // Starts a new frame that lasted `realSeconds` of wall-clock (or stepped) time.

@@ -229,7 +229,7 @@ void World::DestroyComponentNow(Component* component) {
 void World::SafePoint() {
     const double now = clock_.time();
     for (auto& d : delayedDestroys_)
-        if (d.due <= now) {
+        if (d.due <= now + kTimeEpsilon) {
             if (GameObject* o = d.target.get()) QueueDestroy(o);
             d.target = nullptr;
         }
@@ -329,7 +329,7 @@ void World::RunInvokes() {
     const double now = clock_.time();
     std::vector<size_t> due;
     for (size_t i = 0; i < invokes_.size(); ++i)
-        if (!invokes_[i].cancelled && invokes_[i].due <= now) due.push_back(i);
+        if (!invokes_[i].cancelled && invokes_[i].due <= now + kTimeEpsilon) due.push_back(i);
     std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
         const auto &x = invokes_[a], &y = invokes_[b];
         return x.due != y.due ? x.due < y.due : x.order < y.order;
@@ -423,10 +423,10 @@ void World::RunSequences() {
             ready = true;
             break;
         case detail::WaitKind::GameTime:
-            ready = t >= s->until;
+            ready = t + kTimeEpsilon >= s->until;
             break;
         case detail::WaitKind::RealTime:
-            ready = rt >= s->until;
+            ready = rt + kTimeEpsilon >= s->until;
             break;
         case detail::WaitKind::Until:
             ready = !s->predicate || s->predicate();

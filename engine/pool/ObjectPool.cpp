@@ -19,7 +19,13 @@ struct PooledFrom : Component {
     ENGINE_COMPONENT(PooledFrom)
 public:
     std::string prefab;
+    std::uint64_t use = 0;
 };
+
+std::uint64_t UseOf(GameObject* o) {
+    auto* from = o->GetComponent<PooledFrom>();
+    return from ? from->use : 0;
+}
 
 } // namespace
 
@@ -80,6 +86,7 @@ GameObject* ObjectPool::Spawn(const Prefab& prefab, Vector3 position, GameObject
     instance->transform().localPosition = {div(local.x, scale.x), div(local.y, scale.y),
                                            div(local.z, scale.z)};
     instance->transform().localEulerAngles = {};
+    if (auto* from = instance->GetComponent<PooledFrom>()) ++from->use;
     spawned_.push_back(instance);
     instance->SetActive(true);
     instance->SendMessage("OnSpawned");
@@ -105,21 +112,22 @@ void ObjectPool::Despawn(GameObject* instance) {
 
 void ObjectPool::Despawn(GameObject* instance, float delay) {
     if (delay <= 0) return Despawn(instance);
-    delayed_.push_back({instance, Time::time() + delay});
+    if (!instance) return;
+    delayed_.push_back({instance, Time::time() + delay, UseOf(instance)});
 }
 
 void ObjectPool::Update() {
     if (delayed_.empty()) return;
     const double now = Time::time();
-    std::vector<Ref<GameObject>> due;
+    std::vector<Delayed> due;
     std::erase_if(delayed_, [&](const Delayed& d) {
         if (!d.instance) return true;
-        if (d.due > now) return false;
-        due.push_back(d.instance);
+        if (d.due > now + kTimeEpsilon) return false;
+        due.push_back(d);
         return true;
     });
-    for (auto& r : due)
-        if (GameObject* o = r.get(); o && IsSpawned(o)) Despawn(o);
+    for (auto& d : due)
+        if (GameObject* o = d.instance.get(); o && IsSpawned(o) && UseOf(o) == d.use) Despawn(o);
 }
 
 bool ObjectPool::IsSpawned(GameObject* instance) const {

@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/pool/Prefab.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ private:
     struct Delayed {
         Ref<GameObject> instance;
         double due;
+        std::uint64_t use; // the spawn it was asked for; a later spawn is left alone
     };
     std::string registeredName_;
     std::map<std::string, std::vector<Ref<GameObject>>, std::less<>> free_;

@@ -48,7 +48,7 @@ public:
     Tween& SetCurve(EaseCurve curve);
     // Real time: not slowed or stopped by the time scale.
     Tween& SetIgnoreTimeScale(bool ignore = true);
-    // count < 0 loops for ever; a ping-pong loop counts each way as one.
+    // `count` more rounds follow the first (< 0: for ever); a ping-pong round is one way.
     Tween& SetLoops(int count, LoopType type = LoopType::Restart);
     Tween& OnUpdate(std::function<void(float)> fn);
     Tween& OnUpdateVector(std::function<void(Vector3)> fn);

@@ -1,0 +1,26 @@
+#pragma once
+// The app's own settings: language, first-run marker, volumes and mutes, sync flags; and the
+// reset that wipes the whole store.
+
+#include "accounts/BaseProfile.h"
+#include "accounts/ProfileKeys.h"
+
+class PlayerProfile : public BaseProfile {
+public:
+    LORRA_PROFILE_TEXT(Language, "Language")
+    LORRA_PROFILE_TEXT(LifeStartTime, "LifeStartTime")
+    LORRA_PROFILE_BOOL(MuteMusic, "MuteMusic")
+    LORRA_PROFILE_BOOL(MuteSFX, "MuteSFX")
+    LORRA_PROFILE_FLOAT(VolumeSFX, "VolumeSFX")
+    LORRA_PROFILE_FLOAT(VolumeMusic, "VolumeMusic")
+    LORRA_PROFILE_BOOL(NeedSync, "NeedSync")
+    LORRA_PROFILE_BOOL(AudioGroupsSynced, "AudioGroupsSynced")
+    LORRA_PROFILE_BOOL(AudioContentsSynced, "AudioContentsSynced")
+    LORRA_PROFILE_TEXT(LastLoginTime, "LastLoginTime")
+
+    // First run: no reset has completed yet ("LifeStartTime" missing or empty).
+    static bool IsFirstRun();
+
+    // Erases every key of the store, then writes the first-run values.
+    static void ClearSavedData();
+};

@@ -1,0 +1,60 @@
+#pragma once
+// The per-build values of the client configuration, read from a JSON settings file at start:
+// identity and keys, the two API base addresses, campaign and Facebook values, switches.
+// The keys are named exactly as the fields ("bDevelopment", "serverConfig": {"AppKey"}, ...);
+// app/settings/default.json documents them.
+
+#include "client/CampaignConfig.h"
+#include "client/FacebookAppConfig.h"
+#include "client/ServerConfig.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+class ClientSettings {
+public:
+    // A settings file that is missing or malformed; the text names the file and the field, and
+    // never holds a value.
+    class Error : public std::runtime_error {
+    public:
+        using std::runtime_error::runtime_error;
+    };
+
+    bool bLocalHost = false;
+    bool bDevelopment = false;
+    std::string curVersion = "1.0";
+    double curBundleVersion = 1.0;
+    std::string simulatedDeviceID = "123456";
+    std::string appSKU = "app_sku";
+    std::string locale = "mm";
+    std::string BundleID = "com.Halvery.BundleID";
+    std::string ChatPublicID = "chat_public_id";
+    std::string configName = "global-settings";
+    ServerConfig serverConfig;
+    CampaignConfig campaignConfig;
+    FacebookAppConfig facebookAppConfig;
+    // API base addresses with their scheme: production (HTTPS) and sandbox.
+    std::string productionHost;
+    std::string sandboxHost;
+    bool bReleaseVersion = true;
+    std::string SecretCodeEncrypted; // secret: never logged
+
+    // Required: "productionHost", "sandboxHost", "SecretCodeEncrypted" (a well-formed stored
+    // form) and "serverConfig"."AppKey". Every other key may be left out and keeps its default;
+    // a key of the wrong kind is an error, an unknown key a warning.
+    static ClientSettings Parse(std::string_view text, const std::string& source);
+    static ClientSettings Load(const std::filesystem::path& file);
+
+    // What the program reads at start: Load(Locate(FromCommandLine(argc, argv))).
+    static ClientSettings LoadForStart(int argc, const char* const* argv);
+
+    // The file to read: the command-line value when given, else $LORRA_SETTINGS, else
+    // DefaultFile().
+    static std::filesystem::path Locate(std::string_view commandLineValue = {});
+    // app/settings/default.json of the source tree the program was built from.
+    static std::filesystem::path DefaultFile();
+    // The value of "--settings FILE" or "--settings=FILE"; empty when the option is absent.
+    static std::string FromCommandLine(int argc, const char* const* argv);
+};

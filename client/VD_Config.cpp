@@ -1,0 +1,166 @@
+#include "client/VD_Config.h"
+
+#include "accounts/BaseProfile.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Singleton.h"
+#include "engine/platform/VD_NativeWrapper.h"
+
+#include <random>
+
+namespace {
+
+// Seeded once per thread from the system's entropy: two starts in the same second draw
+// different identifiers.
+std::mt19937& generator() {
+    thread_local std::mt19937 g = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device(), device(), device()};
+        return std::mt19937(seed);
+    }();
+    return g;
+}
+
+std::string draw(std::string_view alphabet, int length) {
+    std::string out;
+    if (length <= 0) return out;
+    std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+    out.reserve(static_cast<size_t>(length));
+    for (int i = 0; i < length; ++i) out.push_back(alphabet[pick(generator())]);
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+} // namespace
+
+VD_Config::VD_Config(const ClientSettings& s)
+    : bLocalHost(s.bLocalHost), bDevelopment(s.bDevelopment), curVersion(s.curVersion),
+      curBundleVersion(s.curBundleVersion), simulatedDeviceID(s.simulatedDeviceID),
+      appSKU(s.appSKU), locale(s.locale), BundleID(s.BundleID), ChatPublicID(s.ChatPublicID),
+      configName(s.configName), serverConfig(s.serverConfig), campaignConfig(s.campaignConfig),
+      facebookAppConfig(s.facebookAppConfig), productionHost(s.productionHost),
+      sandboxHost(s.sandboxHost) {
+    bReleaseVersion = s.bReleaseVersion;
+    SecretCodeEncrypted = s.SecretCodeEncrypted;
+}
+
+void VD_Config::Awake() {
+    engine::Application::SetTargetFrameRate(60);
+    VD_NativeWrapper::SetFallbacks({simulatedDeviceID, locale, curVersion, curBundleVersion});
+    VD_NativeWrapper::Initialise(ChatPublicID, serverConfig.AppName);
+}
+
+VD_Config* VD_Config::instance() {
+    return engine::SceneSingleton<VD_Config>::instance();
+}
+
+std::string VD_Config::Host() {
+    VD_Config* config = instance();
+    if (!config) return "";
+    return config->bDevelopment ? config->sandboxHost : config->productionHost;
+}
+
+std::optional<std::string> VD_Config::SecretCode() {
+    return DecodeSecretCode(SecretCodeEncrypted);
+}
+
+std::optional<std::string> VD_Config::DecodeSecretCode(std::string_view stored) {
+    std::vector<uint8_t> bytes;
+    for (;;) {
+        size_t comma = stored.find(',');
+        std::string_view piece = stored.substr(0, comma);
+        if (piece.empty() || piece.size() > 3) return std::nullopt;
+        unsigned value = 0;
+        for (char c : piece) {
+            if (c < '0' || c > '9') return std::nullopt;
+            value = value * 10 + static_cast<unsigned>(c - '0');
+        }
+        if (value > 255) return std::nullopt;
+        bytes.push_back(static_cast<uint8_t>(value));
+        if (comma == std::string_view::npos) break;
+        stored.remove_prefix(comma + 1);
+    }
+    if (bytes.size() % 2 != 0) return std::nullopt;
+
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        char32_t unit = static_cast<char32_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 3 >= bytes.size()) return std::nullopt;
+            char32_t low = static_cast<char32_t>(bytes[i + 2] | (bytes[i + 3] << 8));
+            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+            i += 2;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            // A lone half of a pair has no UTF-8 form.
+            return std::nullopt;
+        } else {
+            appendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
+std::string VD_Config::GenericUserID() {
+    std::string stored = BaseProfile::GetStringValue(prefGenericUserId);
+    if (!stored.empty()) return stored;
+    std::string made = draw("ABCDEFGHIJKLMNPQRSTUVWXYZ123456789", 12);
+    BaseProfile::SetStringValue(prefGenericUserId, made);
+    return made;
+}
+
+void VD_Config::GenericUserID(std::string_view value) {
+    BaseProfile::SetStringValue(prefGenericUserId, value);
+}
+
+std::string VD_Config::DeviceID() {
+    return VD_NativeWrapper::IMEI();
+}
+
+PhoneOperatorType VD_Config::OperatorFor(std::string_view number) {
+    if (number.empty()) return PhoneOperatorType::None;
+    if (number.size() < 3) return PhoneOperatorType::MPT;
+    switch (number[2]) {
+    case '9':
+        return PhoneOperatorType::Ooredoo;
+    case '7':
+        return PhoneOperatorType::Telenor;
+    default:
+        return PhoneOperatorType::MPT;
+    }
+}
+
+PhoneOperatorType VD_Config::OperatorType() {
+    std::string number = VD_NativeWrapper::PhoneNum();
+    Log("Getting telephone number : " + number);
+    return OperatorFor(number);
+}
+
+std::string VD_Config::GenerateUniqueID(int length) {
+    return draw("ABCDEFGHIJKLMNPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz123456789", length);
+}
+
+std::string VD_Config::GenerateUniqueSessionName(int length) {
+    return "#" + draw("1234567890!@#$%^&*()_+", length);
+}
+
+void VD_Config::Log(std::string_view message) {
+    if (!bReleaseVersion) engine::Log::Debug(message);
+}

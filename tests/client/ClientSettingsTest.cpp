@@ -1,0 +1,271 @@
+#include "client/ClientSettings.h"
+
+#include "client/VD_Config.h"
+#include "engine/core/Log.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Secrets distinctive enough to search every message and log line for.
+constexpr const char* kAppKey = "appkey-SECRET-7f3a";
+constexpr const char* kCampaignSecret = "campaign-SECRET-91c2";
+// "TopSecretCode-0123456" as stored.
+std::string storedCode() {
+    std::string code = "TopSecretCode-0123456", out;
+    for (char c : code) out += (out.empty() ? "" : ",") + std::to_string(int(c)) + ",0";
+    return out;
+}
+
+Json complete() {
+    return Json{
+        {"bLocalHost", true},
+        {"bDevelopment", true},
+        {"curVersion", "2.4"},
+        {"curBundleVersion", 24},
+        {"simulatedDeviceID", "sim-1"},
+        {"appSKU", "sku-1"},
+        {"locale", "th"},
+        {"BundleID", "com.lorra.venn"},
+        {"ChatPublicID", "chat-1"},
+        {"configName", "settings-1"},
+        {"productionHost", "https://api.example.mm"},
+        {"sandboxHost", "http://127.0.0.1:8080"},
+        {"bReleaseVersion", false},
+        {"SecretCodeEncrypted", storedCode()},
+        {"serverConfig",
+         {{"AppName", "lorra"}, {"AppID", "42"}, {"AppKey", kAppKey}, {"BonusCredits", 250}}},
+        {"campaignConfig",
+         {{"MongoID", "m-1"}, {"ID", "c-1"}, {"Key", "k-1"}, {"Secret", kCampaignSecret}}},
+        {"facebookAppConfig",
+         {{"FB_AppID", "fb-1"},
+          {"FB_AppSecret", "fbsecret"},
+          {"FB_AccessToken", "fbtoken"},
+          {"Permissions", "email"}}},
+    };
+}
+
+Json minimal() {
+    return Json{{"productionHost", "https://api.example.mm"},
+                {"sandboxHost", "http://sandbox.example.mm"},
+                {"SecretCodeEncrypted", "65,0,66,0"},
+                {"serverConfig", {{"AppKey", kAppKey}}}};
+}
+
+TEST(ClientSettingsTest, EveryKeyReachesItsField) {
+    auto s = ClientSettings::Parse(complete().dump(), "test.json");
+    EXPECT_TRUE(s.bLocalHost);
+    EXPECT_TRUE(s.bDevelopment);
+    EXPECT_EQ(s.curVersion, "2.4");
+    EXPECT_EQ(s.curBundleVersion, 24.0);
+    EXPECT_EQ(s.simulatedDeviceID, "sim-1");
+    EXPECT_EQ(s.appSKU, "sku-1");
+    EXPECT_EQ(s.locale, "th");
+    EXPECT_EQ(s.BundleID, "com.lorra.venn");
+    EXPECT_EQ(s.ChatPublicID, "chat-1");
+    EXPECT_EQ(s.configName, "settings-1");
+    EXPECT_EQ(s.productionHost, "https://api.example.mm");
+    EXPECT_EQ(s.sandboxHost, "http://127.0.0.1:8080");
+    EXPECT_FALSE(s.bReleaseVersion);
+    EXPECT_EQ(s.SecretCodeEncrypted, storedCode());
+    EXPECT_EQ(s.serverConfig.AppName, "lorra");
+    EXPECT_EQ(s.serverConfig.AppID, "42");
+    EXPECT_EQ(s.serverConfig.AppKey, kAppKey);
+    EXPECT_EQ(s.serverConfig.BonusCredits, 250);
+    EXPECT_EQ(s.campaignConfig.MongoID, "m-1");
+    EXPECT_EQ(s.campaignConfig.ID, "c-1");
+    EXPECT_EQ(s.campaignConfig.Key, "k-1");
+    EXPECT_EQ(s.campaignConfig.Secret, kCampaignSecret);
+    EXPECT_EQ(s.facebookAppConfig.FB_AppID, "fb-1");
+    EXPECT_EQ(s.facebookAppConfig.FB_AppSecret, "fbsecret");
+    EXPECT_EQ(s.facebookAppConfig.FB_AccessToken, "fbtoken");
+    EXPECT_EQ(s.facebookAppConfig.Permissions, "email");
+}
+
+TEST(ClientSettingsTest, KeysLeftOutKeepTheirDefaults) {
+    auto s = ClientSettings::Parse(minimal().dump(), "test.json");
+    ClientSettings d;
+    EXPECT_FALSE(s.bDevelopment);
+    EXPECT_TRUE(s.bReleaseVersion);
+    EXPECT_EQ(s.curVersion, "1.0");
+    EXPECT_EQ(s.curBundleVersion, 1.0);
+    EXPECT_EQ(s.simulatedDeviceID, "123456");
+    EXPECT_EQ(s.locale, "mm");
+    EXPECT_EQ(s.BundleID, "com.Halvery.BundleID");
+    EXPECT_EQ(s.ChatPublicID, "chat_public_id");
+    EXPECT_EQ(s.configName, "global-settings");
+    EXPECT_EQ(s.appSKU, "app_sku");
+    EXPECT_EQ(s.serverConfig.AppName, "app_name");
+    EXPECT_EQ(s.serverConfig.AppID, "1");
+    EXPECT_EQ(s.serverConfig.BonusCredits, 500);
+    EXPECT_EQ(s.facebookAppConfig.Permissions, "publish_actions, email, user_friends");
+    EXPECT_EQ(s.campaignConfig.Secret, "");
+}
+
+TEST(ClientSettingsTest, TheShippedDefaultFileIsComplete) {
+    auto s = ClientSettings::Load(ClientSettings::DefaultFile());
+    EXPECT_EQ(ClientSettings::DefaultFile().filename(), "default.json");
+    auto code = VD_Config::DecodeSecretCode(s.SecretCodeEncrypted);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->size(), 21u);
+    EXPECT_EQ(s.productionHost.rfind("https://", 0), 0u);
+    EXPECT_EQ(s.sandboxHost.rfind("http://", 0), 0u);
+    EXPECT_FALSE(s.serverConfig.AppKey.empty());
+}
+
+struct BadCase {
+    const char* name;
+    std::function<void(Json&)> change;
+    const char* field;   // the field the message must name
+    const char* problem; // and what is wrong with it
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadSettingsTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadSettingsTest, IsAStartErrorNamingTheFileAndTheFieldButNoValue) {
+    Json j = complete();
+    GetParam().change(j);
+    try {
+        ClientSettings::Parse(j.dump(), "/etc/lorra/build.json");
+        FAIL() << "accepted";
+    } catch (const ClientSettings::Error& e) {
+        std::string message = e.what();
+        EXPECT_NE(message.find("Settings file /etc/lorra/build.json"), std::string::npos)
+            << message;
+        EXPECT_NE(message.find(std::string("\"") + GetParam().field + "\""), std::string::npos)
+            << message;
+        EXPECT_NE(message.find(GetParam().problem), std::string::npos) << message;
+        for (const std::string& secret : {std::string(kAppKey), std::string(kCampaignSecret),
+                                          storedCode(), std::string("TopSecret")})
+            EXPECT_EQ(message.find(secret), std::string::npos) << message;
+    }
+}
+
+const BadCase kBadCases[] = {
+    {"NoProductionHost", [](Json& j) { j.erase("productionHost"); }, "productionHost",
+     "is missing"},
+    {"SandboxHostNotText", [](Json& j) { j["sandboxHost"] = 8080; }, "sandboxHost",
+     "must be a text"},
+    {"HostWithoutScheme", [](Json& j) { j["productionHost"] = "api.example.mm"; }, "productionHost",
+     "http://"},
+    {"HostOnlyScheme", [](Json& j) { j["sandboxHost"] = "https://"; }, "sandboxHost",
+     "naming a host"},
+    {"NoSecretCode", [](Json& j) { j.erase("SecretCodeEncrypted"); }, "SecretCodeEncrypted",
+     "is missing"},
+    {"SecretCodeOddCount", [](Json& j) { j["SecretCodeEncrypted"] = storedCode() + ",65"; },
+     "SecretCodeEncrypted", "decimal numbers"},
+    {"SecretCodeOutOfRange", [](Json& j) { j["SecretCodeEncrypted"] = "300,0"; },
+     "SecretCodeEncrypted", "decimal numbers"},
+    {"NoServerConfig", [](Json& j) { j.erase("serverConfig"); }, "serverConfig", "is missing"},
+    {"ServerConfigNotObject", [](Json& j) { j["serverConfig"] = "x"; }, "serverConfig",
+     "must be an object"},
+    {"NoAppKey", [](Json& j) { j["serverConfig"].erase("AppKey"); }, "serverConfig.AppKey",
+     "is missing"},
+    {"BonusNotWhole", [](Json& j) { j["serverConfig"]["BonusCredits"] = 2.5; },
+     "serverConfig.BonusCredits", "whole number"},
+    {"BonusTooLarge", [](Json& j) { j["serverConfig"]["BonusCredits"] = 3000000000LL; },
+     "serverConfig.BonusCredits", "out of range"},
+    {"BonusTooSmall", [](Json& j) { j["serverConfig"]["BonusCredits"] = -3000000000LL; },
+     "serverConfig.BonusCredits", "out of range"},
+    {"DevelopmentNotBoolean", [](Json& j) { j["bDevelopment"] = "yes"; }, "bDevelopment",
+     "true or false"},
+    {"BundleVersionNotNumber", [](Json& j) { j["curBundleVersion"] = "1.0"; }, "curBundleVersion",
+     "must be a number"},
+    {"CampaignSecretNotText", [](Json& j) { j["campaignConfig"]["Secret"] = 5; },
+     "campaignConfig.Secret", "must be a text"},
+    {"FacebookNotObject", [](Json& j) { j["facebookAppConfig"] = Json::array(); },
+     "facebookAppConfig", "must be an object"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSettingsTest, ::testing::ValuesIn(kBadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClientSettingsTest, TextThatIsNotJsonGivesThePlaceWithoutQuotingValues) {
+    std::string text = "{\n  \"productionHost\": \"https://a.mm\",\n  \"serverConfig\": "
+                       "{\"AppKey\": \"" +
+                       std::string(kAppKey) + "\" \"AppName\": 1}\n}";
+    try {
+        ClientSettings::Parse(text, "broken.json");
+        FAIL() << "accepted";
+    } catch (const ClientSettings::Error& e) {
+        std::string message = e.what();
+        EXPECT_NE(message.find("Settings file broken.json: not valid JSON at line 3"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("after field \"AppKey\""), std::string::npos) << message;
+        EXPECT_EQ(message.find(kAppKey), std::string::npos) << message;
+    }
+    EXPECT_THROW(ClientSettings::Parse("[1, 2]", "array.json"), ClientSettings::Error);
+    EXPECT_THROW(ClientSettings::Parse("", "empty.json"), ClientSettings::Error);
+}
+
+TEST(ClientSettingsTest, AMissingFileIsAnErrorNamingIt) {
+    testing_support::TempFolder folder;
+    auto file = folder / "absent.json";
+    try {
+        ClientSettings::Load(file);
+        FAIL() << "accepted";
+    } catch (const ClientSettings::Error& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("cannot be read"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ClientSettingsTest, UnknownKeysAreReportedAndIgnored) {
+    Json j = minimal();
+    j["sandboxHots"] = "typo";
+    j["serverConfig"]["AppSecret"] = "x";
+    j["_comment"] = "a note for people";
+    engine::LogCapture log;
+    auto s = ClientSettings::Parse(j.dump(), "t.json");
+    EXPECT_FALSE(log.Contains("_comment"));
+    EXPECT_TRUE(log.Contains("unknown field \"sandboxHots\""));
+    EXPECT_TRUE(log.Contains("unknown field \"serverConfig.AppSecret\""));
+    EXPECT_EQ(s.sandboxHost, "http://sandbox.example.mm");
+}
+
+TEST(ClientSettingsTest, TheCommandLineBeatsTheEnvironmentWhichBeatsTheDefault) {
+    const char* saved = std::getenv("LORRA_SETTINGS");
+    std::string keep = saved ? saved : "";
+    ::unsetenv("LORRA_SETTINGS");
+    EXPECT_EQ(ClientSettings::Locate(), ClientSettings::DefaultFile());
+    ::setenv("LORRA_SETTINGS", "/env/settings.json", 1);
+    EXPECT_EQ(ClientSettings::Locate(), "/env/settings.json");
+    EXPECT_EQ(ClientSettings::Locate("/cli/settings.json"), "/cli/settings.json");
+    if (saved)
+        ::setenv("LORRA_SETTINGS", keep.c_str(), 1);
+    else
+        ::unsetenv("LORRA_SETTINGS");
+
+    const char* spaced[] = {"app", "--data-dir", "/d", "--settings", "/a.json"};
+    const char* joined[] = {"app", "--settings=/b.json"};
+    const char* none[] = {"app", "--settings"};
+    EXPECT_EQ(ClientSettings::FromCommandLine(5, spaced), "/a.json");
+    EXPECT_EQ(ClientSettings::FromCommandLine(2, joined), "/b.json");
+    EXPECT_EQ(ClientSettings::FromCommandLine(2, none), "");
+}
+
+TEST(ClientSettingsTest, AtStartTheOptionNamesTheFileToRead) {
+    testing_support::TempFolder folder;
+    auto file = folder / "desk.json";
+    std::ofstream(file) << complete().dump(4);
+    std::string path = file.string();
+    const char* argv[] = {"app", "--settings", path.c_str()};
+    EXPECT_EQ(ClientSettings::LoadForStart(3, argv).serverConfig.AppID, "42");
+    const char* missing[] = {"app", "--settings", "/nowhere/settings.json"};
+    EXPECT_THROW(ClientSettings::LoadForStart(3, missing), ClientSettings::Error);
+}
+
+} // namespace
