@@ -34,7 +34,7 @@ int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiS
         return 1;
     }
     UiSystem ui(runner.loop());
-    render::Renderer renderer(runner.renderer());
+    render::SdlRenderer renderer(runner.renderer());
 #ifdef __ANDROID__
     InputField::SetKeyboardHook(
         [](bool show) { show ? SDL_StartTextInput() : SDL_StopTextInput(); });
