@@ -21,10 +21,11 @@ double CpuSeconds() {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
-long ResidentKb() {
+long StatusKb(const char* key) {
     std::ifstream in("/proc/self/status");
+    const std::string k = key;
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(k, 0) == 0) return std::atol(line.c_str() + k.size());
     return -1;
 }
 } // namespace
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     // The first second settles (window, first frames); then the idle time is measured.
     double cpu0 = 0;
     std::chrono::steady_clock::time_point t0;
-    long rss = 0;
+    long rss = 0, anon = 0;
     engine::ui::DesktopUiOptions o;
     o.width = 720;
     o.height = 1280;
@@ -53,12 +54,17 @@ int main(int argc, char** argv) {
                 cpu0 = CpuSeconds();
                 t0 = std::chrono::steady_clock::now();
             }
-            rss = ResidentKb();
+            rss = StatusKb("VmRSS:");
+            anon = StatusKb("RssAnon:");
         });
     });
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("idle gallery: %.2f%% of one core over %.1f s; resident %.1f MB\n",
-                100.0 * (CpuSeconds() - cpu0) / wall, wall, static_cast<double>(rss) / 1024.0);
+    // The display driver's code pages (Mesa's LLVM under Xvfb) count in the resident figure;
+    // the anonymous part is the program's own data and the driver's buffers.
+    std::printf(
+        "idle gallery: %.2f%% of one core over %.1f s; resident %.1f MB (%.1f MB anonymous)\n",
+        100.0 * (CpuSeconds() - cpu0) / wall, wall, static_cast<double>(rss) / 1024.0,
+        static_cast<double>(anon) / 1024.0);
     return status;
 }

@@ -217,8 +217,10 @@ int DesktopRunner::Run() {
         const double budget = 1.0 / fps;
         const double spent = seconds(SDL_GetPerformanceCounter() - now);
         if (!events && idle_ && idle_()) {
-            // Nothing moves: sleep until an event, the next named step, or the planned end.
-            double wait = 1.0;
+            // Nothing moves: sleep until an event, the next named step, or the planned end. A
+            // quarter second at most, so game time (whose frames count at most a third of a
+            // second) keeps pace with the clock on the wall.
+            double wait = 0.25;
             World& w = loop_->world();
             if (auto next = w.nextScheduledTime()) {
                 const float scale = w.clock().timeScale();
