@@ -32,7 +32,7 @@ UiSystem::~UiSystem() {
 
 void UiSystem::Draw(render::Renderer& renderer) {
     UiRenderer::Draw(loop_.world(), renderer, background);
-    drawnSignature_ = Signature();
+    drawnSignature_ = lastSignature_ = Signature();
     ++framesDrawn_;
     if (shots_.empty()) return;
     const render::Bitmap pixels = renderer.ReadPixels();

@@ -1,8 +1,10 @@
 // Pixels of the offscreen renderer where they matter: glyphs, masks, alpha, fills, order.
 #include "UiFixture.h"
 #include "engine/render/Renderer.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 
 using namespace uitest;
@@ -92,6 +94,71 @@ TEST_F(DrawTest, GlyphsAreDrawnInTheTextRectangleInTheirColour) {
     t->SetText("");
     b = Draw();
     EXPECT_EQ(Lit(b, 0, 0, 360, 640), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawTest, CanvasesDrawBySortOrderWhateverTheirOrderAmongRoots) {
+    // The fixture's canvas has order 0; a canvas made later but ordered below it draws first.
+    Canvas* under = Canvas::Create("Under", -1);
+    MakeImage(under->gameObject(), "Red", {0, 0}, {200, 200}, {1, 0, 0, 1});
+    MakeImage(root(), "Green", {0, 0}, {200, 200}, {0, 1, 0, 1});
+    auto b = Draw();
+    EXPECT_EQ(At(b, 180, 320), (std::array<int, 4>{0, 255, 0, 255}));
+    under->sortOrder = 1;
+    b = Draw();
+    EXPECT_EQ(At(b, 180, 320), (std::array<int, 4>{255, 0, 0, 255}));
+}
+
+TEST_F(DrawTest, PicturesKeepTheirAspectAndShowTheirPart) {
+    // A 2 x 1 picture, left half red, right half blue.
+    render::Bitmap px(2, 1);
+    px.at(0, 0)[0] = 255;
+    px.at(1, 0)[2] = 255;
+    px.at(0, 0)[3] = px.at(1, 0)[3] = 255;
+    auto tex = std::make_shared<render::Texture>(std::move(px));
+    Image* img = MakeImage(root(), "Picture", {0, 0}, {200, 200});
+    img->sprite = Sprite{tex, std::nullopt};
+    img->preserveAspect = true;
+    auto b = Draw();
+    // 200 x 200 units are 100 x 100 pixels; the 2:1 picture fills 100 x 50 in the middle.
+    EXPECT_EQ(At(b, 150, 320)[0], 255);
+    EXPECT_EQ(At(b, 210, 320)[2], 255);
+    EXPECT_EQ(At(b, 180, 290)[3], 255); // background above the picture (black, opaque)
+    EXPECT_EQ(At(b, 180, 290)[0] + At(b, 180, 290)[2], 0);
+    GameObject::Destroy(img->gameObject());
+    runner_.Step();
+    auto* raw = MakeRect(root(), "Raw", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {200, 200})
+                    ->gameObject()
+                    ->AddComponent<RawImage>();
+    raw->texture = tex;
+    raw->uvRect = {0.5f, 0, 0.5f, 1}; // the right half only
+    b = Draw();
+    EXPECT_EQ(At(b, 140, 300)[2], 255);
+    EXPECT_EQ(At(b, 140, 300)[0], 0);
+}
+
+TEST_F(DrawTest, RedrawIsNeededOnlyWhenThePictureChanges) {
+    Image* img = MakeImage(root(), "Box", {0, 0}, {100, 100});
+    runner_.Step();
+    Draw();
+    runner_.Step();
+    EXPECT_FALSE(ui_.NeedsRedraw());
+    EXPECT_TRUE(ui_.Idle());
+    img->color = {0, 1, 0, 1};
+    EXPECT_TRUE(ui_.NeedsRedraw());
+    EXPECT_FALSE(ui_.Idle()); // it changed this frame
+    Draw();
+    EXPECT_FALSE(ui_.NeedsRedraw());
+    Tween::Value(img->gameObject(), 0, 1, 1).OnUpdate([img](float a) { img->color.a = a; });
+    runner_.Step();
+    EXPECT_TRUE(ui_.NeedsRedraw());
+    ui_.NeedsRedraw();
+    EXPECT_FALSE(ui_.Idle()); // a tween runs
+    ui_.RequestScreenshot("/nonexistent-dir/x.png");
+    EXPECT_TRUE(ui_.screenshotPending());
 }
 
 } // namespace
