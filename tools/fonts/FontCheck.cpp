@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
         }
         if (shown++ < show) {
             std::cout << "differs: " << line << "\n  device: " << Hex(device)
+                      << "\n  back:   " << Hex(engine::ui::Utf8::Decode(back))
                       << "\n  zawgyi: " << Hex(zg) << "\n";
         }
     }
