@@ -1,9 +1,19 @@
 #include "shell/SoundManager.h"
 
 #include "accounts/PlayerProfile.h"
+#include "engine/core/GameObject.h"
+#include "engine/pool/ObjectPool.h"
 #include "shell/AppEvents.h"
+#include "shell/VD_SpawnManager.h"
 
 void SoundManager::Awake() {
+    curBackgroundMusic = gameObject()->GetComponent<engine::AudioSource>();
+    // A layout without its own music source still gets one, so the settings have a target.
+    if (!curBackgroundMusic) {
+        curBackgroundMusic = gameObject()->AddComponent<engine::AudioSource>();
+        curBackgroundMusic->SetLoop(true);
+    }
+    bNextMusicTrack = nullptr;
     bMusicShouldChange = false;
     MuteSound(PlayerProfile::MuteMusic());
     SetVolume(PlayerProfile::VolumeMusic());
@@ -21,26 +31,57 @@ void SoundManager::OnDisable() {
     engine::Messenger::RemoveListener<float>(AppEvents::OnMusicVolumeChanged, volumeChanged_);
 }
 
+engine::AudioSource* SoundManager::PlayAudioClip(std::shared_ptr<engine::AudioClip> clip,
+                                                 engine::Vector3, float volume) {
+    if (PlayerProfile::MuteSFX() || !clip) return nullptr;
+    engine::ObjectPool* pool = VD_SpawnManager::Pool();
+    if (!pool) return nullptr;
+    engine::GameObject* object = pool->Spawn(soundClip);
+    if (!object) return nullptr;
+    auto* source = object->GetComponent<engine::AudioSource>();
+    if (!source) source = object->AddComponent<engine::AudioSource>();
+    source->SetLoop(false);
+    source->SetClip(clip);
+    source->SetVolume(volume);
+    source->Play();
+    StartSequence(ReturnAfter(engine::Ref<engine::GameObject>(object), clip->length() + 0.1f));
+    lastAudioClip = object->GetComponent<PoolObject>();
+    return source;
+}
+
+engine::Sequence SoundManager::ReturnAfter(engine::Ref<engine::GameObject> object, float seconds) {
+    co_await engine::Wait(seconds);
+    if (object && object->activeInHierarchy()) VD_SpawnManager::ReturnToPool(object.get());
+}
+
+void SoundManager::DestroyLastAudioClip() {
+    if (!lastAudioClip) return;
+    if (auto* source = lastAudioClip->gameObject()->GetComponent<engine::AudioSource>())
+        source->Stop();
+    VD_SpawnManager::ReturnToPool(lastAudioClip->gameObject());
+}
+
 void SoundManager::ResumeMusic() {
-    curBackgroundMusic.Play();
+    if (curBackgroundMusic) curBackgroundMusic->Play();
 }
 
 void SoundManager::PauseMusic() {
-    curBackgroundMusic.Pause();
+    if (curBackgroundMusic) curBackgroundMusic->Pause();
 }
 
 void SoundManager::SetPitch(float value) {
-    curBackgroundMusic.SetPitch(value);
+    if (curBackgroundMusic) curBackgroundMusic->SetPitch(value);
 }
 
 void SoundManager::SetVolume(float value) {
-    curBackgroundMusic.SetVolume(value);
+    if (curBackgroundMusic) curBackgroundMusic->SetVolume(value);
 }
 
 void SoundManager::MuteSound(bool bMute) {
-    curBackgroundMusic.SetMute(bMute);
+    if (!curBackgroundMusic) return;
+    curBackgroundMusic->SetMute(bMute);
     if (bMute)
-        curBackgroundMusic.Pause();
+        curBackgroundMusic->Pause();
     else
-        curBackgroundMusic.Play();
+        curBackgroundMusic->Play();
 }

@@ -1,13 +1,19 @@
 #pragma once
-// The background music's volume, pitch, mute and pause, taken from the profile at creation and
-// kept in step with the "ChangeMusic" and "OnMusicVolumeChanged" events while enabled.
-// One-shot sound effects join once the engine's audio sources do.
+// The background music (an audio source on the same object) with its volume, pitch, mute and
+// pause taken from the profile at creation and kept in step with the "ChangeMusic" and
+// "OnMusicVolumeChanged" events while enabled; one-shot sounds on pooled sound objects.
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
 #include "engine/core/Messenger.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Singleton.h"
 #include "engine/pool/Prefab.h"
-#include "shell/MusicSourceState.h"
+#include "shell/PoolObject.h"
+
+#include <memory>
 
 class SoundManager : public engine::Behaviour {
     ENGINE_COMPONENT(SoundManager)
@@ -18,12 +24,19 @@ public:
     engine::Prefab soundClip;
     bool bMusicShouldChange = false;
     bool bIntroShouldPlay = false;
-    MusicSourceState curBackgroundMusic;
+    std::shared_ptr<engine::AudioClip> bNextMusicTrack;
+    engine::Ref<engine::AudioSource> curBackgroundMusic;
+    engine::Ref<PoolObject> lastAudioClip;
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
+    // The source playing `clip` once, or null (effects muted, no clip, no pool). Sounds are not
+    // placed in space: `position` is accepted and ignored.
+    engine::AudioSource* PlayAudioClip(std::shared_ptr<engine::AudioClip> clip,
+                                       engine::Vector3 position, float volume);
+    void DestroyLastAudioClip();
     void ResumeMusic();
     void PauseMusic();
     void SetPitch(float value);
@@ -32,6 +45,7 @@ public:
     void MuteSound(bool bMute);
 
 private:
+    engine::Sequence ReturnAfter(engine::Ref<engine::GameObject> object, float seconds);
     engine::ListenerId changeMusic_ = 0;
     engine::ListenerId volumeChanged_ = 0;
 };

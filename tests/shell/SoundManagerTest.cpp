@@ -4,12 +4,16 @@
 #include "shell/SoundManager.h"
 
 #include "accounts/PlayerProfile.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Messenger.h"
 #include "shell/AppEvents.h"
 #include "tests/accounts/ProfileFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -23,8 +27,14 @@ protected:
     }
     void TearDown() override { Messenger::Cleanup(); }
 
+    // The music object of a layout: its looping track's source, then the sound player.
     SoundManager* Make() {
-        return engine::GameObject::Create("Music")->AddComponent<SoundManager>();
+        auto* object = engine::GameObject::Create("Music");
+        auto* source = object->AddComponent<engine::AudioSource>();
+        const std::vector<float> silence(4800, 0.0f);
+        source->SetClip(engine::AudioClip::FromSamples("Track", 1, 48000, silence));
+        source->SetLoop(true);
+        return object->AddComponent<SoundManager>();
     }
 
     engine::HeadlessRunner runner;
@@ -45,9 +55,9 @@ TEST_P(SoundManagerProfile, AppliesTheStoredMusicSettings) {
     PlayerProfile::MuteMusic(GetParam().muteMusic);
     PlayerProfile::VolumeMusic(GetParam().volumeMusic);
     SoundManager* sound = Make();
-    EXPECT_EQ(sound->curBackgroundMusic.mute(), GetParam().muteMusic);
-    EXPECT_EQ(sound->curBackgroundMusic.isPlaying(), !GetParam().muteMusic);
-    EXPECT_FLOAT_EQ(sound->curBackgroundMusic.volume(), GetParam().volumeMusic);
+    EXPECT_EQ(sound->curBackgroundMusic->mute(), GetParam().muteMusic);
+    EXPECT_EQ(sound->curBackgroundMusic->isPlaying(), !GetParam().muteMusic);
+    EXPECT_FLOAT_EQ(sound->curBackgroundMusic->volume(), GetParam().volumeMusic);
     EXPECT_FALSE(sound->bMusicShouldChange);
 }
 
@@ -59,37 +69,37 @@ TEST_F(SoundManagerTest, FollowsTheMusicEventsWhileEnabled) {
     PlayerProfile::VolumeMusic(1.0f);
     SoundManager* sound = Make();
     Messenger::Invoke<float>(AppEvents::OnMusicVolumeChanged, 0.25f);
-    EXPECT_FLOAT_EQ(sound->curBackgroundMusic.volume(), 0.25f);
+    EXPECT_FLOAT_EQ(sound->curBackgroundMusic->volume(), 0.25f);
 
     PlayerProfile::MuteMusic(true);
     Messenger::Invoke<bool>(AppEvents::ChangeMusic, true);
-    EXPECT_TRUE(sound->curBackgroundMusic.mute());
-    EXPECT_FALSE(sound->curBackgroundMusic.isPlaying());
+    EXPECT_TRUE(sound->curBackgroundMusic->mute());
+    EXPECT_FALSE(sound->curBackgroundMusic->isPlaying());
     PlayerProfile::MuteMusic(false);
     Messenger::Invoke<bool>(AppEvents::ChangeMusic, false); // the value is not what counts
-    EXPECT_FALSE(sound->curBackgroundMusic.mute());
-    EXPECT_TRUE(sound->curBackgroundMusic.isPlaying());
+    EXPECT_FALSE(sound->curBackgroundMusic->mute());
+    EXPECT_TRUE(sound->curBackgroundMusic->isPlaying());
 
     sound->SetEnabled(false);
     EXPECT_EQ(Messenger::ListenerCount<float>(AppEvents::OnMusicVolumeChanged), 0u);
     EXPECT_EQ(Messenger::ListenerCount<bool>(AppEvents::ChangeMusic), 0u);
     Messenger::Invoke<float>(AppEvents::OnMusicVolumeChanged, 0.9f);
-    EXPECT_FLOAT_EQ(sound->curBackgroundMusic.volume(), 0.25f);
+    EXPECT_FLOAT_EQ(sound->curBackgroundMusic->volume(), 0.25f);
 
     sound->SetEnabled(true);
     Messenger::Invoke<float>(AppEvents::OnMusicVolumeChanged, 0.6f);
-    EXPECT_FLOAT_EQ(sound->curBackgroundMusic.volume(), 0.6f);
+    EXPECT_FLOAT_EQ(sound->curBackgroundMusic->volume(), 0.6f);
     EXPECT_EQ(Messenger::ListenerCount<float>(AppEvents::OnMusicVolumeChanged), 1u);
 }
 
 TEST_F(SoundManagerTest, PauseResumeAndPitch) {
     SoundManager* sound = Make();
     sound->PauseMusic();
-    EXPECT_FALSE(sound->curBackgroundMusic.isPlaying());
+    EXPECT_FALSE(sound->curBackgroundMusic->isPlaying());
     sound->ResumeMusic();
-    EXPECT_TRUE(sound->curBackgroundMusic.isPlaying());
+    EXPECT_TRUE(sound->curBackgroundMusic->isPlaying());
     sound->SetPitch(1.5f);
-    EXPECT_FLOAT_EQ(sound->curBackgroundMusic.pitch(), 1.5f);
+    EXPECT_FLOAT_EQ(sound->curBackgroundMusic->pitch(), 1.5f);
     EXPECT_EQ(SoundManager::instance(), sound);
 }
 
