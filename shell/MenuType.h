@@ -14,3 +14,30 @@ enum class MenuType : int32_t {
     AlphabetsMenu = 7,
     None = 10,
 };
+
+#include <string_view>
+
+// The type's name as written in the code ("SongsListMenu").
+constexpr std::string_view MenuTypeName(MenuType type) {
+    switch (type) {
+    case MenuType::LoginMenu:
+        return "LoginMenu";
+    case MenuType::LoginWithOthersMenu:
+        return "LoginWithOthersMenu";
+    case MenuType::MainMenu:
+        return "MainMenu";
+    case MenuType::SongsListMenu:
+        return "SongsListMenu";
+    case MenuType::SongDetailsMenu:
+        return "SongDetailsMenu";
+    case MenuType::VideoFullScreenMenu:
+        return "VideoFullScreenMenu";
+    case MenuType::AlphabetSongsMenu:
+        return "AlphabetSongsMenu";
+    case MenuType::AlphabetsMenu:
+        return "AlphabetsMenu";
+    case MenuType::None:
+        return "None";
+    }
+    return "None";
+}
