@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     cli.add_option("--width", options.width, "window width");
     cli.add_option("--height", options.height, "window height");
     cli.add_flag("!--no-idle", options.idle, "draw every frame even when nothing moves");
+    cli.add_flag("--gpu", options.gpu, "draw through the GPU renderer");
     cli.add_option("--fonts", fonts, "folder of the app's fonts");
     std::string dataDir;
     cli.add_option("--data-dir", dataDir, "folder for the app's data files (or LORRA_DATA_DIR)");

@@ -92,11 +92,20 @@ bool DesktopRunner::Open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        error = SDL_GetError();
-        return false;
+    if (options_.windowSurface) {
+        // The surface stays a plain framebuffer rather than a hidden GPU texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(window_)) {
+            error = SDL_GetError();
+            return false;
+        }
+    } else {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            error = SDL_GetError();
+            return false;
+        }
     }
     Screen::ReportSize(options_.windowWidth, options_.windowHeight);
     Screen::SetModeHandler([this](int w, int h, bool full) {
@@ -203,9 +212,12 @@ int DesktopRunner::Run() {
         loop_->Frame(dt);
         ++framesRun_;
         const bool draw = forceRedraw_ || !redraw_ || redraw_();
-        if (render_ && renderer_ && draw) {
+        if (render_ && (renderer_ || options_.windowSurface) && draw) {
             render_(renderer_);
-            SDL_RenderPresent(renderer_);
+            if (renderer_)
+                SDL_RenderPresent(renderer_);
+            else
+                SDL_UpdateWindowSurface(window_);
             ++framesPresented_;
             forceRedraw_ = false;
         }

@@ -22,6 +22,7 @@ int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiS
     ro.windowWidth = options.width;
     ro.windowHeight = options.height;
     ro.quitAfterSeconds = options.quitAfter;
+    ro.windowSurface = !options.gpu;
     DesktopRunner runner(ro);
     std::string error;
     if (!runner.Open(error)) {
@@ -34,7 +35,9 @@ int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiS
         return 1;
     }
     UiSystem ui(runner.loop());
-    render::SdlRenderer renderer(runner.renderer());
+    std::unique_ptr<render::Renderer> gpu;
+    if (runner.renderer()) gpu = std::make_unique<render::SdlRenderer>(runner.renderer());
+    std::unique_ptr<render::SoftwareRenderer> soft;
 #ifdef __ANDROID__
     InputField::SetKeyboardHook(
         [](bool show) { show ? SDL_StartTextInput() : SDL_StopTextInput(); });
@@ -65,7 +68,22 @@ int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiS
                 }
             });
     }
-    runner.SetRenderHook([&](SDL_Renderer*) { ui.Draw(renderer); });
+    runner.SetRenderHook([&](SDL_Renderer*) {
+        if (gpu) {
+            ui.Draw(*gpu);
+            return;
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(runner.window());
+        if (!surface) return;
+        if (!soft || soft->width() != surface->w || soft->height() != surface->h)
+            soft = std::make_unique<render::SoftwareRenderer>(surface->w, surface->h);
+        ui.Draw(*soft);
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32,
+                          soft->pixels().rgba.data(), surface->w * 4, surface->format->format,
+                          surface->pixels, surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    });
     if (options.idle) {
         runner.SetRedrawCheck([&] { return ui.NeedsRedraw(); });
         runner.SetIdleCheck([&] {
