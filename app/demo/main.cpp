@@ -48,7 +48,12 @@ int main(int argc, char** argv) {
     }
     return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
         ui.background = {0.97f, 0.95f, 0.9f, 1};
-        app::Gallery::Build(loaded);
+        auto gallery = app::Gallery::Build(loaded, std::string(LORRA_RESOURCE_DIR) +
+                                                       "/sounds/gallery-tune.mp3");
+        // A playing tune moves the time slider: no idle sleep meanwhile.
+        ui.AddBusyCheck([player = gallery.player] {
+            return player && player->playbackState() == engine::PlaybackState::Playing;
+        });
         // The back key closes the gallery.
         ui.events().AddBackListener([] { engine::Application::Quit(); });
     });

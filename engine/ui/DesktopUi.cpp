@@ -1,5 +1,6 @@
 #include "engine/ui/DesktopUi.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/backend/DesktopRunner.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -29,6 +30,8 @@ int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiS
         std::cerr << "cannot open a window: " << error << std::endl;
         return 2;
     }
+    // Sound joins the frame once SDL is up; it goes before the runner and its loop.
+    std::unique_ptr<AudioSystem> audio = AudioSystem::CreateDevice(runner.loop());
     Automation automation;
     if (!options.script.empty() && !automation.Load(options.script, error)) {
         std::cerr << "script: " << error << std::endl;
@@ -96,6 +99,7 @@ int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiS
     }
     runner.Run();
     if (timed) runner.loop().RemoveHook(*timed);
+    audio.reset();
     InputField::SetKeyboardHook(nullptr);
     if (automation.failed() || shotFailed) return 1;
     return 0;
