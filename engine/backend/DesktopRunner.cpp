@@ -205,6 +205,13 @@ int DesktopRunner::Run() {
     double total = 0;
     while (!Application::quitRequested()) {
         const bool events = PollEvents();
+        if (Application::isPaused() && !Application::runInBackground()) {
+            // In the background and not meant to run there: no frames until we come back, and
+            // the time away does not count as one long frame.
+            SDL_WaitEventTimeout(nullptr, 250);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = seconds(now - last);
         last = now;
