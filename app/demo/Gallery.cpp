@@ -85,7 +85,56 @@ bool Gallery::LoadFonts(const std::string& folder, Fonts& fonts, std::string& er
     return fonts.myanmar != nullptr;
 }
 
-Gallery Gallery::Build(const Fonts& fonts) {
+namespace {
+
+std::string Clock(float seconds) {
+    const int s = static_cast<int>(seconds);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", s / 60, s % 60);
+    return text;
+}
+
+// Plays the gallery's tune: the button plays and pauses, the slider follows the time and seeks
+// when dragged, the label shows time and length.
+class GalleryPlayer : public Behaviour {
+    ENGINE_COMPONENT(GalleryPlayer)
+public:
+    Ref<Mp3FilePlayer> player;
+    Ref<Slider> time;
+    Ref<Text> label;
+    Ref<Text> caption;
+
+    void Start() override {
+        time->onValueChanged.AddListener([this](float v) {
+            if (player && time->isDragging()) player->ChangeCurrentTime(v);
+        });
+    }
+    void Update() override {
+        if (!player || !player->loaded()) {
+            if (player && !player->error().empty()) label->SetText("MP3: " + player->error());
+            return;
+        }
+        const float total = player->totalTime();
+        if (time->maxValue() != total) time->SetRange(0, total);
+        const float now = player->currentTime();
+        if (!time->isDragging()) time->SetValueWithoutNotify(now);
+        label->SetText(Clock(now) + " / " + Clock(total));
+    }
+    void Toggle() {
+        if (!player || !player->loaded()) return;
+        if (player->playbackState() == PlaybackState::Playing) {
+            player->Pause();
+            caption->SetText("Play");
+        } else {
+            player->Play();
+            caption->SetText("Pause");
+        }
+    }
+};
+
+} // namespace
+
+Gallery Gallery::Build(const Fonts& fonts, const std::string& tune) {
     Gallery g;
     Canvas* canvas = Canvas::Create("Gallery");
     g.canvas = canvas;
@@ -195,8 +244,8 @@ Gallery Gallery::Build(const Fonts& fonts) {
     // The player row: play button, time slider, time label.
     Image* player = Box(root, "Player", {0.5f, 0}, {0, 110}, {680, 120}, {1, 1, 1, 1});
     Image* play = Box(player->gameObject(), "Play", {0, 0.5f}, {60, 0}, {90, 90}, kAccent);
-    Label(play->gameObject(), "Caption", fonts.unicode, "Play", 26, kPaper,
-          TextAnchor::MiddleCenter);
+    Text* caption = Label(play->gameObject(), "Caption", fonts.unicode, "Play", 26, kPaper,
+                          TextAnchor::MiddleCenter);
     g.playerButton = play->gameObject()->AddComponent<Button>();
     Image* timeTrack =
         Box(player->gameObject(), "Time", {0, 0.5f}, {380, 15}, {480, 20}, {0.8f, 0.8f, 0.8f, 1});
@@ -208,8 +257,18 @@ Gallery Gallery::Build(const Fonts& fonts) {
     timeSlider->fillRect = timeFill->rectTransform();
     g.playerTime = timeSlider;
     auto* labelBox = Rect(player->gameObject(), "Label", {0, 0.5f}, {380, -25}, {480, 40});
-    g.playerLabel =
-        Label(labelBox->gameObject(), "Text", fonts.unicode, "MP3: no audio engine yet", 24, kInk);
+    g.playerLabel = Label(labelBox->gameObject(), "Text", fonts.unicode,
+                          tune.empty() ? "MP3: no tune" : "MP3: loading", 24, kInk);
+    if (!tune.empty()) {
+        g.player = player->gameObject()->AddComponent<Mp3FilePlayer>();
+        g.player->Load(tune);
+        auto* driver = player->gameObject()->AddComponent<GalleryPlayer>();
+        driver->player = g.player;
+        driver->time = timeSlider;
+        driver->label = g.playerLabel;
+        driver->caption = caption;
+        g.playerButton->onClick.AddListener([driver] { driver->Toggle(); });
+    }
     return g;
 }
 

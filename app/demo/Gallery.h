@@ -4,6 +4,7 @@
 // scrolling list of 200 rows, a filled progress bar, a picture, and a player row (an MP3's time
 // on a slider that seeks) for the audio engine to drive.
 
+#include "engine/audio/Mp3FilePlayer.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Font.h"
 #include "engine/ui/Button.h"
@@ -29,8 +30,9 @@ public:
     // Loads the two fonts from a folder; false (with `error`) when one is missing.
     static bool LoadFonts(const std::string& folder, Fonts& fonts, std::string& error);
 
-    // Builds the gallery under a new canvas in the current world.
-    static Gallery Build(const Fonts& fonts);
+    // Builds the gallery under a new canvas in the current world; `tune` is the MP3 the player row
+    // plays (none: the row says there is no tune).
+    static Gallery Build(const Fonts& fonts, const std::string& tune = {});
 
     engine::Ref<engine::ui::Canvas> canvas;
     engine::Ref<engine::ui::Button> button;
@@ -43,10 +45,10 @@ public:
 
     // The player row. The audio engine plays an MP3 of the gallery's own and keeps its time on
     // `playerTime` (seconds; dragging it seeks) and in `playerLabel`.
-    // AUDIO: filled by engine/audio; until then the row shows that no audio is playing.
     engine::Ref<engine::ui::Button> playerButton;
     engine::Ref<engine::ui::Slider> playerTime;
     engine::Ref<engine::ui::Text> playerLabel;
+    engine::Ref<engine::Mp3FilePlayer> player;
 };
 
 } // namespace app

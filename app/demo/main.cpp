@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     cli.add_option("--width", options.width, "window width");
     cli.add_option("--height", options.height, "window height");
     cli.add_flag("!--no-idle", options.idle, "draw every frame even when nothing moves");
+    cli.add_flag("--gpu", options.gpu, "draw through the GPU renderer");
     cli.add_option("--fonts", fonts, "folder of the app's fonts");
     std::string dataDir;
     cli.add_option("--data-dir", dataDir, "folder for the app's data files (or LORRA_DATA_DIR)");
@@ -47,7 +48,12 @@ int main(int argc, char** argv) {
     }
     return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
         ui.background = {0.97f, 0.95f, 0.9f, 1};
-        app::Gallery::Build(loaded);
+        auto gallery = app::Gallery::Build(loaded, std::string(LORRA_RESOURCE_DIR) +
+                                                       "/sounds/gallery-tune.mp3");
+        // A playing tune moves the time slider: no idle sleep meanwhile.
+        ui.AddBusyCheck([player = gallery.player] {
+            return player && player->playbackState() == engine::PlaybackState::Playing;
+        });
         // The back key closes the gallery.
         ui.events().AddBackListener([] { engine::Application::Quit(); });
     });

@@ -127,6 +127,43 @@ BENCHMARK(BM_Frame300Window)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The same screen drawn by our own loops into a real window's surface (the desktop default).
+void BM_Frame300WindowSurface(benchmark::State& state) {
+    Log::SetLevel(LogLevel::Warning);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no display");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 720, 1280, 0);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface) {
+        state.SkipWithError("no window surface");
+        SDL_Quit();
+        return;
+    }
+    {
+        HeadlessRunner runner(Portrait());
+        UiSystem ui(runner.loop());
+        render::SoftwareRenderer soft(surface->w, surface->h);
+        BuildScreen(LoadFont("lorra-unicode.ttf"), LoadFont("lorra-myanmar.ttf"));
+        for (auto _ : state) {
+            runner.Step();
+            ui.Draw(soft);
+            SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32,
+                              soft.pixels().rgba.data(), surface->w * 4, surface->format->format,
+                              surface->pixels, surface->pitch);
+            SDL_UpdateWindowSurface(window);
+        }
+    }
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+BENCHMARK(BM_Frame300WindowSurface)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 // Every glyph the app can draw with a font, rasterised into a fresh 40-pixel atlas.
 void AtlasBuild(benchmark::State& state, const char* file, char32_t first, char32_t last) {
     for (auto _ : state) {

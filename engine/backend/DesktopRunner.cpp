@@ -92,11 +92,20 @@ bool DesktopRunner::Open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        error = SDL_GetError();
-        return false;
+    if (options_.windowSurface) {
+        // The surface stays a plain framebuffer rather than a hidden GPU texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(window_)) {
+            error = SDL_GetError();
+            return false;
+        }
+    } else {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            error = SDL_GetError();
+            return false;
+        }
     }
     Screen::ReportSize(options_.windowWidth, options_.windowHeight);
     Screen::SetModeHandler([this](int w, int h, bool full) {
@@ -196,6 +205,13 @@ int DesktopRunner::Run() {
     double total = 0;
     while (!Application::quitRequested()) {
         const bool events = PollEvents();
+        if (Application::isPaused() && !Application::runInBackground()) {
+            // In the background and not meant to run there: no frames until we come back, and
+            // the time away does not count as one long frame.
+            SDL_WaitEventTimeout(nullptr, 250);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = seconds(now - last);
         last = now;
@@ -203,9 +219,12 @@ int DesktopRunner::Run() {
         loop_->Frame(dt);
         ++framesRun_;
         const bool draw = forceRedraw_ || !redraw_ || redraw_();
-        if (render_ && renderer_ && draw) {
+        if (render_ && (renderer_ || options_.windowSurface) && draw) {
             render_(renderer_);
-            SDL_RenderPresent(renderer_);
+            if (renderer_)
+                SDL_RenderPresent(renderer_);
+            else
+                SDL_UpdateWindowSurface(window_);
             ++framesPresented_;
             forceRedraw_ = false;
         }

@@ -25,6 +25,9 @@ public:
         size_t workerThreads = 0;
         // Stop after this many seconds (0: run until quit); demos and window tests use it.
         double quitAfterSeconds = 0;
+        // No SDL renderer: the render hook draws into the window's own surface (window()), which
+        // the runner then shows. Needs no GPU driver.
+        bool windowSurface = false;
     };
 
     explicit DesktopRunner(Options options);
@@ -37,6 +40,7 @@ public:
 
     FrameLoop& loop() { return *loop_; }
     World& world() { return loop_->world(); }
+    // Null when drawing into the window's surface.
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
     // Draws one frame into the renderer; called after each frame's safe point.

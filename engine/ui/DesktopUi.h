@@ -22,6 +22,9 @@ struct DesktopUiOptions {
     double quitAfter = 0;
     // Sleep while nothing moves (off: draw every frame, for measurements).
     bool idle = true;
+    // Draw through SDL's GPU renderer; otherwise our own drawing fills the window's surface
+    // (the same pixels as the offscreen tests, and no GPU driver in memory).
+    bool gpu = false;
 };
 
 class DesktopUi {

@@ -20,13 +20,13 @@ struct Result {
     std::string out;
 };
 
-Result RunUnderXvfb(const std::string& script, const fs::path& dir) {
+Result RunUnderXvfb(const std::string& script, const fs::path& dir, const std::string& extra = "") {
     const fs::path file = dir / "steps.txt";
     std::ofstream(file) << script;
     // Leak checks are off for the child: the X and GL drivers keep allocations until exit.
     const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x1400x24' '" +
                             std::string(LORRA_VENN_BIN) +
-                            "' --width 720 --height 1280 --quit-after 60 --script '" +
+                            "' --width 720 --height 1280 --quit-after 60 " + extra + " --script '" +
                             file.string() + "' 2>&1";
     Result r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -38,7 +38,7 @@ Result RunUnderXvfb(const std::string& script, const fs::path& dir) {
     return r;
 }
 
-class GalleryWindowTest : public ::testing::Test {
+class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") !=
@@ -53,7 +53,11 @@ protected:
     fs::path dir;
 };
 
-TEST_F(GalleryWindowTest, ScriptTapsTheGalleryAndTheScreenshotShowsIt) {
+class GalleryWindowTest : public WindowFixture,
+                          public ::testing::WithParamInterface<std::string> {};
+
+// Both ways of drawing a window: our own into its surface, and SDL's GPU renderer.
+TEST_P(GalleryWindowTest, ScriptTapsTheGalleryAndTheScreenshotShowsIt) {
     const fs::path shot = dir / "gallery.png";
     const Result r = RunUnderXvfb("wait-for Gallery/Button\n"
                                   "tap Gallery/Button\n"
@@ -64,7 +68,7 @@ TEST_F(GalleryWindowTest, ScriptTapsTheGalleryAndTheScreenshotShowsIt) {
                                       "\n"
                                       "dump\n"
                                       "quit\n",
-                                  dir);
+                                  dir, GetParam());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("Gallery/Count/Text [370 190 300 80] \"taps: 1\""), std::string::npos)
         << r.out;
@@ -88,7 +92,12 @@ TEST_F(GalleryWindowTest, ScriptTapsTheGalleryAndTheScreenshotShowsIt) {
     EXPECT_GT(ink, 500);
 }
 
-TEST_F(GalleryWindowTest, FailingStepExitsWithItsLine) {
+INSTANTIATE_TEST_SUITE_P(Drawing, GalleryWindowTest, ::testing::Values("", "--gpu"),
+                         [](const auto& info) { return info.param.empty() ? "Surface" : "Gpu"; });
+
+using GalleryWindowFailure = WindowFixture;
+
+TEST_F(GalleryWindowFailure, FailingStepExitsWithItsLine) {
     const Result r = RunUnderXvfb("wait 0.1\ntap Gallery/Nothing\nquit\n", dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("steps.txt:2: tap Gallery/Nothing: no object at Gallery/Nothing"),

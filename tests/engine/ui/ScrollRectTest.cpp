@@ -82,6 +82,28 @@ TEST_F(ScrollRectTest, NormalizedPositionScrollsToThatPlace) {
     EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0.5f);
 }
 
+TEST_F(ScrollRectTest, HorizontalListFollowsSidewaysDragsOnly) {
+    // The same content, made wider than the view and scrolled sideways.
+    scroll->vertical = false;
+    scroll->horizontal = true;
+    content->gameObject()->GetComponent<VerticalLayoutGroup>()->SetEnabled(false);
+    content->anchorMax = {0, 1};
+    content->pivot = {0, 1};
+    content->sizeDelta = {900, 400};
+    content->SetAnchoredPosition({0, 0});
+    EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 0); // at the left
+    Press({360, 640});
+    for (int i = 1; i <= 10; ++i) MoveTo({360.0f - 20 * i, 640.0f - 20 * i});
+    EXPECT_FLOAT_EQ(content->anchoredPosition().x, -180);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0); // vertical movement ignored
+    Release();
+    runner_.RunFor(3);
+    EXPECT_LT(content->anchoredPosition().x, -180); // carried on, then stopped
+    EXPECT_FLOAT_EQ(scroll->velocity().x, 0);
+    scroll->SetHorizontalNormalizedPosition(1);
+    EXPECT_FLOAT_EQ(content->anchoredPosition().x, -600);
+}
+
 TEST_F(ScrollRectTest, ATapOnARowInsideStillClicks) {
     int clicks = 0;
     auto* row = content->gameObject()->child(0);
