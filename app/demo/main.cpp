@@ -1,5 +1,9 @@
-// lorra_venn on the desktop. Until the app's screens exist it shows the widget gallery.
+// lorra_venn on the desktop: the main scene with the main screen, or the widget gallery.
 #include "app/demo/Gallery.h"
+#include "app/shell/MenuScene.h"
+#include "app/shell/ShellArt.h"
+#include "client/ClientSettings.h"
+#include "client/VD_Config.h"
 #include "engine/core/Application.h"
 #include "engine/ui/DesktopUi.h"
 
@@ -35,10 +39,37 @@ int main(int argc, char** argv) {
     cli.add_flag("!--no-idle", options.idle, "draw every frame even when nothing moves");
     cli.add_flag("--gpu", options.gpu, "draw through the GPU renderer");
     cli.add_option("--fonts", fonts, "folder of the app's fonts");
+    bool gallery = false;
+    cli.add_flag("--gallery", gallery, "show the widget gallery instead of the app");
+    std::string settingsFile;
+    cli.add_option("--settings", settingsFile, "the client settings file (or LORRA_SETTINGS)");
     std::string dataDir;
     cli.add_option("--data-dir", dataDir, "folder for the app's data files (or LORRA_DATA_DIR)");
     CLI11_PARSE(cli, argc, argv);
     if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
+
+    if (!gallery) {
+        // The per-build values: VD_Config exists before the first screen.
+        std::unique_ptr<ClientSettings> settings;
+        try {
+            settings = std::make_unique<ClientSettings>(ClientSettings::LoadForStart(argc, argv));
+        } catch (const std::exception& e) {
+            std::cerr << "lorra_venn: " << e.what() << std::endl;
+            return 1;
+        }
+        app::ShellArt art;
+        std::string error;
+        if (!app::ShellArt::Load(fonts, LORRA_RESOURCE_DIR, art, error)) {
+            std::cerr << "lorra_venn: " << error << std::endl;
+            return 1;
+        }
+        return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
+            ui.background = app::colors::Sky;
+            engine::GameObject::Create("Config")->AddComponent<VD_Config>(*settings);
+            app::MenuScene::Register(art);
+            app::MenuScene::Build(art);
+        });
+    }
 
     app::Gallery::Fonts loaded;
     std::string error;

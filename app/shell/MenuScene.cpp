@@ -1,0 +1,68 @@
+#include "app/shell/MenuScene.h"
+
+#include "app/shell/MenuStart.h"
+#include "app/shell/ShellPrefabs.h"
+#include "app/shell/ShellWidgets.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/SceneManager.h"
+#include "engine/pool/ObjectPool.h"
+#include "shell/PoolObject.h"
+#include "shell/VD_SpawnManager.h"
+#include "text/UI_FontManager.h"
+
+namespace app {
+
+using engine::GameObject;
+
+MenuScene MenuScene::Build(const ShellArt& art) {
+    MenuScene s;
+
+    // The resources object first: every label looks the texts and fonts up when it wakes.
+    GameObject* resources = GameObject::Create("Resources");
+    s.localisation = resources->AddComponent<Localisation>(art.languageConfig, art.platformConfig);
+    auto* fonts = resources->AddComponent<UI_FontManager>();
+    fonts->fontUnicode = art.fontUnicode;
+    fonts->fontMyanmar = art.fontMyanmar;
+    engine::ObjectPool::Create(std::string(VD_SpawnManager::PoolName));
+    resources->AddComponent<VD_SpawnManager>();
+
+    GameObject* music = GameObject::Create("Music");
+    music->SetActive(false);
+    auto* track = music->AddComponent<engine::AudioSource>();
+    track->SetClip(art.music);
+    track->SetLoop(true);
+    track->SetVolume(0.6f);
+    s.sound = music->AddComponent<SoundManager>();
+    s.sound->soundClip = engine::Prefab{"SoundClip", [](GameObject* parent) {
+                                            GameObject* o = GameObject::Create("SoundClip", parent);
+                                            o->AddComponent<engine::AudioSource>();
+                                            o->AddComponent<PoolObject>();
+                                            return o;
+                                        }};
+    music->SetActive(true);
+
+    engine::ui::Canvas* canvas = engine::ui::Canvas::Create(Name);
+    s.canvas = canvas;
+    GameObject* root = canvas->gameObject();
+    root->SetActive(false);
+    GameObject* screens = ShellWidgets::Fill(root, "Screens")->gameObject();
+    s.mainMenu = ShellPrefabs::MainMenu(screens, art);
+    GameObject* boxes = ShellWidgets::Fill(root, "Boxes")->gameObject();
+    s.messageBox = ShellPrefabs::MessageBox(boxes, art);
+    s.busy = ShellPrefabs::BusyIndicator(boxes, art);
+    s.toast = ShellPrefabs::Toast(boxes, art);
+    s.fade = ShellPrefabs::FadeScreen(root, art);
+
+    GameObject* managers = GameObject::Create("MenuManager");
+    s.manager = managers->AddComponent<MainMenuManager>();
+    s.manager->objMainMenu = s.mainMenu.get();
+    managers->AddComponent<MenuStart>();
+    root->SetActive(true);
+    return s;
+}
+
+void MenuScene::Register(const ShellArt& art) {
+    engine::SceneManager::RegisterScene(Name, [art](engine::SceneLoad&) { Build(art); });
+}
+
+} // namespace app

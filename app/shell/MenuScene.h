@@ -1,0 +1,40 @@
+#pragma once
+// The main scene "Menu": the app-wide resources object (texts, fonts, sounds, the pool), every
+// screen and box of the shell (hidden), the main menu manager, and the temporary start path that
+// opens the main screen.
+
+#include "app/shell/ShellArt.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Canvas.h"
+#include "shell/Box_BusyIndicator.h"
+#include "shell/Box_Message.h"
+#include "shell/Box_Toast.h"
+#include "shell/FadeManager.h"
+#include "shell/MainMenuManager.h"
+#include "shell/Menu_Main.h"
+#include "shell/SoundManager.h"
+#include "text/Localisation.h"
+
+namespace app {
+
+class MenuScene {
+public:
+    static constexpr const char* Name = "Menu";
+
+    // Builds the scene into the current world.
+    static MenuScene Build(const ShellArt& art);
+    // Registers the scene under its name, for scene loads.
+    static void Register(const ShellArt& art);
+
+    engine::Ref<engine::ui::Canvas> canvas;
+    engine::Ref<Localisation> localisation;
+    engine::Ref<SoundManager> sound;
+    engine::Ref<MainMenuManager> manager;
+    engine::Ref<Menu_Main> mainMenu;
+    engine::Ref<Box_Message> messageBox;
+    engine::Ref<Box_Toast> toast;
+    engine::Ref<Box_BusyIndicator> busy;
+    engine::Ref<FadeManager> fade;
+};
+
+} // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+// The shell's pictures, drawn by code (so the app ships no picture files for them), its colours,
+// and the sounds and fonts it loads from the app's resources.
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Math.h"
+#include "engine/render/Font.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+
+#include <memory>
+#include <string>
+
+namespace app {
+
+struct ShellArt {
+    std::shared_ptr<engine::render::Font> fontUnicode;
+    std::shared_ptr<engine::render::Font> fontMyanmar;
+    // A white rounded rectangle, tinted by each image's colour; its corners stay round at any
+    // size because the tiles are drawn close to its own size.
+    std::shared_ptr<engine::render::Texture> rounded;
+    std::shared_ptr<engine::render::Texture> circle;
+    std::shared_ptr<engine::AudioClip> click;
+    std::shared_ptr<engine::AudioClip> boxOpened;
+    std::shared_ptr<engine::AudioClip> boxClosed;
+    std::shared_ptr<engine::AudioClip> music;
+    // The language tables' texts.
+    std::string languageConfig;
+    std::string platformConfig;
+
+    // Fonts from `fontFolder`, sounds and tables from `resourceFolder` (app/resources). False,
+    // with `error`, when a font or a table is missing; a missing sound only stays silent.
+    static bool Load(const std::string& fontFolder, const std::string& resourceFolder,
+                     ShellArt& art, std::string& error);
+
+    engine::ui::Sprite Rounded() const { return {rounded, {}}; }
+    engine::ui::Sprite Circle() const { return {circle, {}}; }
+};
+
+// The palette: bright tiles on a soft sky, dark ink for text.
+namespace colors {
+inline constexpr engine::Color Sky{0.78f, 0.91f, 0.99f, 1};
+inline constexpr engine::Color Paper{1, 0.98f, 0.93f, 1};
+inline constexpr engine::Color Ink{0.16f, 0.18f, 0.28f, 1};
+inline constexpr engine::Color White{1, 1, 1, 1};
+inline constexpr engine::Color Dim{0.05f, 0.07f, 0.15f, 0.55f};
+inline constexpr engine::Color Songs{0.98f, 0.42f, 0.36f, 1};
+inline constexpr engine::Color Poems{0.62f, 0.42f, 0.93f, 1};
+inline constexpr engine::Color EnglishSongs{0.22f, 0.60f, 0.96f, 1};
+inline constexpr engine::Color AlphabetSongs{0.24f, 0.78f, 0.45f, 1};
+inline constexpr engine::Color Alphabets{1.0f, 0.74f, 0.16f, 1};
+inline constexpr engine::Color Confirm{0.24f, 0.72f, 0.42f, 1};
+inline constexpr engine::Color Cancel{0.62f, 0.66f, 0.74f, 1};
+inline constexpr engine::Color Banner{1.0f, 0.86f, 0.35f, 1};
+} // namespace colors
+
+} // namespace app

@@ -1,0 +1,230 @@
+#include "app/shell/ShellPrefabs.h"
+
+#include "app/shell/BusySpinner.h"
+#include "app/shell/LanguageSwitch.h"
+#include "app/shell/ShellWidgets.h"
+#include "engine/ui/Image.h"
+
+#include <cmath>
+
+namespace app {
+
+using engine::GameObject;
+using engine::Vector2;
+using W = ShellWidgets;
+namespace ui = engine::ui;
+
+namespace {
+
+// A white music note (two heads joined by a beam) drawn by code, tinted by its image.
+std::shared_ptr<engine::render::Texture> NoteIcon() {
+    engine::render::Bitmap b(96, 96);
+    auto put = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= b.width || y >= b.height) return;
+        auto* p = b.at(x, y);
+        p[0] = p[1] = p[2] = p[3] = 255;
+    };
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const auto head = [&](float cx, float cy) {
+                const float dx = (x - cx) / 14.0f, dy = (y - cy) / 10.0f;
+                return dx * dx + dy * dy <= 1;
+            };
+            const bool stems = (x >= 32 && x < 38 && y >= 16 && y <= 74) ||
+                               (x >= 76 && x < 82 && y >= 8 && y <= 66);
+            // The beam rises from the left stem to the right one.
+            const float beamTop = 16 - (x - 32) * (8.0f / 50);
+            const bool beam = x >= 32 && x < 82 && y >= beamTop && y <= beamTop + 10;
+            if (head(24, 76) || head(68, 68) || stems || beam) put(x, y);
+        }
+    return std::make_shared<engine::render::Texture>(std::move(b));
+}
+
+struct Tile {
+    const char* name;
+    const char* captionID;
+    engine::Color color;
+    Vector2 pos;
+    Vector2 size;
+    const char* badge; // text beside the note, or the whole icon when there is no note
+    bool note;
+};
+
+UI_Button* CategoryTile(GameObject* parent, const Tile& t, const ShellArt& art,
+                        const std::shared_ptr<engine::render::Texture>& note, float delay) {
+    UI_Button* b =
+        W::Button(parent, t.name, {0.5f, 1}, t.pos, t.size, t.color, t.captionID, 40, art);
+    GameObject* o = b->gameObject();
+    // The caption sits in the lower part of the tile, the picture above it.
+    if (auto* caption = o->Find("Caption")) {
+        auto* rt = caption->GetComponent<ui::RectTransform>();
+        rt->SetAnchors({0, 0}, {1, 0});
+        rt->pivot = {0.5f, 0};
+        rt->SetAnchoredPosition({0, 18});
+        rt->sizeDelta = {-24, 80};
+    }
+    const Vector2 iconPos{t.note && *t.badge ? -40.0f : 0.0f, 40};
+    if (t.note) {
+        auto* icon = W::Rect(o, "Icon", {0.5f, 0.5f}, iconPos, {120, 120})
+                         ->gameObject()
+                         ->AddComponent<ui::Image>();
+        icon->sprite = ui::Sprite{note, {}};
+        icon->raycastTarget = false;
+        b->icon = icon;
+    }
+    if (*t.badge) {
+        auto* rt = W::Rect(o, "Badge", {0.5f, 0.5f}, {t.note ? 60.0f : 0.0f, 40},
+                           {t.note ? 130.0f : 500.0f, 200});
+        W::Text(rt->gameObject(), "Text", t.badge, t.note ? 60 : 80, colors::White, art);
+    }
+    W::PopIn(o, delay, EaseType::OutBack);
+    return b;
+}
+
+// A dimming cover that also catches the taps meant for what lies below.
+void Dim(GameObject* parent, const char* name) {
+    auto* img = W::Fill(parent, name)->gameObject()->AddComponent<ui::Image>();
+    img->color = colors::Dim;
+}
+
+} // namespace
+
+Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
+    GameObject* root = W::Root(parent, "MainMenu");
+    auto* bg = W::Fill(root, "Background")->gameObject()->AddComponent<ui::Image>();
+    bg->color = colors::Sky;
+
+    // Title banner and the language button beside it.
+    ui::Image* banner =
+        W::Panel(root, "Header", {0.5f, 1}, {-85, -115}, {520, 140}, colors::Banner, art);
+    W::Label(banner->gameObject(), "Title", "ID_MainTitle", 40, colors::Ink, art);
+    auto* slide = banner->gameObject()->AddComponent<ItemAnimator>();
+    slide->animationType = UI_AnimationType::Movement;
+    slide->startPos = {-85, 120, 0};
+    slide->endPos = {-85, -115, 0};
+    slide->showTime = 0.5f;
+    banner->rectTransform()->SetAnchoredPosition3D(slide->startPos);
+
+    UI_Button* language = W::Button(root, "Language", {0.5f, 1}, {265, -115}, {150, 140},
+                                    colors::EnglishSongs, "ID_Language", 28, art);
+    language->gameObject()->AddComponent<LanguageSwitch>();
+    W::PopIn(language->gameObject(), 0.1f, EaseType::OutBack);
+
+    auto note = NoteIcon();
+    const Tile tiles[] = {
+        {"Songs", "ID_Songs", colors::Songs, {-170, -375}, {320, 270}, "", true},
+        {"Poems", "ID_Poems", colors::Poems, {170, -375}, {320, 270}, "", true},
+        {"EnglishSongs",
+         "ID_EnglishPoems",
+         colors::EnglishSongs,
+         {-170, -665},
+         {320, 270},
+         "ABC",
+         true},
+        {"AlphabetSongs",
+         "ID_AlphabetSongs",
+         colors::AlphabetSongs,
+         {170, -665},
+         {320, 270},
+         "\u1000",
+         true},
+        {"Alphabets",
+         "ID_Alphabets",
+         colors::Alphabets,
+         {0, -955},
+         {660, 260},
+         "\u1000 \u1001 \u1002",
+         false},
+    };
+    UI_Button* made[5];
+    for (int i = 0; i < 5; ++i) made[i] = CategoryTile(root, tiles[i], art, note, 0.05f * i);
+
+    auto* info = W::Rect(root, "Info", {0.5f, 0}, {0, 95}, {660, 130});
+    W::Label(info->gameObject(), "Text", "ID_Info", 28, colors::Ink, art);
+
+    auto* menu = root->AddComponent<Menu_Main>();
+    // The back key reaches the main screen: it asks before the app closes.
+    menu->bDisableBackButton = false;
+    menu->btnSongs = made[0];
+    menu->btnPoems = made[1];
+    menu->btnEnglishSongs = made[2];
+    menu->btnAlphabetSongs = made[3];
+    menu->btnAlphabets = made[4];
+    // The language button is the screen's own, not one of the category or action buttons.
+    language->AddEventListener(language->gameObject(), "onLanguage", "onSelectionChanged");
+    return menu;
+}
+
+Box_Message* ShellPrefabs::MessageBox(GameObject* parent, const ShellArt& art) {
+    GameObject* root = W::Root(parent, "Box_Message");
+    Dim(root, "Dim");
+    ui::Image* panel =
+        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {640, 560}, colors::Paper, art);
+    GameObject* p = panel->gameObject();
+    auto* titleRect = W::Rect(p, "Title", {0.5f, 1}, {0, -70}, {580, 90});
+    auto* title = W::Label(titleRect->gameObject(), "Text", "ID_Warning", 46, colors::Ink, art);
+    auto* descRect = W::Rect(p, "Description", {0.5f, 0.5f}, {0, 30}, {580, 240});
+    auto* desc = W::Label(descRect->gameObject(), "Text", "", 34, colors::Ink, art);
+    UI_Button* ok =
+        W::Button(p, "OK", {0.5f, 0}, {150, 90}, {260, 110}, colors::Confirm, "ID_OK", 38, art);
+    UI_Button* cancel = W::Button(p, "Cancel", {0.5f, 0}, {-150, 90}, {260, 110}, colors::Cancel,
+                                  "ID_Cancel", 38, art);
+    W::PopIn(p, 0, EaseType::OutBack);
+
+    auto* box = root->AddComponent<Box_Message>();
+    box->txtTitle = title;
+    box->txtDescription = desc;
+    box->txtOK = ok;
+    box->txtCancel = cancel;
+    box->btnEnter = ok;
+    box->btnBack = cancel;
+    box->audioOpened = art.boxOpened;
+    box->audioClosed = art.boxClosed;
+    return box;
+}
+
+Box_Toast* ShellPrefabs::Toast(GameObject* parent, const ShellArt& art) {
+    GameObject* root = W::Root(parent, "Box_Toast");
+    ui::Image* panel = W::Panel(root, "Panel", {0.5f, 0}, {0, 220}, {640, 130},
+                                {colors::Ink.r, colors::Ink.g, colors::Ink.b, 0.92f}, art);
+    panel->raycastTarget = false;
+    auto* text = W::Label(panel->gameObject(), "Text", "", 32, colors::White, art);
+    auto* box = root->AddComponent<Box_Toast>();
+    box->txtToast = text;
+    // A toast lets the screen keep its taps and its back key.
+    box->bDisableBackButton = true;
+    return box;
+}
+
+Box_BusyIndicator* ShellPrefabs::BusyIndicator(GameObject* parent, const ShellArt& art) {
+    GameObject* root = W::Root(parent, "Box_BusyIndicator");
+    GameObject* background = W::Fill(root, "Background")->gameObject();
+    background->AddComponent<ui::Image>()->color = colors::Dim;
+    ui::Image* panel =
+        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {340, 300}, colors::Paper, art);
+    auto* dot =
+        W::Rect(panel->gameObject(), "Spinner", {0.5f, 0.5f}, {0, 40}, {110, 110})->gameObject();
+    auto* img = dot->AddComponent<ui::Image>();
+    img->sprite = art.Circle();
+    img->color = colors::Songs;
+    dot->AddComponent<BusySpinner>();
+    auto* statusRect = W::Rect(panel->gameObject(), "Status", {0.5f, 0}, {0, 60}, {320, 70});
+    auto* status =
+        W::Label(statusRect->gameObject(), "Text", "ID_PleaseWait", 30, colors::Ink, art);
+    auto* box = root->AddComponent<Box_BusyIndicator>();
+    box->objBackground = background;
+    box->txtStatus = status;
+    return box;
+}
+
+FadeManager* ShellPrefabs::FadeScreen(GameObject* parent, const ShellArt& art) {
+    GameObject* root = W::Root(parent, "FadeManager");
+    auto* cover = W::Fill(root, "Cover")->gameObject()->AddComponent<ui::Image>();
+    cover->color = colors::Sky;
+    auto* fade = root->AddComponent<FadeManager>();
+    // The cover never answers the back key: the box or screen under it does.
+    fade->bDisableBackButton = true;
+    return fade;
+}
+
+} // namespace app

@@ -1,0 +1,98 @@
+#include "app/shell/ShellWidgets.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace app {
+
+using engine::GameObject;
+using engine::Vector2;
+namespace ui = engine::ui;
+
+ui::RectTransform* ShellWidgets::Rect(GameObject* parent, const std::string& name, Vector2 anchor,
+                                      Vector2 pos, Vector2 size) {
+    auto* rt = GameObject::Create(name, parent)->AddComponent<ui::RectTransform>();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->SetAnchoredPosition(pos);
+    rt->sizeDelta = size;
+    return rt;
+}
+
+ui::RectTransform* ShellWidgets::Fill(GameObject* parent, const std::string& name) {
+    auto* rt = Rect(parent, name, {0.5f, 0.5f}, {}, {});
+    rt->Stretch();
+    return rt;
+}
+
+ui::Image* ShellWidgets::Panel(GameObject* parent, const std::string& name, Vector2 anchor,
+                               Vector2 pos, Vector2 size, engine::Color color, const ShellArt& art,
+                               bool rounded) {
+    auto* img = Rect(parent, name, anchor, pos, size)->gameObject()->AddComponent<ui::Image>();
+    img->color = color;
+    if (rounded && art.rounded) img->sprite = art.Rounded();
+    return img;
+}
+
+ui::Text* ShellWidgets::Text(GameObject* parent, const std::string& name, const std::string& text,
+                             int size, engine::Color color, const ShellArt& art,
+                             ui::TextAnchor align) {
+    auto* t = Fill(parent, name)->gameObject()->AddComponent<ui::Text>();
+    t->font = art.fontUnicode;
+    t->fontSize = size;
+    t->color = color;
+    t->alignment = align;
+    t->raycastTarget = false;
+    t->SetText(text);
+    return t;
+}
+
+FontSelector* ShellWidgets::Label(GameObject* parent, const std::string& name,
+                                  const std::string& id, int size, engine::Color color,
+                                  const ShellArt& art, ui::TextAnchor align) {
+    GameObject* o = Text(parent, name, id, size, color, art, align)->gameObject();
+    auto* label = o->AddComponent<FontSelector>();
+    label->strID = id;
+    label->bChangeAtStart = true;
+    return label;
+}
+
+UI_Button* ShellWidgets::Button(GameObject* parent, const std::string& name, Vector2 anchor,
+                                Vector2 pos, Vector2 size, engine::Color color,
+                                const std::string& captionID, int captionSize,
+                                const ShellArt& art) {
+    ui::Image* face = Panel(parent, name, anchor, pos, size, color, art);
+    GameObject* o = face->gameObject();
+    auto* button = o->AddComponent<ui::Button>();
+    button->targetGraphic = face;
+    // The caption is driven by the button itself (a UI_Button is a label).
+    ui::Text* caption = captionID.empty()
+                            ? nullptr
+                            : Text(o, "Caption", captionID, captionSize, colors::White, art);
+    auto* b = o->AddComponent<UI_Button>();
+    b->txtFont = caption;
+    b->strID = captionID;
+    b->bChangeAtStart = !captionID.empty();
+    b->audioClicked = art.click;
+    return b;
+}
+
+GameObject* ShellWidgets::Root(GameObject* parent, const std::string& name) {
+    GameObject* o = Fill(parent, name)->gameObject();
+    o->AddComponent<ui::CanvasGroup>()->alpha = 0;
+    return o;
+}
+
+ItemAnimator* ShellWidgets::PopIn(GameObject* object, float delay, EaseType ease) {
+    auto* a = object->AddComponent<ItemAnimator>();
+    a->animationType = UI_AnimationType::Scale;
+    a->startScale = {0.6f, 0.6f, 1};
+    a->endScale = {1, 1, 1};
+    a->startDelay = delay;
+    a->showTime = 0.45f;
+    a->hideTime = 0.25f;
+    a->showTweenType = ease;
+    a->hideTweenType = EaseType::InQuart;
+    return a;
+}
+
+} // namespace app

@@ -1,0 +1,51 @@
+#pragma once
+// Small builders the shell's prefabs share: rectangles, rounded panels, localised labels and
+// buttons with the click sound.
+
+#include "app/shell/ShellArt.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "shell/FontSelector.h"
+#include "shell/ItemAnimator.h"
+#include "shell/UI_Button.h"
+
+#include <string>
+
+namespace app {
+
+class ShellWidgets {
+public:
+    static engine::ui::RectTransform* Rect(engine::GameObject* parent, const std::string& name,
+                                           engine::Vector2 anchor, engine::Vector2 pos,
+                                           engine::Vector2 size);
+    static engine::ui::RectTransform* Fill(engine::GameObject* parent, const std::string& name);
+    // A rounded panel (or a plain one with `rounded` false) of a colour.
+    static engine::ui::Image* Panel(engine::GameObject* parent, const std::string& name,
+                                    engine::Vector2 anchor, engine::Vector2 pos,
+                                    engine::Vector2 size, engine::Color color, const ShellArt& art,
+                                    bool rounded = true);
+    // Plain text filling its parent, in the Unicode font.
+    static engine::ui::Text*
+    Text(engine::GameObject* parent, const std::string& name, const std::string& text, int size,
+         engine::Color color, const ShellArt& art,
+         engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter);
+    // A label filling its parent that shows a localisation id (or literal text) in the
+    // language's font.
+    static FontSelector* Label(engine::GameObject* parent, const std::string& name,
+                               const std::string& id, int size, engine::Color color,
+                               const ShellArt& art,
+                               engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter);
+    // A coloured rounded button with a localised caption and the click sound.
+    static UI_Button* Button(engine::GameObject* parent, const std::string& name,
+                             engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 size,
+                             engine::Color color, const std::string& captionID, int captionSize,
+                             const ShellArt& art);
+    // A box or screen root: filling its parent, a canvas group at alpha 0 (shown by its owner).
+    static engine::GameObject* Root(engine::GameObject* parent, const std::string& name);
+    // A pop-in scale animation for an element of a box or screen.
+    static ItemAnimator* PopIn(engine::GameObject* object, float delay, EaseType ease);
+};
+
+} // namespace app
