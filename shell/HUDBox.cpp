@@ -1,6 +1,7 @@
 #include "shell/HUDBox.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "shell/AppEvents.h"
 #include "shell/BackKey.h"
@@ -47,7 +48,8 @@ void HUDBox::Start() {
 }
 
 void HUDBox::Update() {
-    if (!bDisableBackButton && BackKey::Pressed() && GlobalVariables::bShowingPopupBox) {
+    if (!bDisableBackButton && BackKey::Pressed() && GlobalVariables::bShowingPopupBox &&
+        shownFrame_ != engine::Time::frameCount()) {
         engine::Log::Info("Pressed Back Button from : " + gameObject()->name());
         onBack();
     }
@@ -85,6 +87,7 @@ void HUDBox::PlaySound(const std::shared_ptr<engine::AudioClip>& clip) {
 
 void HUDBox::Show() {
     if (!canvasGroup) return;
+    shownFrame_ = engine::Time::frameCount();
     PlaySound(audioOpened);
     SetChildrenActive(true);
     Invoke("MakeActive", transitionTime);
@@ -100,6 +103,7 @@ void HUDBox::Show() {
 }
 
 void HUDBox::Show(bool) {
+    shownFrame_ = engine::Time::frameCount();
     PlaySound(audioOpened);
     SetChildrenActive(true, ignoredObject.get());
     GlobalVariables::bShowingPopupBox = true;

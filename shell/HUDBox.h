@@ -15,6 +15,7 @@
 #include "shell/TouchInfo3D.h"
 #include "shell/UI_Button.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -73,4 +74,6 @@ protected:
 
 private:
     engine::ListenerId cancelled3D_ = 0;
+    // The frame of the last show: the back press that opened a box does not also close it.
+    std::uint64_t shownFrame_ = ~std::uint64_t{0};
 };

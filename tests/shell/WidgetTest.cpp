@@ -1,0 +1,224 @@
+// Labels, buttons, toggles, sliders and the progress bar: the click gate, the font and text per
+// language, and dispatch to named handlers.
+
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "shell/AppEvents.h"
+#include "shell/FontSelector.h"
+#include "shell/UI_Button.h"
+#include "shell/UI_ProgressBar.h"
+#include "shell/UI_Slider.h"
+#include "shell/UI_ToggleButton.h"
+#include "tests/shell/ShellFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using engine::GameObject;
+
+// A listener that records the handlers run on it and their arguments.
+class Recorder : public engine::Behaviour {
+    ENGINE_COMPONENT(Recorder)
+public:
+    Recorder() {
+        Handle<int32_t>("onTap", [this](int32_t i) { taps.push_back(i); });
+        Handle<bool>("onOn", [this](bool v) { ons.push_back(v); });
+        Handle<bool>("onOff", [this](bool v) { offs.push_back(v); });
+        Handle<float>("onValue", [this](float v) { values.push_back(v); });
+    }
+    std::vector<int32_t> taps;
+    std::vector<bool> ons, offs;
+    std::vector<float> values;
+};
+
+class WidgetTest : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        listener = GameObject::Create("Listener")->AddComponent<Recorder>();
+    }
+    UI_Button* MakeButton(int32_t index) {
+        auto* o = GameObject::Create("Button" + std::to_string(index));
+        o->AddComponent<engine::ui::Button>();
+        auto* b = o->AddComponent<UI_Button>();
+        b->btnIndex = index;
+        b->AddEventListener(listener->gameObject(), "onTap", "onSelectionChanged");
+        return b;
+    }
+    static void Tap(UI_Button* b) { b->btnMain->Press(); }
+    Recorder* listener = nullptr;
+};
+
+TEST_F(WidgetTest, TheClickGateLetsOneTapThroughPerDelay) {
+    UI_Button* first = MakeButton(1);
+    UI_Button* second = MakeButton(2);
+    Run(0.25); // both past their activation lock-out
+    Tap(first);
+    Run(0.1);
+    Tap(second); // 0.1 s later: the gate is closed
+    EXPECT_EQ(listener->taps, (std::vector<int32_t>{1}));
+    EXPECT_FALSE(GlobalVariables::canButtonClick);
+    Run(0.15);
+    EXPECT_TRUE(GlobalVariables::canButtonClick);
+    Tap(second);
+    EXPECT_EQ(listener->taps, (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(WidgetTest, AButtonJustShownIgnoresATap) {
+    UI_Button* b = MakeButton(7);
+    Run(0.25);
+    b->gameObject()->SetActive(false);
+    b->gameObject()->SetActive(true);
+    Run(0.1);
+    Tap(b);
+    EXPECT_TRUE(listener->taps.empty());
+    Run(0.2);
+    Tap(b);
+    EXPECT_EQ(listener->taps, (std::vector<int32_t>{7}));
+}
+
+TEST_F(WidgetTest, AListenerWithoutTheHandlerIgnoresTheClick) {
+    UI_Button* b = MakeButton(3);
+    b->message = "onMissing";
+    Run(0.25);
+    Tap(b);
+    EXPECT_TRUE(listener->taps.empty());
+    EXPECT_FALSE(GlobalVariables::canButtonClick); // the click itself was accepted
+}
+
+struct FontCase {
+    ELanguage language;
+    bool myanmarFont;
+};
+
+class LabelFont : public ShellFixture, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(LabelFont, FollowsTheLanguage) {
+    Localisation* loc = Texts();
+    auto* o = GameObject::Create("Label");
+    auto* text = o->AddComponent<engine::ui::Text>();
+    auto* label = o->AddComponent<FontSelector>();
+    label->SetText("ID_Warning", true, false);
+    loc->ChangeLanguage(GetParam().language);
+    EXPECT_EQ(text->font, GetParam().myanmarFont ? Fonts().myanmar : Fonts().unicode);
+    EXPECT_EQ(text->text(), loc->GetText("ID_Warning", GetParam().language));
+    EXPECT_EQ(label->curLanguage, GetParam().language);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LabelFont,
+                         ::testing::Values(FontCase{ELanguage::English, false},
+                                           FontCase{ELanguage::Myanmar, true},
+                                           FontCase{ELanguage::Myanmar_Zawgyi, false}));
+
+TEST_F(WidgetTest, LiteralTextStaysAndManualLabelsIgnoreChanges) {
+    Localisation* loc = Texts();
+    auto* o = GameObject::Create("Literal");
+    auto* text = o->AddComponent<engine::ui::Text>();
+    auto* literal = o->AddComponent<FontSelector>();
+    literal->SetText("ID_Warning", false, false);
+
+    auto* m = GameObject::Create("Manual");
+    auto* mText = m->AddComponent<engine::ui::Text>();
+    auto* manual = m->AddComponent<FontSelector>();
+    manual->bManualLanguage = true;
+    manual->SetText("ID_Warning", true, false);
+
+    loc->ChangeLanguage(ELanguage::Myanmar);
+    EXPECT_EQ(text->text(), "ID_Warning");
+    EXPECT_EQ(text->font, Fonts().myanmar);
+    EXPECT_EQ(mText->text(), "Warning");
+    EXPECT_EQ(manual->curLanguage, ELanguage::English);
+}
+
+TEST_F(WidgetTest, ALabelThatKeepsItsFontDoesNotFollowTheLanguage) {
+    Localisation* loc = Texts();
+    auto* o = GameObject::Create("Fixed");
+    o->SetActive(false);
+    auto* text = o->AddComponent<engine::ui::Text>();
+    text->font = Fonts().unicode;
+    auto* label = o->AddComponent<FontSelector>();
+    label->bChangeFont = false;
+    o->SetActive(true);
+    loc->ChangeLanguage(ELanguage::Myanmar);
+    EXPECT_EQ(text->font, Fonts().unicode);
+    EXPECT_EQ(label->curLanguage, ELanguage::English);
+    EXPECT_EQ(engine::Messenger::ListenerCount<bool>(AppEvents::OnLanguageChanged), 0u);
+}
+
+TEST_F(WidgetTest, ForcedNumbersBecomeMyanmarDigitsOnlyInMyanmar) {
+    Localisation* loc = Texts(ELanguage::Myanmar);
+    auto* o = GameObject::Create("Year");
+    auto* text = o->AddComponent<engine::ui::Text>();
+    auto* label = o->AddComponent<FontSelector>();
+    label->SetText("ID_Year", true, true);
+    const std::string shown = text->text();
+    EXPECT_TRUE(shown.ends_with(" \u1042\u1040\u1041\u1049")) << shown;
+    EXPECT_EQ(shown.find_first_of("0123456789"), std::string::npos);
+    loc->ChangeLanguage(ELanguage::English);
+    label->SetText("ID_Year", true, true);
+    EXPECT_EQ(text->text(), "Year 2019");
+}
+
+TEST_F(WidgetTest, ToggleOnClosesTheGateToggleOffLeavesItOpen) {
+    auto* o = GameObject::Create("Toggle");
+    auto* toggle = o->AddComponent<engine::ui::Toggle>();
+    auto* t = o->AddComponent<UI_ToggleButton>();
+    t->AddEventListener(listener->gameObject(), "onOn", "onOff");
+    runner().Step();
+    t->ToggleOnOff(true);
+    EXPECT_EQ(listener->ons, (std::vector<bool>{true}));
+    EXPECT_FALSE(GlobalVariables::canButtonClick);
+    Run(0.25);
+    EXPECT_TRUE(GlobalVariables::canButtonClick);
+    toggle->SetIsOn(false);
+    EXPECT_EQ(listener->offs, (std::vector<bool>{false}));
+    EXPECT_TRUE(GlobalVariables::canButtonClick);
+    toggle->SetIsOn(true); // within 0.2 s of the last change: not clickable yet
+    EXPECT_EQ(listener->ons.size(), 1u);
+    EXPECT_TRUE(t->IsOn());
+}
+
+TEST_F(WidgetTest, SliderReportsAndMirrorsItsValue) {
+    auto* o = GameObject::Create("Slider");
+    auto* slider = o->AddComponent<engine::ui::Slider>();
+    auto* label = GameObject::Create("Value")->AddComponent<engine::ui::Text>();
+    o->SetActive(false);
+    auto* s = o->AddComponent<UI_Slider>();
+    s->txtValue = label;
+    o->SetActive(true);
+    EXPECT_EQ(label->text(), "0");
+    s->AddEventListener(listener->gameObject(), "onValue");
+    s->Value(0.5f);
+    EXPECT_EQ(listener->values, (std::vector<float>{0.5f}));
+    EXPECT_EQ(label->text(), "0.5");
+    GlobalVariables::canButtonClick = false; // sliders are not gated
+    slider->SetValue(0.75f);
+    EXPECT_EQ(listener->values.size(), 2u);
+
+    engine::LogCapture log;
+    s->message = "onMissing";
+    slider->SetValue(0.25f);
+    EXPECT_TRUE(log.Contains("onMissing"));
+}
+
+TEST_F(WidgetTest, ProgressBarFillsItsImageOrSaysWhatIsMissing) {
+    auto* o = GameObject::Create("Bar");
+    auto* img = o->AddComponent<engine::ui::Image>();
+    auto* bar = o->AddComponent<UI_ProgressBar>();
+    runner().Step();
+    bar->SetAmount(0.4f);
+    EXPECT_FLOAT_EQ(img->fillAmount, 0.4f);
+
+    engine::LogCapture log;
+    auto* bare = GameObject::Create("Bare")->AddComponent<UI_ProgressBar>();
+    runner().Step();
+    bare->SetAmount(0.5f);
+    EXPECT_EQ(log.Count("Progress bar needs to add into parent with image component"), 2u);
+}
+
+} // namespace
