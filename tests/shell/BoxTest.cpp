@@ -90,11 +90,11 @@ TEST_P(MessageBoxTypes, ShowsItsButtonsAndAnswersWithTheCode) {
     EXPECT_EQ(box->txtDescription->Text(), "Quit?");
     Run(0.6);
     EXPECT_TRUE(box->bActive);
-    if (GetParam().confirm) {
+    if (GetParam().cancel) {
         box->btnEnter->btnMain->Press();
         EXPECT_EQ(answers->log, (std::vector<std::string>{"ok 5"}));
     } else {
-        PressBack(); // no button: the back key still answers
+        PressBack(); // no cancel button: the back key still answers
         EXPECT_EQ(answers->log, (std::vector<std::string>{"cancel 5"}));
     }
     Run(1);
@@ -108,14 +108,6 @@ INSTANTIATE_TEST_SUITE_P(Types, MessageBoxTypes,
                                            TypeCase{MessageBoxType::OK_CANCEL, true, true},
                                            TypeCase{MessageBoxType::ACCEPT_CANCEL, true, true},
                                            TypeCase{MessageBoxType::NO_BUTTONS, false, false}));
-
-TEST_P(MessageBoxTypes, BackKeyCancelsWithTheCode) {
-    if (GetParam().type != MessageBoxType::OK) GTEST_SKIP() << "one type shows the rule";
-    box->Show(answers->gameObject(), "ID_Warning", "x", MessageBoxType::OK, 9, true);
-    Run(0.6);
-    PressBack();
-    EXPECT_EQ(answers->log, (std::vector<std::string>{"cancel 9"}));
-}
 
 class MessageBoxTest : public MessageBoxTypes {};
 
