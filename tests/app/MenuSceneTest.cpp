@@ -1,0 +1,163 @@
+// The main scene as the program builds it, in the headless runner with offscreen drawing: the
+// main screen in both languages, its quit question through the real boxes, and a script that
+// taps through it.
+
+#include "app/shell/MenuScene.h"
+
+#include "accounts/PlayerProfile.h"
+#include "client/VD_Config.h"
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/core/Application.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Singleton.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Automation.h"
+#include "engine/ui/UiSystem.h"
+#include "shell/GlobalVariables.h"
+#include "tests/accounts/ProfileFixture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using engine::GameObject;
+
+class MenuSceneTest : public ProfileFixture {
+protected:
+    void SetUp() override {
+        ProfileFixture::SetUp();
+        engine::Messenger::Cleanup();
+        engine::ForgetSceneSingletons();
+        GlobalVariables::bShowingPopupBox = false;
+        GlobalVariables::canButtonClick = true;
+        std::string error;
+        ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
+    }
+    void TearDown() override {
+        ui.reset();
+        runner.reset();
+        engine::Application::Reset();
+        engine::Messenger::Cleanup();
+        engine::ForgetSceneSingletons();
+    }
+    // Drawing every frame (for scripts that take screenshots) or only when asked.
+    void Start(const char* language, bool drawEveryFrame = false) {
+        PlayerProfile::Language(language);
+        runner.emplace();
+        ui.emplace(runner->loop());
+        if (drawEveryFrame) ui->SetTarget(&target.renderer());
+        scene = app::MenuScene::Build(art);
+        runner->RunFor(1.0);
+    }
+    void Tap(const char* path) {
+        GameObject* o = runner->world().Find(path);
+        ASSERT_TRUE(o && o->activeInHierarchy()) << path;
+        auto p = engine::ui::Automation::ScreenCentre(o);
+        engine::Input::SetMousePosition(*p);
+        engine::Input::SetMouseButton(0, true);
+        runner->Step();
+        engine::Input::SetMouseButton(0, false);
+        runner->Step();
+    }
+    void Back() {
+        engine::Input::SetKey(engine::KeyCode::Escape, true);
+        runner->Step();
+        engine::Input::SetKey(engine::KeyCode::Escape, false);
+        runner->Step();
+    }
+    const std::uint8_t* Pixel(int x, int y) {
+        ui->Draw(target.renderer());
+        pixels = target.Pixels();
+        return pixels.at(x, y);
+    }
+
+    app::ShellArt art;
+    std::optional<engine::HeadlessRunner> runner;
+    std::optional<engine::ui::UiSystem> ui;
+    engine::render::OffscreenTarget target{720, 1280};
+    engine::render::Bitmap pixels{1, 1};
+    app::MenuScene scene;
+};
+
+class MainScreenLanguage : public MenuSceneTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MainScreenLanguage, OpensWithItsTilesAndTexts) {
+    Start(GetParam());
+    ASSERT_TRUE(scene.mainMenu->bActive);
+    EXPECT_EQ(scene.manager->activeObject.get(), scene.mainMenu.get());
+    EXPECT_FLOAT_EQ(scene.mainMenu->panel->alpha, 1);
+    EXPECT_EQ(scene.mainMenu->btnSongs->Text(), scene.localisation->GetText("ID_Songs"));
+    // The songs tile is drawn in its colour; the boxes are hidden.
+    const auto* p = Pixel(100, 300);
+    EXPECT_GT(p[0], 220);
+    EXPECT_LT(p[1], 140);
+    EXPECT_FALSE(GlobalVariables::bShowingPopupBox);
+    EXPECT_FALSE(scene.messageBox->gameObject()->child(0)->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MainScreenLanguage, ::testing::Values("English", "Myanmar"));
+
+TEST_F(MenuSceneTest, QuitQuestionAnsweredBothWays) {
+    Start("English");
+    Back();
+    runner->RunFor(0.6);
+    ASSERT_TRUE(scene.messageBox->bActive);
+    EXPECT_EQ(scene.messageBox->txtDescription->Text(), "Do you want to close the app?");
+    Tap("Menu/Boxes/Box_Message/Panel/Cancel");
+    runner->RunFor(1);
+    EXPECT_FALSE(engine::Application::quitRequested());
+    EXPECT_FALSE(scene.mainMenu->bMessageBoxShowing);
+    EXPECT_FALSE(GlobalVariables::bShowingPopupBox);
+
+    Back();
+    runner->RunFor(0.6);
+    Tap("Menu/Boxes/Box_Message/Panel/OK");
+    EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(MenuSceneTest, ScriptTapsThroughTheMainScreen) {
+    VD_Config::bReleaseVersion = false;
+    Start("English", true);
+    testing_support::TempFolder folder;
+    const std::string shot = (folder.path() / "main-myanmar.png").string();
+    engine::ui::Automation script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("wait-for Menu/Screens/MainMenu/Songs\n"
+                             "back\n"
+                             "wait-for Menu/Boxes/Box_Message/Panel/Cancel\n"
+                             "wait 0.6\n"
+                             "tap Menu/Boxes/Box_Message/Panel/Cancel\n"
+                             "wait 1\n"
+                             "tap Menu/Screens/MainMenu/Language\n"
+                             "wait 0.5\n"
+                             "screenshot " +
+                                 shot +
+                                 "\n"
+                                 "tap Menu/Screens/MainMenu/Poems\n"
+                                 "wait 0.6\n"
+                                 "quit\n",
+                             "main.script", error))
+        << error;
+    engine::LogCapture log;
+    script.Attach(*ui);
+    ASSERT_TRUE(runner->RunUntilQuit(30));
+    VD_Config::bReleaseVersion = true;
+    EXPECT_FALSE(script.failed()) << script.failure();
+    EXPECT_EQ(PlayerProfile::Language(), "Myanmar");
+    EXPECT_EQ(scene.mainMenu->btnSongs->Text(),
+              scene.localisation->GetText("ID_Songs", ELanguage::Myanmar));
+    EXPECT_EQ(GlobalVariables::strTitleID, "ID_Poems");
+    EXPECT_TRUE(log.Contains("SongsListMenu menu type doesn't exist"));
+    auto png = engine::render::ImageCodec::Load(shot, error);
+    ASSERT_TRUE(png) << error;
+    EXPECT_EQ(png->width, 720);
+    EXPECT_EQ(png->height, 1280);
+}
+
+} // namespace
