@@ -1,0 +1,113 @@
+// The main scene offscreen: building it up to the main screen's first drawn frame, the frame
+// times while screens switch behind the fade screen, and resident memory with the scene loaded.
+//
+//   build/release/bin/shell_bench
+
+#include "app/shell/MenuScene.h"
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/core/Messenger.h"
+#include "engine/core/Singleton.h"
+#include "engine/render/Renderer.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long StatusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    const std::string k = key;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(k, 0) == 0) return std::atol(line.c_str() + k.size());
+    return -1;
+}
+
+void UseScratchProfile() {
+    const auto file = std::filesystem::temp_directory_path() / "lorra-shell-bench.sqlite";
+    std::filesystem::remove(file);
+    engine::PreferenceStore::UseFile(file);
+}
+
+void Reset() {
+    engine::Messenger::Cleanup();
+    engine::ForgetSceneSingletons();
+}
+
+// Loading the art and the tables, building the scene, and stepping real-length frames until the
+// main screen has been drawn once: what the program does between its start and first picture.
+void BM_MainScreenFirstFrame(benchmark::State& state) {
+    UseScratchProfile();
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        app::ShellArt art;
+        std::string error;
+        if (!app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        engine::HeadlessRunner runner;
+        engine::ui::UiSystem ui(runner.loop());
+        engine::render::OffscreenTarget target(720, 1280);
+        auto scene = app::MenuScene::Build(art);
+        while (!scene.mainMenu->bActive) {
+            runner.Step();
+            ui.Draw(target.renderer());
+        }
+        runner.Step();
+        ui.Draw(target.renderer()); // the first frame with the main screen in it
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        Reset();
+    }
+}
+BENCHMARK(BM_MainScreenFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Frames (update and offscreen drawing) while the main screen is torn down and set up again
+// behind the fade screen, as a category choice and a back action do; the counter is the slowest.
+void BM_MenuSwitchFramePeak(benchmark::State& state) {
+    UseScratchProfile();
+    app::ShellArt art;
+    std::string error;
+    if (!app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    engine::HeadlessRunner runner;
+    engine::ui::UiSystem ui(runner.loop());
+    engine::render::OffscreenTarget target(720, 1280);
+    auto scene = app::MenuScene::Build(art);
+    runner.RunFor(1.5);
+    double peak = 0;
+    long rss = 0;
+    for (auto _ : state) {
+        scene.fade->Show();
+        scene.manager->DestroyMenu();
+        scene.manager->CreateMenu(MenuType::MainMenu);
+        scene.fade->Hide();
+        for (int i = 0; i < 60; ++i) {
+            const auto t0 = Clock::now();
+            runner.Step();
+            ui.Draw(target.renderer());
+            peak = std::max(peak,
+                            std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        rss = StatusKb("VmRSS:");
+    }
+    state.counters["peak_frame_ms"] = peak;
+    state.counters["rss_mb"] = static_cast<double>(rss) / 1024.0;
+    Reset();
+}
+BENCHMARK(BM_MenuSwitchFramePeak)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+BENCHMARK_MAIN();

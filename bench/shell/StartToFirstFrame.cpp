@@ -1,0 +1,75 @@
+// Time from the process's start (as the kernel recorded it) to the main screen's first drawn
+// frame, offscreen, and the resident memory then. One run a process:
+//
+//   build/release/bin/shell_start_time
+
+#include "app/shell/MenuScene.h"
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/render/Renderer.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/UiSystem.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Seconds since boot: now, and when this process started (field 22 of /proc/self/stat).
+double UptimeNow() {
+    std::ifstream in("/proc/uptime");
+    double up = 0;
+    in >> up;
+    return up;
+}
+double ProcessStart() {
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string f;
+    for (int i = 3; i <= 22; ++i) fields >> f;
+    return std::atof(f.c_str()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+long StatusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    const std::string k = key;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(k, 0) == 0) return std::atol(line.c_str() + k.size());
+    return -1;
+}
+
+} // namespace
+
+int main() {
+    const auto file = std::filesystem::temp_directory_path() / "lorra-start-bench.sqlite";
+    std::filesystem::remove(file);
+    engine::PreferenceStore::UseFile(file);
+    app::ShellArt art;
+    std::string error;
+    if (!app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    engine::HeadlessRunner runner;
+    engine::ui::UiSystem ui(runner.loop());
+    engine::render::OffscreenTarget target(720, 1280);
+    auto scene = app::MenuScene::Build(art);
+    // Frames as fast as they come (the stepped clock still counts 1/60 s each): the 0.1 s wait
+    // before the main screen is the start path's own, as the sign-on box's will be.
+    while (!scene.mainMenu->bActive) {
+        runner.Step();
+        ui.Draw(target.renderer());
+    }
+    runner.Step();
+    ui.Draw(target.renderer());
+    const double ms = (UptimeNow() - ProcessStart()) * 1000;
+    std::printf("start to first main-screen frame: %.0f ms (clock ticks of %ld Hz)\n", ms,
+                sysconf(_SC_CLK_TCK));
+    std::printf("resident memory: %.1f MB\n", static_cast<double>(StatusKb("VmRSS:")) / 1024);
+    return 0;
+}
