@@ -26,8 +26,8 @@ Result RunUnderXvfb(const std::string& script, const fs::path& dir, const std::s
     // Leak checks are off for the child: the X and GL drivers keep allocations until exit.
     const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x1400x24' '" +
                             std::string(LORRA_VENN_BIN) +
-                            "' --width 720 --height 1280 --quit-after 60 " + extra + " --script '" +
-                            file.string() + "' 2>&1";
+                            "' --gallery --width 720 --height 1280 --quit-after 60 " + extra +
+                            " --script '" + file.string() + "' 2>&1";
     Result r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
