@@ -7,6 +7,7 @@
 #include "engine/ui/Toggle.h"
 #include "shell/AppEvents.h"
 #include "shell/FontSelector.h"
+#include "shell/ImageSelector.h"
 #include "shell/UI_Button.h"
 #include "shell/UI_ProgressBar.h"
 #include "shell/UI_Slider.h"
@@ -219,6 +220,41 @@ TEST_F(WidgetTest, ProgressBarFillsItsImageOrSaysWhatIsMissing) {
     runner().Step();
     bare->SetAmount(0.5f);
     EXPECT_EQ(log.Count("Progress bar needs to add into parent with image component"), 2u);
+}
+
+} // namespace
+
+namespace {
+
+class ImageSelectorTest : public ShellFixture {
+protected:
+    static engine::ui::Sprite Picture(std::uint32_t rgba) {
+        return {engine::render::Texture::SolidColor(4, 4, rgba), {}};
+    }
+};
+
+TEST_F(ImageSelectorTest, FollowsTheLanguageWhileActiveAndKeepsAMissingPicture) {
+    Localisation* loc = Texts();
+    auto* o = engine::GameObject::Create("Flag");
+    o->SetActive(false);
+    auto* img = o->AddComponent<engine::ui::Image>();
+    auto* selector = o->AddComponent<ImageSelector>();
+    selector->spriteEN = Picture(0xff0000ff);
+    selector->spriteMM = Picture(0x00ff00ff);
+    o->SetActive(true);
+    EXPECT_EQ(img->sprite->texture, selector->spriteEN->texture);
+    loc->ChangeLanguage(ELanguage::Myanmar);
+    EXPECT_EQ(img->sprite->texture, selector->spriteMM->texture);
+
+    o->SetActive(false);
+    loc->ChangeLanguage(ELanguage::English);
+    EXPECT_EQ(img->sprite->texture, selector->spriteMM->texture); // not while inactive
+    o->SetActive(true);
+    EXPECT_EQ(img->sprite->texture, selector->spriteEN->texture); // caught up on activation
+
+    selector->spriteMM.reset();
+    loc->ChangeLanguage(ELanguage::Myanmar);
+    EXPECT_EQ(img->sprite->texture, selector->spriteEN->texture);
 }
 
 } // namespace
