@@ -109,6 +109,13 @@ TEST_F(MenuSceneTest, QuitQuestionAnsweredBothWays) {
     runner->RunFor(0.6);
     ASSERT_TRUE(scene.messageBox->bActive);
     EXPECT_EQ(scene.messageBox->txtDescription->Text(), "Do you want to close the app?");
+    // The look: the screen dimmed around a light panel with the two answers.
+    const auto* corner = Pixel(5, 640);
+    EXPECT_LT(corner[2], 170); // sky blue, dimmed
+    const auto* panel = Pixel(360, 500);
+    EXPECT_GT(panel[0], 240);
+    EXPECT_GT(panel[2], 220);
+    EXPECT_TRUE(runner->world().Find("Menu/Boxes/Box_Message/Panel/Cancel")->activeInHierarchy());
     Tap("Menu/Boxes/Box_Message/Panel/Cancel");
     runner->RunFor(1);
     EXPECT_FALSE(engine::Application::quitRequested());
