@@ -33,7 +33,7 @@ void SoundManager::OnDisable() {
 
 engine::AudioSource* SoundManager::PlayAudioClip(std::shared_ptr<engine::AudioClip> clip,
                                                  engine::Vector3, float volume) {
-    if (PlayerProfile::MuteSFX() || !clip) return nullptr;
+    if (PlayerProfile::MuteSFX() || !clip || !soundClip.valid()) return nullptr;
     engine::ObjectPool* pool = VD_SpawnManager::Pool();
     if (!pool) return nullptr;
     engine::GameObject* object = pool->Spawn(soundClip);

@@ -11,6 +11,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Automation.h"
@@ -117,6 +118,8 @@ TEST_F(MenuSceneTest, QuitQuestionAnsweredBothWays) {
     EXPECT_GT(panel[2], 220);
     EXPECT_TRUE(runner->world().Find("Menu/Boxes/Box_Message/Panel/Cancel")->activeInHierarchy());
     Tap("Menu/Boxes/Box_Message/Panel/Cancel");
+    // The button's click and the box's closing sound play on pooled sound objects.
+    EXPECT_EQ(engine::ObjectPool::Get("ObjectPool")->SpawnedCount(), 2u);
     runner->RunFor(1);
     EXPECT_FALSE(engine::Application::quitRequested());
     EXPECT_FALSE(scene.mainMenu->bMessageBoxShowing);

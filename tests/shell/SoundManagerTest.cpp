@@ -8,7 +8,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Messenger.h"
+#include "engine/pool/ObjectPool.h"
 #include "shell/AppEvents.h"
+#include "shell/PoolObject.h"
 #include "tests/accounts/ProfileFixture.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,37 @@ TEST_F(SoundManagerTest, PauseResumeAndPitch) {
     sound->SetPitch(1.5f);
     EXPECT_FLOAT_EQ(sound->curBackgroundMusic->pitch(), 1.5f);
     EXPECT_EQ(SoundManager::instance(), sound);
+}
+
+// One-shot sounds play on pooled sound objects that go back to the pool after the clip.
+TEST_F(SoundManagerTest, ClickSoundsPlayOnPooledObjectsUnlessEffectsAreMuted) {
+    auto* pool = engine::ObjectPool::Create("ObjectPool");
+    SoundManager* sound = Make();
+    sound->soundClip = engine::Prefab{"SoundClip", [](engine::GameObject* parent) {
+                                          auto* o = engine::GameObject::Create("SoundClip", parent);
+                                          o->AddComponent<engine::AudioSource>();
+                                          o->AddComponent<PoolObject>();
+                                          return o;
+                                      }};
+    const std::vector<float> click(4800, 0.1f); // 0.1 s
+    auto clip = engine::AudioClip::FromSamples("Click", 1, 48000, click);
+
+    engine::AudioSource* source = sound->PlayAudioClip(clip, {}, 1);
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(source->clip(), clip);
+    EXPECT_EQ(pool->SpawnedCount(), 1u);
+    runner.RunFor(0.25); // the clip and 0.1 s
+    EXPECT_EQ(pool->SpawnedCount(), 0u);
+
+    sound->PlayAudioClip(clip, {}, 1);
+    sound->DestroyLastAudioClip();
+    EXPECT_EQ(pool->SpawnedCount(), 0u);
+
+    PlayerProfile::MuteSFX(true);
+    EXPECT_EQ(sound->PlayAudioClip(clip, {}, 1), nullptr);
+    EXPECT_EQ(sound->PlayAudioClip(nullptr, {}, 1), nullptr);
+    EXPECT_EQ(pool->SpawnedCount(), 0u);
 }
 
 } // namespace
