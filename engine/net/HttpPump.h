@@ -1,0 +1,14 @@
+#pragma once
+// Polls an HTTP client once a frame, before Start and Update, so that callbacks run on the main
+// thread at a fixed point of the frame.
+
+#include "engine/backend/FrameLoop.h"
+#include "engine/net/HttpClient.h"
+
+namespace engine {
+
+inline FrameLoop::HookId PumpEachFrame(FrameLoop& loop, HttpClient& client) {
+    return loop.AddHook(FrameLoop::Hook::BeforeUpdate, [&client] { client.Poll(); });
+}
+
+} // namespace engine
