@@ -232,7 +232,9 @@ engine::Sequence VD_Connector::Send(HttpRequest request, Callback callbackFuncti
         else if (logNoCallback)
             debugLog("Data retrieved : ");
     });
-    co_await engine::WaitUntil{[shared] { return shared->done; }};
+    // A named awaiter: this compiler destroys a temporary one twice.
+    engine::WaitUntil finished{[shared] { return shared->done; }};
+    co_await finished;
 }
 
 engine::Sequence VD_Connector::HttpASyncCallDirect(JM_HttpType type, std::string url,

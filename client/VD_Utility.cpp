@@ -343,7 +343,8 @@ std::optional<DateTime> VD_Utility::TryParseDate(std::string_view raw) {
         if (in.fail()) return std::nullopt;
         in.peek();
         if (!in.eof()) return std::nullopt;
-        return DateTime(tp.time_since_epoch()) - offset;
+        (void)offset; // parse has already moved a zoned time to UTC
+        return DateTime(tp.time_since_epoch());
     };
     std::string zulu = text;
     if (!zulu.empty() && (zulu.back() == 'Z' || zulu.back() == 'z')) {
