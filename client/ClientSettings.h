@@ -4,16 +4,14 @@
 // The keys are named exactly as the fields ("bDevelopment", "serverConfig": {"AppKey"}, ...);
 // app/settings/default.json documents them.
 
-#include "client/CampaignConfig.h"
-#include "client/FacebookAppConfig.h"
-#include "client/ServerConfig.h"
+#include "client/VD_ConfigValues.h"
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-class ClientSettings {
+class ClientSettings : public VD_ConfigValues {
 public:
     // A settings file that is missing or malformed; the text names the file and the field, and
     // never holds a value.
@@ -22,22 +20,6 @@ public:
         using std::runtime_error::runtime_error;
     };
 
-    bool bLocalHost = false;
-    bool bDevelopment = false;
-    std::string curVersion = "1.0";
-    double curBundleVersion = 1.0;
-    std::string simulatedDeviceID = "123456";
-    std::string appSKU = "app_sku";
-    std::string locale = "mm";
-    std::string BundleID = "com.Halvery.BundleID";
-    std::string ChatPublicID = "chat_public_id";
-    std::string configName = "global-settings";
-    ServerConfig serverConfig;
-    CampaignConfig campaignConfig;
-    FacebookAppConfig facebookAppConfig;
-    // API base addresses with their scheme: production (HTTPS) and sandbox.
-    std::string productionHost;
-    std::string sandboxHost;
     bool bReleaseVersion = true;
     std::string SecretCodeEncrypted; // secret: never logged
     // The HTTP client's own limits: the connection time-out, and the abort of a transfer that

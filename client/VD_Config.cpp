@@ -50,13 +50,7 @@ void appendUtf8(std::string& out, char32_t c) {
 
 } // namespace
 
-VD_Config::VD_Config(const ClientSettings& s)
-    : bLocalHost(s.bLocalHost), bDevelopment(s.bDevelopment), curVersion(s.curVersion),
-      curBundleVersion(s.curBundleVersion), simulatedDeviceID(s.simulatedDeviceID),
-      appSKU(s.appSKU), locale(s.locale), BundleID(s.BundleID), ChatPublicID(s.ChatPublicID),
-      configName(s.configName), serverConfig(s.serverConfig), campaignConfig(s.campaignConfig),
-      facebookAppConfig(s.facebookAppConfig), productionHost(s.productionHost),
-      sandboxHost(s.sandboxHost) {
+VD_Config::VD_Config(const ClientSettings& s) : VD_ConfigValues(s) {
     bReleaseVersion = s.bReleaseVersion;
     SecretCodeEncrypted = s.SecretCodeEncrypted;
 }

@@ -8,35 +8,20 @@
 #include "client/FacebookAppConfig.h"
 #include "client/PhoneOperatorType.h"
 #include "client/ServerConfig.h"
+#include "client/VD_ConfigValues.h"
 #include "engine/core/Behaviour.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-class VD_Config : public engine::Behaviour {
+class VD_Config : public engine::Behaviour, public VD_ConfigValues {
     ENGINE_COMPONENT(VD_Config)
 public:
     VD_Config() = default;
     // Takes the per-object values and sets the class-level ones (bReleaseVersion,
     // SecretCodeEncrypted).
     explicit VD_Config(const ClientSettings& settings);
-
-    bool bLocalHost = false; // reserved; nothing reads it
-    bool bDevelopment = false;
-    std::string curVersion = "1.0";
-    double curBundleVersion = 1.0;
-    std::string simulatedDeviceID = "123456";
-    std::string appSKU = "app_sku";
-    std::string locale = "mm";
-    std::string BundleID = "com.Halvery.BundleID";
-    std::string ChatPublicID = "chat_public_id";
-    std::string configName = "global-settings";
-    ServerConfig serverConfig;
-    CampaignConfig campaignConfig;
-    FacebookAppConfig facebookAppConfig;
-    std::string productionHost;
-    std::string sandboxHost;
 
     static inline bool bReleaseVersion = true;
     static inline std::string SecretCodeEncrypted;

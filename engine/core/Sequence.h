@@ -109,6 +109,7 @@ private:
 };
 
 struct Wait {
+    explicit Wait(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const;
@@ -116,6 +117,7 @@ struct Wait {
 };
 
 struct WaitRealtime {
+    explicit WaitRealtime(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const;
@@ -129,6 +131,7 @@ struct NextFrame {
 };
 
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Sequence::promise_type> h) const;
@@ -137,7 +140,7 @@ struct WaitUntil {
 
 // Waits until a sequence started elsewhere has ended.
 inline WaitUntil WaitFor(SequenceHandle handle) {
-    return WaitUntil{[handle] { return !handle.running(); }};
+    return WaitUntil([handle] { return !handle.running(); });
 }
 
 } // namespace engine

@@ -121,6 +121,14 @@ TEST(ClientSettingsTest, TheShippedDefaultFileIsComplete) {
     EXPECT_FALSE(s.serverConfig.AppKey.empty());
 }
 
+TEST(ClientSettingsTest, TheDesktopFileSharedWithTheLocalServerLoads) {
+    auto file = ClientSettings::DefaultFile().parent_path() / "desktop.json";
+    auto s = ClientSettings::Load(file);
+    EXPECT_TRUE(s.bDevelopment);
+    EXPECT_EQ(s.sandboxHost.rfind("http://127.0.0.1:", 0), 0u);
+    ASSERT_TRUE(VD_Config::DecodeSecretCode(s.SecretCodeEncrypted));
+}
+
 struct BadCase {
     const char* name;
     std::function<void(Json&)> change;

@@ -1,0 +1,247 @@
+// Converters and display shaping on the real Myanmar UI text, against ICU's "my-Zawgyi" and
+// "Zawgyi-my" transliterators on the same lines. Also prints how often the converters agree with
+// the reference Zawgyi text, round-trip, and how well detection does.
+//
+// The corpus is read by path: $LORRA_CORPUS_DIR, else ../shared/corpus beside the repository.
+
+#include "text/Quorin.h"
+#include "text/VD_CodeConverter.h"
+
+#include <benchmark/benchmark.h>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Corpus {
+    std::vector<std::string> unicode;
+    std::vector<std::string> zawgyi; // the reference converter's Zawgyi for the same lines
+    std::vector<std::string> win;    // our Win Myanmar of the Zawgyi lines
+    std::size_t unicodeBytes = 0, zawgyiBytes = 0, winBytes = 0;
+};
+
+std::vector<std::string> ReadLines(const fs::path& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+fs::path CorpusDir() {
+    if (const char* dir = std::getenv("LORRA_CORPUS_DIR")) return dir;
+    return fs::path(LORRA_SOURCE_DIR) / ".." / "shared" / "corpus";
+}
+
+Corpus* TheCorpus() {
+    static std::unique_ptr<Corpus> corpus = [] {
+        const fs::path dir = CorpusDir();
+        if (!fs::exists(dir / "my-unicode.txt") || !fs::exists(dir / "my-zawgyi-icu.txt"))
+            return std::unique_ptr<Corpus>();
+        auto c = std::make_unique<Corpus>();
+        c->unicode = ReadLines(dir / "my-unicode.txt");
+        c->zawgyi = ReadLines(dir / "my-zawgyi-icu.txt");
+        for (const auto& l : c->unicode) c->unicodeBytes += l.size();
+        for (const auto& l : c->zawgyi) {
+            c->zawgyiBytes += l.size();
+            c->win.push_back(VD_CodeConverter::ConvertZawgyiToWinMyanmar(std::string_view(l)));
+            c->winBytes += c->win.back().size();
+        }
+        return c;
+    }();
+    return corpus.get();
+}
+
+template <typename F>
+void RunOverLines(benchmark::State& state, const std::vector<std::string>& lines, std::size_t bytes,
+                  F f) {
+    for (auto _ : state) {
+        for (const std::string& line : lines) benchmark::DoNotOptimize(f(line));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+#define NEED_CORPUS(state)                                                                         \
+    Corpus* c = TheCorpus();                                                                       \
+    if (c == nullptr) {                                                                            \
+        (state).SkipWithError("corpus not found");                                                 \
+        return;                                                                                    \
+    }
+
+void BM_UnicodeToZawgyi(benchmark::State& state) {
+    NEED_CORPUS(state);
+    RunOverLines(state, c->unicode, c->unicodeBytes, [](const std::string& l) {
+        return VD_CodeConverter::ConvertUnicodeToZawgyi(std::string_view(l));
+    });
+}
+
+void BM_ZawgyiToUnicode(benchmark::State& state) {
+    NEED_CORPUS(state);
+    RunOverLines(state, c->zawgyi, c->zawgyiBytes, [](const std::string& l) {
+        return VD_CodeConverter::ConvertZawgyiToUnicode(std::string_view(l));
+    });
+}
+
+void BM_ZawgyiToWinMyanmar(benchmark::State& state) {
+    NEED_CORPUS(state);
+    RunOverLines(state, c->zawgyi, c->zawgyiBytes, [](const std::string& l) {
+        return VD_CodeConverter::ConvertZawgyiToWinMyanmar(std::string_view(l));
+    });
+}
+
+void BM_WinMyanmarToZawgyi(benchmark::State& state) {
+    NEED_CORPUS(state);
+    RunOverLines(state, c->win, c->winBytes, [](const std::string& l) {
+        return VD_CodeConverter::ConvertWinMyanmarToZawgyi(std::string_view(l));
+    });
+}
+
+void BM_DetectEncoding(benchmark::State& state) {
+    NEED_CORPUS(state);
+    RunOverLines(state, c->zawgyi, c->zawgyiBytes, [](const std::string& l) {
+        return VD_CodeConverter::DetectEncoding(std::string_view(l));
+    });
+}
+
+void BM_ProcessText(benchmark::State& state) {
+    NEED_CORPUS(state);
+    const bool brk = state.range(0) != 0;
+    RunOverLines(state, c->unicode, c->unicodeBytes, [brk](const std::string& l) {
+        return Sorvane::Quorin::processText(std::string_view(l), Sorvane::Quorin::TEXT_UNICODE,
+                                            true, brk);
+    });
+}
+
+std::unique_ptr<icu::Transliterator> Icu(const char* id) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> t(
+        icu::Transliterator::createInstance(id, UTRANS_FORWARD, status));
+    if (U_FAILURE(status)) return nullptr;
+    return t;
+}
+
+void IcuOverLines(benchmark::State& state, const char* id, const std::vector<std::string>& lines,
+                  std::size_t bytes) {
+    auto t = Icu(id);
+    if (!t) {
+        state.SkipWithError("ICU transliterator not available");
+        return;
+    }
+    RunOverLines(state, lines, bytes, [&](const std::string& l) {
+        icu::UnicodeString s = icu::UnicodeString::fromUTF8(l);
+        t->transliterate(s);
+        std::string out;
+        s.toUTF8String(out);
+        return out;
+    });
+}
+
+void BM_IcuMyToZawgyi(benchmark::State& state) {
+    NEED_CORPUS(state);
+    IcuOverLines(state, "my-Zawgyi", c->unicode, c->unicodeBytes);
+}
+
+void BM_IcuZawgyiToMy(benchmark::State& state) {
+    NEED_CORPUS(state);
+    IcuOverLines(state, "Zawgyi-my", c->zawgyi, c->zawgyiBytes);
+}
+
+BENCHMARK(BM_UnicodeToZawgyi);
+BENCHMARK(BM_ZawgyiToUnicode);
+BENCHMARK(BM_ZawgyiToWinMyanmar);
+BENCHMARK(BM_WinMyanmarToZawgyi);
+BENCHMARK(BM_DetectEncoding);
+BENCHMARK(BM_ProcessText)->ArgName("break")->Arg(0)->Arg(1);
+BENCHMARK(BM_IcuMyToZawgyi);
+BENCHMARK(BM_IcuZawgyiToMy);
+
+// Keeps each benchmark's bytes per second so the ratios can be printed after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            auto it = run.counters.find("bytes_per_second");
+            if (!run.error_occurred && it != run.counters.end())
+                rates[run.benchmark_name()] = it->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> rates;
+};
+
+void PrintFigures() {
+    Corpus* c = TheCorpus();
+    if (c == nullptr) {
+        std::printf("corpus not found at %s: the text benchmarks are skipped\n",
+                    CorpusDir().string().c_str());
+        return;
+    }
+    const std::size_t n = std::min(c->unicode.size(), c->zawgyi.size());
+    std::size_t roundTrip = 0, sameZawgyi = 0, unicodeDetected = 0, zawgyiLines = 0,
+                zawgyiDetected = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string& u = c->unicode[i];
+        const std::string z = VD_CodeConverter::ConvertUnicodeToZawgyi(std::string_view(u));
+        if (VD_CodeConverter::ConvertZawgyiToUnicode(std::string_view(z)) == u) ++roundTrip;
+        if (z == c->zawgyi[i]) ++sameZawgyi;
+        if (VD_CodeConverter::DetectEncoding(std::string_view(u)) ==
+            VD_CodeConverter::MyanmarFontType::Unicode)
+            ++unicodeDetected;
+        if (c->zawgyi[i] != u) {
+            ++zawgyiLines;
+            if (VD_CodeConverter::DetectEncoding(std::string_view(c->zawgyi[i])) ==
+                VD_CodeConverter::MyanmarFontType::Zawgyi)
+                ++zawgyiDetected;
+        }
+    }
+    auto pct = [](std::size_t a, std::size_t b) { return b == 0 ? 0.0 : 100.0 * a / b; };
+    std::printf("corpus: %zu lines, %zu bytes Unicode, %zu bytes Zawgyi\n", n, c->unicodeBytes,
+                c->zawgyiBytes);
+    std::printf("round trip Unicode -> Zawgyi -> Unicode exact: %zu/%zu (%.1f%%)\n", roundTrip, n,
+                pct(roundTrip, n));
+    std::printf("our Zawgyi equals the reference Zawgyi line: %zu/%zu (%.1f%%)\n", sameZawgyi, n,
+                pct(sameZawgyi, n));
+    std::printf("Unicode lines detected Unicode: %zu/%zu (%.1f%%)\n", unicodeDetected, n,
+                pct(unicodeDetected, n));
+    std::printf("Zawgyi lines (differing from their Unicode line) detected Zawgyi: %zu/%zu "
+                "(%.1f%%)\n",
+                zawgyiDetected, zawgyiLines, pct(zawgyiDetected, zawgyiLines));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    PrintFigures();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* ours, const char* theirs) {
+        auto a = reporter.rates.find(ours), b = reporter.rates.find(theirs);
+        if (a == reporter.rates.end() || b == reporter.rates.end() || b->second <= 0) return;
+        std::printf("%-28s %8.2f MB/s vs %-18s %8.2f MB/s: %.1fx\n", ours, a->second / 1e6, theirs,
+                    b->second / 1e6, a->second / b->second);
+    };
+    ratio("BM_UnicodeToZawgyi", "BM_IcuMyToZawgyi");
+    ratio("BM_ZawgyiToUnicode", "BM_IcuZawgyiToMy");
+    ratio("BM_ZawgyiToWinMyanmar", "BM_IcuZawgyiToMy");
+    ratio("BM_WinMyanmarToZawgyi", "BM_IcuMyToZawgyi");
+    ratio("BM_ProcessText/break:0", "BM_IcuMyToZawgyi");
+    ratio("BM_ProcessText/break:1", "BM_IcuMyToZawgyi");
+    benchmark::Shutdown();
+    return 0;
+}

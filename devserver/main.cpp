@@ -1,0 +1,117 @@
+// lorra-devserver: the local platform server with the demo content, for development, demos and
+// end-to-end tests.
+
+#include "devserver/DevServer.h"
+#include "engine/core/Log.h"
+
+#include <CLI/CLI.hpp>
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+
+#ifndef LORRA_DEFAULT_SETTINGS
+#define LORRA_DEFAULT_SETTINGS "app/settings/desktop.json"
+#endif
+#ifndef LORRA_DEFAULT_CONTENT
+#define LORRA_DEFAULT_CONTENT "content"
+#endif
+
+int main(int argc, char** argv) {
+    CLI::App app{"Local platform server with demo content for lorra_venn"};
+    std::string host = "127.0.0.1";
+    int port = 8787;
+    std::string dataDir = "devserver-data";
+    std::string contentDir = LORRA_DEFAULT_CONTENT;
+    std::string settingsFile = LORRA_DEFAULT_SETTINGS;
+    std::string demoAccounts;
+    int latency = 0;
+    std::string fault = "none";
+    double probability = 1.0;
+    std::string faultPath;
+    int slowBytes = 64;
+    int slowDelay = 50;
+    int64_t tokenLifetime = 30 * 24 * 3600;
+    int threads = 64;
+    app.add_option("--host", host, "Address to listen on")->capture_default_str();
+    app.add_option("--port", port, "Port; 0 picks a free one and prints it")->capture_default_str();
+    app.add_option("--data", dataDir, "Folder of the database; created and seeded on first start")
+        ->capture_default_str();
+    app.add_option("--content", contentDir, "Generated demo content (with its catalog.json)")
+        ->capture_default_str();
+    app.add_option("--settings", settingsFile,
+                   "The app's settings file (identity shared with the app)")
+        ->capture_default_str();
+    app.add_option("--demo-accounts", demoAccounts,
+                   "JSON list of demo accounts seeded on first start");
+    app.add_option("--latency", latency, "Delay before every reply, in milliseconds")
+        ->check(CLI::Range(0, 600000));
+    app.add_option("--fault", fault, "drop, slow, truncate, garbage, 500, timeout or none")
+        ->check(CLI::IsMember({"none", "drop", "slow", "truncate", "garbage", "500", "timeout"}))
+        ->capture_default_str();
+    app.add_option("--fault-probability", probability, "Share of requests that fault (0 to 1)")
+        ->check(CLI::Range(0.0, 1.0))
+        ->capture_default_str();
+    app.add_option("--fault-path", faultPath, "Only paths starting with this fault");
+    app.add_option("--slow-bytes", slowBytes, "slow: bytes sent at a time")
+        ->check(CLI::Range(1, 1 << 20))
+        ->capture_default_str();
+    app.add_option("--slow-delay", slowDelay, "slow: milliseconds between sends")
+        ->check(CLI::Range(0, 60000))
+        ->capture_default_str();
+    app.add_option("--token-lifetime", tokenLifetime, "Access token lifetime in seconds")
+        ->check(CLI::Range(int64_t(1), int64_t(10) * 365 * 24 * 3600))
+        ->capture_default_str();
+    app.add_option("--threads", threads, "Worker threads")
+        ->check(CLI::Range(4, 1024))
+        ->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    devserver::DevServerOptions options;
+    try {
+        options.settings = devserver::DevSettings::LoadFile(settingsFile);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lorra-devserver: %s\n", e.what());
+        return 2;
+    }
+    options.dataDir = dataDir;
+    options.contentDir = contentDir;
+    options.demoAccountsFile = demoAccounts;
+    options.latencyMs = latency;
+    options.threads = threads;
+    options.fault.mode = *devserver::FaultInjector::ParseMode(fault);
+    options.fault.probability = probability;
+    options.fault.pathPrefix = faultPath;
+    options.fault.slowChunkBytes = slowBytes;
+    options.fault.slowChunkDelayMs = slowDelay;
+    options.store.tokenLifetimeSeconds = tokenLifetime;
+
+    // Interrupt and terminate are taken by this thread alone (sigwait below), so that the
+    // server stops cleanly on Ctrl-C or when the app's launcher ends it.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    try {
+        devserver::DevServer server(options);
+        int bound = server.Start(host, port);
+        if (bound < 0) {
+            std::fprintf(stderr, "lorra-devserver: cannot listen on %s:%d\n", host.c_str(), port);
+            return 1;
+        }
+        // The port on a line of its own, so that scripts can read it.
+        std::printf("port %d\n", bound);
+        std::fflush(stdout);
+        engine::Log::Info("devserver: serving http://" + host + ":" + std::to_string(bound) +
+                          " (content " + contentDir + ", data " + dataDir + ")");
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        engine::Log::Info("devserver: stopping");
+        server.Stop();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lorra-devserver: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// MP3 decoding with libmpg123, to 16-bit PCM at the file's own rate and channel count. Two ways
+// in: a file by path (exact length, seeking), or a feed that takes bytes as they arrive.
+// Encoder delay and padding are removed, so a clip is as long as what was encoded.
+// One decoder is used by one thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct mpg123_handle_struct;
+
+namespace engine {
+
+class Mp3Decoder {
+public:
+    enum class Result {
+        Frames,   // frames were decoded
+        NeedMore, // a feed ran out of bytes
+        Done,     // the end of the file
+        Error,    // see error()
+    };
+
+    Mp3Decoder();
+    ~Mp3Decoder();
+    Mp3Decoder(const Mp3Decoder&) = delete;
+    Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+
+    bool OpenFile(const std::string& path);
+    bool OpenFeed();
+    void Feed(const uint8_t* bytes, size_t size);
+
+    // Decodes up to about `maxFrames` frames, appending them (interleaved) to `out`.
+    Result Decode(std::vector<int16_t>& out, size_t maxFrames);
+
+    // Reads the first frame's header for the format (Decode does this by itself).
+    bool ReadFormat();
+    // Known once the first frame has been read (Decode has returned Frames once).
+    bool hasFormat() const { return channels_ > 0; }
+    int channels() const { return channels_; }
+    int frequency() const { return frequency_; }
+    // The length the encoder's info tag declares (0 without one): with a file, a later Scan
+    // that finds fewer frames means the file was cut short.
+    int64_t DeclaredFrames();
+    // Reads every frame header of a file for the exact length (fast: nothing is decoded).
+    int64_t ScanFrames();
+    // Moves a file to `frame`; the next Decode starts there.
+    bool Seek(int64_t frame);
+
+    const std::string& error() const { return error_; }
+
+    // Reads only the start of a file (tags, first frame, length header) for its format and
+    // declared length. False when it is no MP3 file.
+    static bool Probe(const std::string& path, int& channels, int& frequency, int64_t& frames);
+
+private:
+    bool Prepare();
+
+    mpg123_handle_struct* handle_ = nullptr;
+    bool open_ = false;
+    int channels_ = 0;
+    int frequency_ = 0;
+    std::string error_;
+    std::vector<unsigned char> buffer_;
+};
+
+} // namespace engine

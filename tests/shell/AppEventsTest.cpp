@@ -1,0 +1,97 @@
+// The app-wide event names as senders use them, the back key, and the small scene behaviours.
+
+#include "shell/AppEvents.h"
+
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/core/Input.h"
+#include "engine/core/Messenger.h"
+#include "engine/core/Time.h"
+#include "shell/BackKey.h"
+#include "shell/GameSpeedChanger.h"
+#include "shell/ParentChanger.h"
+#include "shell/TouchInfo.h"
+#include "tests/text/LocalisationFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::GameObject;
+using engine::Messenger;
+
+class AppEventsTest : public LocalisationFixture {};
+
+TEST_F(AppEventsTest, LanguageChangeArrivesUnderTheAppEventName) {
+    int withBool = 0, withoutArgument = 0;
+    Messenger::AddListener<bool>(AppEvents::OnLanguageChanged, [&](bool v) {
+        EXPECT_TRUE(v);
+        ++withBool;
+    });
+    Messenger::AddListener(AppEvents::OnLanguageChanged, [&] { ++withoutArgument; });
+    Localisation* loc = Make("");
+    loc->ChangeLanguage(ELanguage::Myanmar);
+    EXPECT_EQ(withBool, 1);
+    EXPECT_EQ(withoutArgument, 0) << "another signature is another event";
+}
+
+TEST_F(AppEventsTest, TouchRecordsTravelByValue) {
+    TouchInfo seen;
+    Messenger::AddListener<TouchInfo>(AppEvents::ClickOnEmptyArea, [&](TouchInfo t) { seen = t; });
+    Messenger::Invoke<TouchInfo>(AppEvents::ClickedOnScreen, TouchInfo{{}, {1, 2, 0}, 3});
+    EXPECT_EQ(seen.touchIndex, 0) << "nobody listens to ClickedOnScreen: nothing happens";
+    Messenger::Invoke<TouchInfo>(AppEvents::ClickOnEmptyArea, TouchInfo{{}, {5, 6, 0}, 2});
+    EXPECT_EQ(seen.touchIndex, 2);
+    EXPECT_EQ(seen.touchPos, (engine::Vector3{5, 6, 0}));
+}
+
+struct BackReader : engine::Behaviour {
+    int presses = 0;
+    void Update() override { presses += BackKey::Pressed() ? 1 : 0; }
+};
+
+TEST(BackKeyTest, CountsOncePerPress) {
+    engine::HeadlessRunner runner;
+    bool held = false; // what the device reports in the next frame
+    runner.loop().AddHook(engine::FrameLoop::Hook::BeforeUpdate,
+                          [&] { engine::Input::SetKey(engine::KeyCode::Escape, held); });
+    auto* reader = GameObject::Create("Reader")->AddComponent<BackReader>();
+    runner.Step();
+    held = true;
+    runner.Step();
+    runner.Step(); // still held
+    EXPECT_EQ(reader->presses, 1);
+    held = false;
+    runner.Step();
+    held = true;
+    runner.Step();
+    EXPECT_EQ(reader->presses, 2);
+}
+
+TEST(SceneBehavioursTest, GameSpeedChangerSetsTheTimeScaleWhenAsked) {
+    engine::HeadlessRunner runner;
+    auto* changer = GameObject::Create("Speed")->AddComponent<GameSpeedChanger>();
+    changer->speed = 0.5f;
+    runner.Step();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    changer->bChangeSpeed = true;
+    runner.Step();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+}
+
+TEST(SceneBehavioursTest, ParentChangerMovesTheObjectAndDropsItsHolder) {
+    engine::HeadlessRunner runner;
+    GameObject* target = GameObject::Create("Canvas");
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* panel = GameObject::Create("Panel", holder);
+    GameObject* leftBehind = GameObject::Create("Other", holder);
+    panel->transform().localPosition = {10, 20, 0};
+    panel->AddComponent<ParentChanger>()->mainParent = target;
+    engine::Ref<GameObject> holderRef = holder, otherRef = leftBehind;
+    runner.Step();
+    EXPECT_EQ(panel->parent(), target);
+    EXPECT_EQ(panel->transform().localPosition, (engine::Vector3{10, 20, 0}));
+    EXPECT_FALSE(holderRef) << "the former parent is destroyed";
+    EXPECT_FALSE(otherRef) << "with what was still under it";
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include "text/Quorin.h"
+
+#include "tests/text/CodePoints.h"
+#include "text/rules/DisplaySequenceRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+using Sorvane::Quorin;
+
+namespace {
+
+std::string Display(std::string_view unicode) {
+    return Cps(Quorin::Uni2XP(std::u16string_view(Cps(unicode))));
+}
+
+bool HasMyanmarBlockUnit(std::u16string_view s) {
+    for (char16_t c : s)
+        if (c >= 0x1000 && c <= 0x109F) return true;
+    return false;
+}
+
+} // namespace
+
+struct ShapeCase {
+    const char* name;
+    const char* unicode;
+    const char* display;
+};
+
+class Uni2XP : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(Uni2XP, GivesTheDisplayForm) {
+    EXPECT_EQ(Display(GetParam().unicode), GetParam().display);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Uni2XP,
+    testing::Values(
+        ShapeCase{"VowelSignEInFront", "U+1000 U+1031", "U+1031 U+1000"},
+        // Wide RA (U+1000 is wide) after the vowel sign E, both in front.
+        ShapeCase{"WideRaAfterVowelE", "U+1000 U+103C U+1031", "U+1031 U+1084 U+1000"},
+        ShapeCase{"NarrowRa", "U+1019 U+103C U+1014 U+103A U+1019 U+102C",
+                  "U+103C U+1019 U+1014 U+103A U+1019 U+102C"},
+        ShapeCase{"Kinzi", "U+101E U+1004 U+103A U+1039 U+1018 U+1031 U+102C",
+                  "U+101E U+1031 U+1018 U+1064 U+102C"},
+        ShapeCase{"KinziWithI", "U+1021 U+1004 U+103A U+1039 U+1002 U+102D",
+                  "U+1021 U+1002 U+1065"},
+        ShapeCase{"ShortNa", "U+1014 U+102F", "U+1059 U+102F"},
+        ShapeCase{"LongVowelAfterMedialYa", "U+1000 U+103B U+102F", "U+1000 U+103B U+1033"},
+        ShapeCase{"LoweredDotUnderNa", "U+1014 U+1037", "U+1014 U+1094"},
+        ShapeCase{"DotAfterOtherConsonantStays", "U+1000 U+1037", "U+1000 U+1037"},
+        // The vowel E goes in front of the whole stacked cluster, not of its lower consonant.
+        ShapeCase{"VowelEBeforeStackedCluster", "U+1019 U+1039 U+101C U+1031",
+                  "U+1031 U+1019 U+1039 U+101C"},
+        ShapeCase{"StackedForm", "U+1019 U+1039 U+1018", "U+1019 U+107E"},
+        ShapeCase{"IiAnusvaraLigature", "U+1000 U+102D U+1036", "U+1000 U+1035"},
+        ShapeCase{"TallAaAsat", "U+1015 U+102B U+103A", "U+1015 U+102B U+1057"},
+        // Rules whose glyph is ours to choose: nothing vanishes.
+        ShapeCase{"Rule28HaUu", "U+1019 U+103E U+1030", "U+1019 U+103E U+1034"},
+        ShapeCase{"Rule30TtaTtha", "U+1015 U+100B U+1039 U+100C", "U+1015 U+1058"},
+        ShapeCase{"Rule40StackedNya", "U+1000 U+1039 U+1009", "U+1000 U+106C"},
+        // Three medials: the longer sequence is not pre-empted by its two-medial prefix.
+        ShapeCase{"YaWaHa", "U+1000 U+103B U+103D U+103E", "U+1000 U+1083"},
+        ShapeCase{"RaWaHa", "U+1019 U+103C U+103D U+103E", "U+1019 U+1085 U+0078 U+108E"},
+        // Rule 41 takes every stacked TTA, so the empty replacement after it deletes nothing.
+        ShapeCase{"StackedTta", "U+1000 U+1039 U+100B", "U+1000 U+106E"},
+        ShapeCase{"NnaNna", "U+1000 U+100F U+1039 U+100F", "U+1000 U+100F U+1074 U+200B"},
+        // A kinzi with no consonant after it is kept, not dropped.
+        ShapeCase{"KinziAtEnd", "U+1000 U+1004 U+103A U+1039", "U+1000 U+1064"},
+        ShapeCase{"KinziBeforeLatin", "U+1004 U+103A U+1039 U+0020 U+0061", "U+1064 U+0020 U+0061"},
+        ShapeCase{"TwoKinzisOneConsonant", "U+1004 U+103A U+1039 U+1004 U+103A U+1039 U+1000",
+                  "U+1000 U+1064 U+1064"},
+        // A vowel sign E with no consonant before it stays at the front.
+        ShapeCase{"LoneVowelE", "U+1031 U+102C", "U+1031 U+102C"},
+        ShapeCase{"Latin", "U+0048 U+0069 U+0029", "U+0048 U+0069 U+0029"},
+        ShapeCase{"Empty", "", ""}),
+    [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+TEST(ShiftCodes, MovesOnlyTheMyanmarBlock) {
+    EXPECT_EQ(Cps(Quorin::ShiftCodes(Cps("U+0FFF U+1000 U+1031 U+109F U+10A0 U+200B U+0078"))),
+              "U+0FFF U+E000 U+E031 U+E09F U+10A0 U+200B U+0078");
+}
+
+TEST(ProcessText, DeviceFormOfTheVowelE) {
+    EXPECT_EQ(Cps(Quorin::processText(Cps("U+1000 U+1031"), Quorin::TEXT_UNICODE, true, false)),
+              "U+E031 U+E000");
+}
+
+TEST(ProcessText, BreakingIsApplied) {
+    EXPECT_EQ(Cps(Quorin::processText(Cps("U+1019 U+103C U+1014 U+103A U+1019 U+102C"),
+                                      Quorin::TEXT_UNICODE, false, true)),
+              "U+103C U+1019 U+1014 U+103A U+200B U+1019 U+102C U+200B");
+}
+
+TEST(ProcessText, UnknownKindLeavesTheText) {
+    EXPECT_EQ(Cps(Quorin::processText(Cps("U+1000 U+1031"), 7, false, false)), "U+1000 U+1031");
+}
+
+TEST(ProcessText, Utf8Interface) {
+    // "ကေ" -> device form U+E031 U+E000.
+    EXPECT_EQ(Quorin::processText(std::string_view("\xE1\x80\x80\xE1\x80\xB1"),
+                                  Quorin::TEXT_UNICODE, true, false),
+              "\xEE\x80\xB1\xEE\x80\x80");
+    // An invalid byte shows as U+FFFD; the rest is shaped.
+    EXPECT_EQ(Quorin::processText(std::string_view("\xC0\xE1\x80\x80"), Quorin::TEXT_UNICODE, true,
+                                  false),
+              "\xEF\xBF\xBD\xEE\x80\x80");
+}
+
+// Device forms are stored back into records and shaped again: every kind and every option must
+// leave them alone. Latin text too.
+class DeviceFormIdempotence
+    : public testing::TestWithParam<std::tuple<const char*, int, bool, bool>> {};
+
+TEST_P(DeviceFormIdempotence, ShapingADeviceFormAgainChangesNothing) {
+    auto [text, kind, shift, brk] = GetParam();
+    const std::u16string device = Quorin::processText(Cps(text), Quorin::TEXT_UNICODE, true, true);
+    ASSERT_FALSE(HasMyanmarBlockUnit(device));
+    EXPECT_EQ(Cps(Quorin::processText(device, kind, shift, brk)), Cps(device));
+    const std::u16string plain = Quorin::processText(Cps(text), Quorin::TEXT_ZAWGYI, true, false);
+    EXPECT_EQ(Cps(Quorin::processText(plain, kind, shift, brk)), Cps(plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DeviceFormIdempotence,
+    testing::Combine(testing::Values("U+1019 U+103C U+1014 U+103A U+1019 U+102C",
+                                     "U+1000 U+1031 U+0029 U+0020 U+0028 U+1000 U+0029",
+                                     "U+0048 U+0069 U+0029 U+0020 U+0031 U+0029",
+                                     "U+101E U+1004 U+103A U+1039 U+1018 U+1031 U+102C", ""),
+                     testing::Values(Quorin::TEXT_ZAWGYI, Quorin::TEXT_UNICODE,
+                                     Quorin::TEXT_XPartial),
+                     testing::Bool(), testing::Bool()));
+
+TEST(ProcessText, LatinIsUnchangedAndUnbroken) {
+    const std::u16string latin = Cps("U+0053 U+006F U+006E U+0067 U+0020 U+0028 U+0031 U+0029");
+    for (int kind : {Quorin::TEXT_ZAWGYI, Quorin::TEXT_UNICODE, Quorin::TEXT_XPartial})
+        EXPECT_EQ(Cps(Quorin::processText(latin, kind, true, true)), Cps(latin)) << kind;
+}
+
+TEST(ProcessText, SameInputSameOutput) {
+    const std::u16string text = Cps("U+101E U+1004 U+103A U+1039 U+1018 U+1031 U+102C");
+    EXPECT_EQ(Quorin::processText(text, Quorin::TEXT_UNICODE, true, true),
+              Quorin::processText(text, Quorin::TEXT_UNICODE, true, true));
+}
+
+// Zawgyi to display form and back: one pass over the text, the longest entry winning.
+struct TableCase {
+    const char* name;
+    const char* from;
+    const char* to;
+};
+
+class ZG2XP : public testing::TestWithParam<TableCase> {};
+TEST_P(ZG2XP, Maps) {
+    EXPECT_EQ(Cps(Quorin::ZG2XP(std::u16string_view(Cps(GetParam().from)))), GetParam().to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZG2XP,
+    testing::Values(
+        // Entry 1 wins over entry 0 and is not pre-empted by the asat entry 2.
+        TableCase{"NaAsatDot", "U+1014 U+1039 U+1094", "U+1014 U+1037 U+103A"},
+        TableCase{"Asat", "U+1000 U+1039", "U+1000 U+103A"},
+        // What one entry produced is not looked up again (U+1065 is also a Zawgyi key).
+        TableCase{"KinziI", "U+1002 U+108B", "U+1002 U+1065"},
+        TableCase{"StackedCa", "U+1000 U+1065", "U+1000 U+1068"},
+        TableCase{"NnaDda", "U+1091", "U+100F U+1071"},
+        TableCase{"TwoUnitEntry", "U+1000 U+103C U+107D", "U+1000 U+1081"},
+        TableCase{"MedialsAndE", "U+1031 U+103B U+1000 U+103C", "U+1031 U+1085 U+1000 U+108D"},
+        TableCase{"PlainConsonants", "U+1000 U+1001 U+0020", "U+1000 U+1001 U+0020"},
+        TableCase{"Empty", "", ""}),
+    [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+
+class XP2ZG : public testing::TestWithParam<TableCase> {};
+TEST_P(XP2ZG, Maps) {
+    EXPECT_EQ(Cps(Quorin::XP2ZG(std::u16string_view(Cps(GetParam().from)))), GetParam().to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XP2ZG,
+    testing::Values(TableCase{"StackedCa", "U+1000 U+1068", "U+1000 U+1065"},
+                    TableCase{"KinziI", "U+1002 U+1065", "U+1002 U+108B"},
+                    TableCase{"NaDotAsat", "U+1014 U+1037 U+103A", "U+1014 U+1039 U+1094"},
+                    TableCase{"NaAsatDot", "U+1014 U+103A U+1037", "U+1014 U+1039 U+1094"},
+                    // Two display forms share 1069; the lower entry (9) wins.
+                    TableCase{"SharedDisplayForm", "U+1069", "U+1066"},
+                    TableCase{"Latin", "U+0061 U+0029", "U+0061 U+0029"}),
+    [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+
+TEST(DisplayTables, SixtyTwoEntriesEach) {
+    ASSERT_EQ(Quorin::zawgi.size(), 62u);
+    ASSERT_EQ(Quorin::xp.size(), 62u);
+    EXPECT_EQ(Quorin::zawgi[0], Quorin::zawgi[1]);
+    EXPECT_EQ(Quorin::zawgi[51], Quorin::zawgi[61]);
+    for (std::size_t k = 0; k < 62; ++k) {
+        EXPECT_FALSE(Quorin::zawgi[k].empty()) << k;
+        EXPECT_FALSE(Quorin::xp[k].empty()) << k;
+    }
+}
+
+TEST(DisplayTables, NoSequenceRuleIsHiddenByAnEarlierOne) {
+    // A rule whose sequence contains an earlier rule's sequence could never match. Only the exact
+    // repeats 42 (of 41) and 46 (of 10) are expected, and they are harmless.
+    const auto& rules = lorra_text::kDisplaySequenceRules;
+    for (std::size_t j = 0; j < std::size(rules); ++j) {
+        for (std::size_t i = 0; i < j; ++i) {
+            if (rules[j].from.find(rules[i].from) == std::u16string_view::npos) continue;
+            const bool repeat = rules[j].from == rules[i].from;
+            EXPECT_TRUE(repeat && (rules[j].number == 42 || rules[j].number == 46))
+                << "rule " << rules[j].number << " is hidden by rule " << rules[i].number;
+        }
+    }
+}

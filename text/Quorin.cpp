@@ -1,0 +1,390 @@
+#include "text/Quorin.h"
+
+#include "text/MyBreak.h"
+#include "text/Utf8.h"
+#include "text/rules/DisplaySequenceRules.h"
+#include "text/rules/ZawgyiDisplayTable.h"
+
+#include <algorithm>
+#include <bitset>
+#include <span>
+#include <vector>
+
+namespace Sorvane {
+
+namespace {
+
+using namespace lorra_text;
+
+bool IsConsonant(char16_t c) {
+    return c >= 0x1000 && c <= 0x1021;
+}
+
+// Units of the Myanmar block seen in a text, so that a rule whose first unit is absent costs
+// nothing.
+class Presence {
+public:
+    explicit Presence(std::u16string_view s) {
+        for (char16_t c : s) Add(c);
+    }
+    void Add(char16_t c) {
+        if (c >= 0x1000 && c < 0x1100) seen_.set(c - 0x1000);
+    }
+    void Add(std::u16string_view s) {
+        for (char16_t c : s) Add(c);
+    }
+    bool Has(char16_t c) const { return c >= 0x1000 && c < 0x1100 && seen_.test(c - 0x1000); }
+
+private:
+    std::bitset<0x100> seen_;
+};
+
+// Ordinal replace-all, left to right, no overlaps; false when the sequence does not occur.
+bool ReplaceAll(std::u16string& s, std::u16string_view from, std::u16string_view to,
+                std::u16string& scratch) {
+    std::size_t at = s.find(from);
+    if (at == std::u16string::npos) return false;
+    scratch.clear();
+    std::size_t copied = 0;
+    while (at != std::u16string::npos) {
+        scratch.append(s, copied, at - copied);
+        scratch.append(to);
+        copied = at + from.size();
+        at = s.find(from, copied);
+    }
+    scratch.append(s, copied);
+    s.swap(scratch);
+    return true;
+}
+
+// Adjacent pairs of Myanmar-block units in a text, hashed: a sequence rule whose first pair is
+// absent cannot match, so most rules cost one look-up instead of a search.
+class Pairs {
+public:
+    explicit Pairs(std::u16string_view s) { Rebuild(s); }
+    void Rebuild(std::u16string_view s) {
+        bits_.reset();
+        for (std::size_t i = 1; i < s.size(); ++i) bits_.set(Hash(s[i - 1], s[i]));
+    }
+    bool MayHave(std::u16string_view seq) const {
+        return seq.size() < 2 || bits_.test(Hash(seq[0], seq[1]));
+    }
+
+private:
+    static std::size_t Hash(char16_t a, char16_t b) {
+        return ((static_cast<std::size_t>(a) * 0x9E37u) ^ static_cast<std::size_t>(b)) & 0xFFF;
+    }
+    std::bitset<0x1000> bits_;
+};
+
+void ApplySequenceRules(std::u16string& s, std::span<const SequenceRule> rules) {
+    Pairs pairs(s);
+    std::u16string scratch;
+    for (const SequenceRule& rule : rules) {
+        if (!pairs.MayHave(rule.from)) continue;
+        if (ReplaceAll(s, rule.from, rule.to, scratch)) pairs.Rebuild(s);
+    }
+}
+
+// Step 2: after a sign that leaves little room below, the lower vowels take their long forms.
+void LongLowerVowels(std::u16string& s) {
+    bool flag = false;
+    for (char16_t& c : s) {
+        switch (c) {
+        case 0x1025:
+        case 0x100A:
+        case 0x103B:
+        case 0x103C:
+        case 0x103D:
+        case 0x103E:
+        case 0x1039:
+            flag = true;
+            break;
+        default:
+            if (IsConsonant(c)) flag = false;
+        }
+        if (flag) {
+            if (c == 0x102F)
+                c = 0x1033;
+            else if (c == 0x1030)
+                c = 0x1034;
+        }
+    }
+}
+
+// Step 3: the dot below moves aside under NA and under lower signs.
+void LoweredDotBelow(std::u16string& s) {
+    bool flag = false;
+    for (char16_t& c : s) {
+        if (IsConsonant(c)) flag = c == 0x1014;
+        switch (c) {
+        case 0x1080:
+        case 0x108D:
+        case 0x1090:
+        case 0x102F:
+        case 0x1030:
+        case 0x1014:
+        case 0x1085:
+            flag = true;
+            break;
+        default:
+            break;
+        }
+        if (c == 0x1037 && flag) c = 0x1094;
+    }
+}
+
+// Steps 4 and 6: a sign written before its consonant cluster moves to the cluster's first
+// consonant (a consonant after a stacker belongs to the same cluster).
+template <typename IsMoved>
+void MoveInFront(std::u16string& s, IsMoved isMoved) {
+    // Each unit keeps its index until a moved one is rotated in front of the cluster, so the
+    // cluster's position in the input is its position in the text being built.
+    std::size_t p = 0;
+    bool afterStacker = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char16_t c = s[i];
+        if (IsConsonant(c) && !afterStacker) p = i;
+        if (c == 0x1039)
+            afterStacker = true;
+        else if (IsConsonant(c))
+            afterStacker = false;
+        if (isMoved(c) && p < i) {
+            std::copy_backward(s.begin() + static_cast<std::ptrdiff_t>(p),
+                               s.begin() + static_cast<std::ptrdiff_t>(i),
+                               s.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            s[p] = c;
+        }
+    }
+}
+
+// Step 5: medial RA takes its wide form around a wide consonant.
+void WideMedialRa(std::u16string& s) {
+    bool flag = false;
+    for (char16_t& c : s) {
+        switch (c) {
+        case 0x1000:
+        case 0x1003:
+        case 0x1006:
+        case 0x100F:
+        case 0x1010:
+        case 0x1011:
+        case 0x1018:
+        case 0x101C:
+        case 0x101E:
+        case 0x101F:
+            flag = true;
+            break;
+        default:
+            if (IsConsonant(c)) flag = false;
+        }
+        if (c == 0x103C && flag) c = 0x1084;
+    }
+}
+
+// Step 7: the kinzi is drawn on the consonant after it. Two kinzis before one consonant both
+// follow it; a kinzi with no consonant after it stays where it was rather than vanishing.
+void KinziAfterConsonant(std::u16string& s) {
+    std::u16string out;
+    out.reserve(s.size());
+    std::size_t pending = 0;
+    std::size_t pendingAt = 0;
+    for (char16_t c : s) {
+        if (c == 0x1064) {
+            if (pending++ == 0) pendingAt = out.size();
+            continue;
+        }
+        out.push_back(c);
+        if (pending > 0 && IsConsonant(c)) {
+            out.append(pending, char16_t{0x1064});
+            pending = 0;
+        }
+    }
+    if (pending > 0) out.insert(pendingAt, pending, char16_t{0x1064});
+    s.swap(out);
+}
+
+// Step 9: NA followed in its syllable by a lower sign takes the short-legged form.
+void ShortNa(std::u16string& s) {
+    std::ptrdiff_t remembered = -1;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char16_t c = s[i];
+        if (IsConsonant(c)) remembered = c == 0x1014 ? static_cast<std::ptrdiff_t>(i) : -1;
+        if (remembered >= 0) {
+            switch (c) {
+            case 0x102F:
+            case 0x1030:
+            case 0x103B:
+            case 0x1081:
+            case 0x1083:
+            case 0x1082:
+            case 0x103D:
+            case 0x108E:
+            case 0x103E:
+                s[static_cast<std::size_t>(remembered)] = 0x1059;
+                remembered = -1;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+// Table look-up in one left-to-right pass: at each position the longest matching entry wins, a
+// tie going to `preferHigh` ? the higher : the lower index; what one entry produced is never
+// looked up again. Replacing entry after entry over the whole text instead would feed entries'
+// output to other entries (Zawgyi U+108B would end as the stacked CA U+1068, and the NA + asat +
+// dot entry would never be reached because the asat entry runs first).
+class TableLookup {
+public:
+    TableLookup(const std::u16string_view (&from)[62], const std::u16string_view (&to)[62],
+                bool preferHigh)
+        : to_(to) {
+        for (int k = 0; k < 62; ++k) byFirst_[from[k].front() & 0xFF].push_back(k);
+        for (auto& list : byFirst_) {
+            std::stable_sort(list.begin(), list.end(), [&](int a, int b) {
+                if (from[a].size() != from[b].size()) return from[a].size() > from[b].size();
+                return preferHigh ? a > b : a < b;
+            });
+        }
+        from_ = from;
+    }
+
+    std::u16string Apply(std::u16string_view s) const {
+        std::u16string out;
+        out.reserve(s.size() + s.size() / 4);
+        std::size_t i = 0;
+        while (i < s.size()) {
+            char16_t c = s[i];
+            bool done = false;
+            if (c >= 0x1000 && c < 0x10A0) {
+                for (int k : byFirst_[c & 0xFF]) {
+                    std::u16string_view key = from_[k];
+                    if (s.substr(i, key.size()) == key) {
+                        out.append(to_[k]);
+                        i += key.size();
+                        done = true;
+                        break;
+                    }
+                }
+            }
+            if (!done) out.push_back(s[i++]);
+        }
+        return out;
+    }
+
+private:
+    const std::u16string_view* from_ = nullptr;
+    const std::u16string_view* to_;
+    std::array<std::vector<int>, 256> byFirst_; // keyed by the low byte of the first unit
+};
+
+const TableLookup& ZawgyiToDisplay() {
+    static const TableLookup lookup(kZawgyiForms, kDisplayForms, true);
+    return lookup;
+}
+
+const TableLookup& DisplayToZawgyi() {
+    static const TableLookup lookup(kDisplayForms, kZawgyiForms, false);
+    return lookup;
+}
+
+std::string ViaUtf16(std::string_view text, std::u16string (*f)(std::u16string_view)) {
+    return Utf8::FromUtf16(f(std::u16string_view(Utf8::ToUtf16(text))));
+}
+
+} // namespace
+
+const std::array<std::u16string_view, 62> Quorin::zawgi = [] {
+    std::array<std::u16string_view, 62> t;
+    std::copy(std::begin(kZawgyiForms), std::end(kZawgyiForms), t.begin());
+    return t;
+}();
+
+const std::array<std::u16string_view, 62> Quorin::xp = [] {
+    std::array<std::u16string_view, 62> t;
+    std::copy(std::begin(kDisplayForms), std::end(kDisplayForms), t.begin());
+    return t;
+}();
+
+std::u16string Quorin::Uni2XP(std::u16string_view str) {
+    std::u16string s(str);
+    ApplySequenceRules(s, kDisplaySequenceRules);
+    // A step whose trigger units are absent would copy the text unchanged: skip it.
+    Presence has(s);
+    if (has.Has(0x102F) || has.Has(0x1030)) {
+        LongLowerVowels(s);
+        has.Add(u"\u1033\u1034");
+    }
+    if (has.Has(0x1037)) LoweredDotBelow(s);
+    if (has.Has(0x1031)) MoveInFront(s, [](char16_t c) { return c == 0x1031; });
+    if (has.Has(0x103C)) {
+        WideMedialRa(s);
+        MoveInFront(s, [](char16_t c) { return c == 0x103C || c == 0x1084; });
+    } else if (has.Has(0x1084)) {
+        MoveInFront(s, [](char16_t c) { return c == 0x1084; });
+    }
+    if (has.Has(0x1064)) {
+        KinziAfterConsonant(s);
+        ApplySequenceRules(s, kDisplayLigatureRules);
+    } else if (has.Has(0x102D) && has.Has(0x1036)) {
+        ApplySequenceRules(s, kDisplayLigatureRules);
+    }
+    if (has.Has(0x1014)) ShortNa(s);
+    return s;
+}
+
+std::u16string Quorin::ZG2XP(std::u16string_view s) {
+    return ZawgyiToDisplay().Apply(s);
+}
+
+std::u16string Quorin::XP2ZG(std::u16string_view s) {
+    return DisplayToZawgyi().Apply(s);
+}
+
+std::u16string Quorin::ShiftCodes(std::u16string_view s) {
+    std::u16string out(s);
+    for (char16_t& c : out) {
+        if (c >= 0x1000 && c <= 0x109F) c = static_cast<char16_t>(c - 0x3000);
+    }
+    return out;
+}
+
+std::u16string Quorin::processText(std::u16string_view text, int EncodedText, bool SamsungSafe,
+                                   bool SyllabelBreak) {
+    std::u16string s;
+    if (EncodedText == TEXT_UNICODE)
+        s = Uni2XP(text);
+    else if (EncodedText == TEXT_ZAWGYI)
+        s = ZG2XP(text);
+    else
+        s = std::u16string(text);
+    if (SyllabelBreak) s = MyBreak::parser(std::u16string_view(s));
+    if (SamsungSafe) {
+        for (char16_t& c : s)
+            if (c >= 0x1000 && c <= 0x109F) c = static_cast<char16_t>(c - 0x3000);
+    }
+    return s;
+}
+
+std::string Quorin::processText(std::string_view text, int EncodedText, bool SamsungSafe,
+                                bool SyllabelBreak) {
+    return Utf8::FromUtf16(processText(std::u16string_view(Utf8::ToUtf16(text)), EncodedText,
+                                       SamsungSafe, SyllabelBreak));
+}
+
+std::string Quorin::Uni2XP(std::string_view str) {
+    return ViaUtf16(str, &Quorin::Uni2XP);
+}
+std::string Quorin::ZG2XP(std::string_view s) {
+    return ViaUtf16(s, &Quorin::ZG2XP);
+}
+std::string Quorin::XP2ZG(std::string_view s) {
+    return ViaUtf16(s, &Quorin::XP2ZG);
+}
+std::string Quorin::ShiftCodes(std::string_view s) {
+    return ViaUtf16(s, &Quorin::ShiftCodes);
+}
+
+} // namespace Sorvane

@@ -1,0 +1,445 @@
+#!/usr/bin/env python3
+"""Generates the demo content of the development server from the sources beside this file.
+
+Songs: a melody synthesised by sox from melodies.txt, with espeak-ng speaking each lyric line at
+its time in the lyrics, encoded by lame at 128 kbps. Letter cards: pictures drawn by ImageMagick
+and short songs made the same way. Consonants: espeak-ng reading each letter. The catalog the
+server seeds from is written as catalog.json next to the files.
+
+    generate_content.py --out DIR [--quick] [--jobs N] [--check]
+
+--quick makes a small subset (one song per song category, two cards, two consonants) for tests.
+Nothing is downloaded; only the tools named above are run.
+"""
+
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+RATE = 22050
+INTRO_BEATS = 2
+
+# Catalog groups: the three song groups have the identifiers the app asks for.
+GROUPS = [
+    {"key": "songs", "id": "5cfe37850d9ec332716051d3", "slug": "songs", "title": "သီချင်းများ",
+     "title_en": "Songs"},
+    {"key": "poems", "id": "5d00bd440d9ec35214027a08", "slug": "poems", "title": "ကဗျာများ",
+     "title_en": "Poems"},
+    {"key": "english", "id": "5d00bd490d9ec35214027a09", "slug": "english-songs",
+     "title": "English Songs", "title_en": "English Songs"},
+    {"key": "alphabet_songs", "slug": "alphabet-songs", "title": "အက္ခရာ သီချင်းများ",
+     "title_en": "Alphabet Songs"},
+    {"key": "alphabets", "slug": "alphabets", "title": "အက္ခရာများ", "title_en": "Alphabets"},
+]
+
+NOTE_STEPS = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+
+
+def object_id(*parts):
+    """A stable 24-hex-digit identifier, so that regenerated content keeps its ids."""
+    return hashlib.sha1(("lorra-demo:" + "/".join(parts)).encode()).hexdigest()[:24]
+
+
+# ImageMagick's own threads add nothing here (every picture is its own process) and its pango
+# text rendering now and then aborts when many run at once; one thread each and a retry after
+# such a crash keep the build reliable.
+MAGICK_ENV = dict(os.environ, MAGICK_THREAD_LIMIT="1", OMP_NUM_THREADS="1")
+
+
+def run(args, **kwargs):
+    for attempt in range(3):
+        if args[0] == "convert":
+            kwargs.setdefault("env", MAGICK_ENV)
+        result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
+        if result.returncode >= 0:
+            break
+    if result.returncode != 0:
+        raise RuntimeError("%s failed (exit %d): %s %s" % (args[0], result.returncode, " ".join(args[1:6]), result.stderr.decode(errors="replace")[-500:]))
+    return result
+
+
+def note_frequency(name):
+    m = re.fullmatch(r"([A-G])(#|b)?(\d)", name)
+    if not m:
+        raise ValueError("bad note %r" % name)
+    step = NOTE_STEPS[m.group(1)] + {"#": 1, "b": -1, None: 0}[m.group(2)]
+    octave = int(m.group(3))
+    return 440.0 * 2 ** ((step + 12 * (octave - 4)) / 12)
+
+
+def load_melodies():
+    melodies = {}
+    for line in (HERE / "melodies.txt").read_text(encoding="utf-8").splitlines():
+        line = line.split("#", 1)[0].strip()
+        if not line:
+            continue
+        name, body = line.split(":", 1)
+        phrases = []
+        for phrase in body.split("|"):
+            notes = []
+            for token in phrase.split():
+                note, _, beats = token.partition(":")
+                notes.append((note, float(beats) if beats else 1.0))
+            phrases.append(notes)
+        melodies[name.strip()] = phrases
+    return melodies
+
+
+def load_song(path):
+    text = path.read_text(encoding="utf-8")
+    head, _, body = text.partition("\n---\n")
+    song = {"lines": [l for l in body.splitlines() if l.strip()]}
+    for line in head.splitlines():
+        if line.startswith("#") or ":" not in line:
+            continue
+        key, _, value = line.partition(":")
+        song[key.strip()] = value.strip()
+    for key in ("title", "title_en", "melody", "tempo", "voice"):
+        if key not in song:
+            raise ValueError("%s: missing %s" % (path, key))
+    for line in song["lines"] + [song["title"]]:
+        if "[" in line or "]" in line:
+            raise ValueError("%s: a lyric line cannot hold a bracket" % path)
+    return song
+
+
+def lyrics_time(seconds):
+    minutes = int(seconds // 60)
+    return "%02d:%05.2f" % (minutes, seconds - minutes * 60)
+
+
+def wav_seconds(path):
+    return float(run(["soxi", "-D", str(path)]).stdout.decode().strip())
+
+
+def synth_melody(notes, tempo, out):
+    """One sox call: an effects chain per note, their outputs joined end to end."""
+    beat = 60.0 / tempo
+    args = ["sox", "-n", "-r", str(RATE), "-c", "1", str(out)]
+    first = True
+    for name, beats in notes:
+        length = "%.3f" % (beats * beat)
+        if not first:
+            args.append(":")
+        first = False
+        if name == "R":
+            args += ["synth", length, "sine", "0", "vol", "0"]
+        else:
+            freq = "%.2f" % note_frequency(name)
+            args += ["synth", length, "pluck", freq, "fade", "0", length, "0.08"]
+    run(args)
+
+
+def make_song(lines, melody, tempo, voice, out_mp3, work):
+    """Synthesises a song and returns its lyrics text (one timed line per lyric line)."""
+    beat = 60.0 / tempo
+    phrases = [melody[i % len(melody)] for i in range(len(lines))]
+    notes = [("C4", INTRO_BEATS)]
+    starts = []
+    t = INTRO_BEATS * beat
+    for phrase in phrases:
+        starts.append(t)
+        notes += phrase
+        t += sum(b for _, b in phrase) * beat
+    notes.append(("R", 2))
+    melody_wav = work / "melody.wav"
+    synth_melody(notes, tempo, melody_wav)
+
+    mix = ["sox", "-m", "-v", "0.35", str(melody_wav)]
+    lyrics = []
+    for k, (line, phrase) in enumerate(zip(lines, phrases)):
+        length = sum(b for _, b in phrase) * beat
+        spoken = work / ("line%02d.wav" % k)
+        # The voice follows the phrase's first note roughly (espeak pitch 0-99).
+        pitch = max(20, min(80, int(50 + 2 * (note_frequency(phrase[0][0]) - 330) / 10)))
+        run(["espeak-ng", "-v", voice, "-s", "140", "-p", str(pitch), "-w", str(spoken), line])
+        fitted = work / ("fit%02d.wav" % k)
+        spoken_length = wav_seconds(spoken)
+        room = max(0.5, length - 0.15)
+        effects = ["rate", str(RATE), "channels", "1"]
+        if spoken_length > room:
+            effects += ["tempo", "-s", "%.3f" % (spoken_length / room)]
+        effects += ["pad", "%.3f" % starts[k]]
+        run(["sox", str(spoken), str(fitted)] + effects)
+        mix += ["-v", "1.0", str(fitted)]
+        # The line fills over its phrase, which the voice fits into.
+        end = starts[k] + room
+        lyrics.append("[%s]%s[%s]\n" % (lyrics_time(starts[k]), line, lyrics_time(end)))
+    mixed = work / "mixed.wav"
+    run(mix + [str(mixed), "norm", "-1"])
+    run(["lame", "--quiet", "-b", "128", "--resample", "44.1", str(mixed), str(out_mp3)])
+    return "".join(lyrics), wav_seconds(mixed)
+
+
+def make_spoken(text, voice, out_mp3, work):
+    spoken = work / "spoken.wav"
+    run(["espeak-ng", "-v", voice, "-s", "120", "-w", str(spoken), text])
+    padded = work / "padded.wav"
+    run(["sox", str(spoken), str(padded), "pad", "0.2", "0.3", "norm", "-1"])
+    run(["lame", "--quiet", "-b", "128", "--resample", "44.1", str(padded), str(out_mp3)])
+    return wav_seconds(padded)
+
+
+def render_text(markup, out_png):
+    # Pango shapes Myanmar text (reordered vowels and medials); plain font drawing does not.
+    run(["convert", "-background", "none", "pango:" + markup, str(out_png)])
+
+
+def draw_card(card, index, out_png, work):
+    """A letter card: coloured ground, a white panel, the letter large, the word and its gloss."""
+    size = 512
+    colour = card["colour"]
+    dots = []
+    for k in range(7):
+        x = (index * 73 + k * 131) % size
+        y = (index * 41 + k * 97) % 50
+        r = 10 + (index + k) % 4 * 6
+        dots += ["-draw", "circle %d,%d %d,%d" % (x, y, x + r, y)]
+    letter, word, gloss = work / "letter.png", work / "word.png", work / "gloss.png"
+    render_text('<span font="Padauk Bold 150" foreground="%s">%s</span>' % (colour, card["letter"]), letter)
+    render_text('<span font="Padauk Bold 44" foreground="#333333">%s</span>' % card["word"], word)
+    render_text('<span font="DejaVu Sans 26" foreground="#555555">%s</span>' % card["word_en"], gloss)
+    run(["convert", "-size", "%dx%d" % (size, size), "xc:" + colour,
+         "-fill", "rgba(255,255,255,0.35)"] + dots +
+        ["-fill", "white", "-draw", "roundrectangle 40,60 472,480 40,40",
+         str(letter), "-gravity", "north", "-geometry", "+0+70", "-composite",
+         str(word), "-gravity", "north", "-geometry", "+0+330", "-composite",
+         str(gloss), "-gravity", "north", "-geometry", "+0+415", "-composite",
+         "-strip", str(out_png)])
+
+
+def draw_icon(text, colour, out_png):
+    with tempfile.TemporaryDirectory() as tmp:
+        label = Path(tmp) / "label.png"
+        render_text('<span font="DejaVu Sans Bold 40" foreground="%s">%s</span>' % (colour, text), label)
+        run(["convert", "-size", "300x300", "xc:" + colour, "-fill", "white",
+             "-draw", "circle 150,150 150,40", str(label), "-gravity", "center", "-composite",
+             "-strip", str(out_png)])
+
+
+def job_song(args):
+    kind, key, song, melodies, out, index = args
+    slug = "%s-%02d" % (key, index)
+    rel = "songs/%s.mp3" % slug
+    with tempfile.TemporaryDirectory() as tmp:
+        lyrics, seconds = make_song(song["lines"], melodies[song["melody"]], int(song["tempo"]),
+                                    song["voice"], out / rel, Path(tmp))
+    return kind, key, index, song, rel, lyrics, seconds
+
+
+def job_card(args):
+    card, index, melodies, out = args
+    png = "cards/card-%02d.png" % index
+    mp3 = "cards/card-%02d.mp3" % index
+    with tempfile.TemporaryDirectory() as tmp:
+        draw_card(card, index, out / png, Path(tmp))
+        lyrics, seconds = make_song(["%s %s" % (card["letter"], card["word"]), card["text"]],
+                                    melodies["twinkle"], 120, "my", out / mp3, Path(tmp))
+    return index, card, png, mp3, lyrics, seconds
+
+
+def job_consonant(args):
+    letter, index, out = args
+    rel = "consonants/consonant-%02d.mp3" % index
+    with tempfile.TemporaryDirectory() as tmp:
+        seconds = make_spoken(letter, "my", out / rel, Path(tmp))
+    return index, letter, rel, seconds
+
+
+def generate(out, quick, jobs):
+    for tool in ("sox", "soxi", "lame", "espeak-ng", "convert"):
+        if not shutil.which(tool):
+            sys.exit("generate_content: %s is not installed (see scripts/packages.txt)" % tool)
+    melodies = load_melodies()
+    cards_source = json.loads((HERE / "cards.json").read_text(encoding="utf-8"))
+    cards = cards_source["cards"][: 2 if quick else None]
+    consonants = cards_source["consonants"][: 2 if quick else None]
+    for folder in ("songs", "cards", "consonants", "icons"):
+        (out / folder).mkdir(parents=True, exist_ok=True)
+
+    song_jobs = []
+    for key in ("songs", "poems", "english"):
+        files = sorted((HERE / "songs" / key).glob("*.song"))[: 1 if quick else None]
+        for index, path in enumerate(files):
+            song = load_song(path)
+            if song["melody"] not in melodies:
+                raise ValueError("%s: unknown melody %s" % (path, song["melody"]))
+            song_jobs.append(("song", key, song, melodies, out, index))
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        songs = list(pool.map(job_song, song_jobs))
+        card_results = list(pool.map(job_card, [(c, i, melodies, out) for i, c in enumerate(cards)]))
+        consonant_results = list(pool.map(job_consonant, [(l, i, out) for i, l in enumerate(consonants)]))
+        draw_icon("LV", "#f3722c", out / "icons/lorra-venn.png")
+        draw_icon("ABC", "#277da1", out / "icons/abc-garden.png")
+        draw_icon("123", "#43aa8b", out / "icons/number-boat.png")
+
+    groups = {g["key"]: dict(g, id=g.get("id") or object_id("group", g["slug"])) for g in GROUPS}
+    catalog = {k: [] for k in ("audio_group", "audio_content", "video_group", "video_content",
+                               "downloadable", "facebook_share", "advertisement", "note",
+                               "education_glossary")}
+    for index, g in enumerate(GROUPS):
+        group = groups[g["key"]]
+        catalog["audio_group"].append({
+            "id": group["id"], "index": index, "slug": group["slug"], "title": group["title"],
+            "titles": {"en": group["title_en"], "mm": group["title"]},
+            "description": group["title_en"]})
+    position = 0
+    for kind, key, index, song, rel, lyrics, seconds in songs:
+        catalog["audio_content"].append({
+            "id": object_id("song", key, str(index)), "index": position,
+            "audio_group_id": groups[key]["id"], "slug": "%s-%02d" % (key, index),
+            "title": song["title"], "titles": {"en": song["title_en"], "mm": song["title"]},
+            "description": song["title_en"], "lyrics": lyrics,
+            "audios": {"128kbps": "media:" + rel}, "duration": round(seconds, 2)})
+        position += 1
+    for index, card, png, mp3, lyrics, seconds in card_results:
+        title = "%s - %s" % (card["letter"], card["word"])
+        catalog["audio_content"].append({
+            "id": object_id("card-song", str(index)), "index": position,
+            "audio_group_id": groups["alphabet_songs"]["id"], "slug": "alphabet-song-%02d" % index,
+            "title": title, "titles": {"en": card["word_en"], "mm": title},
+            "description": card["text"], "lyrics": lyrics, "audios": {"128kbps": "media:" + mp3},
+            "images": {"card_url": "media:" + png}, "duration": round(seconds, 2)})
+        position += 1
+        catalog["downloadable"].append({
+            "id": object_id("card", str(index)), "index": index, "type": "letter_card",
+            "slug": "letter-card-%02d" % index, "title": {"en": card["word_en"], "mm": card["word"]},
+            "description": card["text"], "file_name": Path(png).name, "extension": ".png",
+            "version": 1, "images": {"card_url": "media:" + png},
+            "content_urls": {"android": "media:" + png, "song": "media:" + mp3},
+            "letter": card["letter"]})
+        catalog["education_glossary"].append({
+            "id": object_id("glossary", str(index)), "index": index, "word": card["word"],
+            "definition": card["word_en"], "usage": card["text"],
+            "title": {"en": card["word_en"], "mm": card["word"]}})
+    for index, letter, rel, seconds in consonant_results:
+        catalog["audio_content"].append({
+            "id": object_id("consonant", str(index)), "index": position,
+            "audio_group_id": groups["alphabets"]["id"], "slug": "consonant-%02d" % index,
+            "title": letter, "titles": {"en": "letter %d" % (index + 1), "mm": letter},
+            "description": "", "lyrics": "[00:00.20]%s[%s]\n" % (letter, lyrics_time(max(0.4, seconds - 0.3))),
+            "audios": {"128kbps": "media:" + rel}, "duration": round(seconds, 2)})
+        position += 1
+        catalog["downloadable"].append({
+            "id": object_id("consonant-sound", str(index)), "index": 100 + index,
+            "type": "consonant_sound", "slug": "consonant-%02d" % index,
+            "title": {"en": "letter %d" % (index + 1), "mm": letter}, "file_name": Path(rel).name,
+            "extension": ".mp3", "version": 1, "content_urls": {"android": "media:" + rel},
+            "letter": letter})
+    first_card = "media:" + card_results[0][2]
+    catalog["facebook_share"].append({
+        "id": object_id("share", "app"), "index": 0, "slug": "lorra-venn",
+        "title": "Lorra Venn", "description": "Myanmar alphabet and songs for children",
+        "image_url": first_card, "url": ""})
+    for index, (slug, name, bundle, icon) in enumerate([
+            ("lorra-venn", "Lorra Venn", "com.lorravenn.desktop", "icons/lorra-venn.png"),
+            ("abc-garden", "ABC Garden", "com.lorravenn.abcgarden", "icons/abc-garden.png"),
+            ("number-boat", "Number Boat", "com.lorravenn.numberboat", "icons/number-boat.png")]):
+        catalog["advertisement"].append({
+            "id": object_id("advert", slug), "index": index, "bundle_id": bundle,
+            "title": {"en": name, "mm": name},
+            "desc_short": {"en": "A learning game for children", "mm": "ကလေးများအတွက် ပညာရေး ဂိမ်း"},
+            "desc_long": {"en": "Play and learn.", "mm": "ကစားရင်း သင်ယူမယ်။"},
+            "store_links": {"playstore": "market://details?id=" + bundle},
+            "images": {"icon_url_300": "media:" + icon}})
+    manifest = {"generated": time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime()),
+                "quick": quick, "catalog": catalog}
+    (out / "catalog.json").write_text(json.dumps(manifest, ensure_ascii=False, indent=1),
+                                      encoding="utf-8")
+    return manifest
+
+
+LYRICS_TOKEN = re.compile(r"\[|\]")
+
+
+def parse_lyrics(text):
+    """The app's reading of a lyrics text: tokens cut at brackets, in groups of four from t1."""
+    tokens = LYRICS_TOKEN.split(text)
+    rows = []
+    k = 1
+    while k + 3 <= len(tokens):
+        def seconds(token):
+            fields = token.split(":")
+            return float(fields[0]) * 60 + float(fields[1]) if len(fields) >= 2 else 0.0
+        rows.append((seconds(tokens[k]), tokens[k + 1], seconds(tokens[k + 2])))
+        k += 4
+    return rows
+
+
+def check(out, manifest, quick):
+    catalog = manifest["catalog"]
+    problems = []
+    ids = [item["id"] for items in catalog.values() for item in items]
+    if len(ids) != len(set(ids)):
+        problems.append("identifiers are not unique")
+    counts = {}
+    for song in catalog["audio_content"]:
+        counts[song["audio_group_id"]] = counts.get(song["audio_group_id"], 0) + 1
+        mp3 = out / song["audios"]["128kbps"][len("media:"):]
+        head = mp3.read_bytes()[:3]
+        if not (head == b"ID3" or (head[0] == 0xFF and head[1] & 0xE0 == 0xE0)):
+            problems.append("%s is not an MP3" % mp3)
+        rows = parse_lyrics(song["lyrics"])
+        if not rows:
+            problems.append("%s: no timed lyric lines" % song["slug"])
+        last = -1.0
+        for start, _, end in rows:
+            if start < last or end <= start or end > song["duration"] + 0.01:
+                problems.append("%s: lyric times out of order or past the end" % song["slug"])
+            last = end
+    titles = [s["title"] for s in catalog["audio_content"]]
+    if len(titles) != len(set(titles)):
+        problems.append("song titles are not unique (they name the downloaded files)")
+    if not quick:
+        for key in ("5cfe37850d9ec332716051d3", "5d00bd440d9ec35214027a08", "5d00bd490d9ec35214027a09"):
+            if counts.get(key, 0) < 8:
+                problems.append("group %s has fewer than 8 songs" % key)
+        if sum(1 for d in catalog["downloadable"] if d["type"] == "letter_card") != 25:
+            problems.append("there are not 25 letter cards")
+        if sum(1 for d in catalog["downloadable"] if d["type"] == "consonant_sound") != 33:
+            problems.append("there are not 33 consonant sounds")
+    for card in catalog["downloadable"]:
+        path = out / card["content_urls"]["android"][len("media:"):]
+        if not path.is_file() or path.stat().st_size < 100:
+            problems.append("%s is missing" % path)
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", required=True, type=Path)
+    parser.add_argument("--quick", action="store_true", help="a small subset for tests")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
+    parser.add_argument("--check", action="store_true", help="verify the generated content")
+    args = parser.parse_args()
+    started = time.monotonic()
+    out = args.out.resolve()
+    out.mkdir(parents=True, exist_ok=True)
+    manifest = generate(out, args.quick, args.jobs)
+    elapsed = time.monotonic() - started
+    catalog = manifest["catalog"]
+    print("generate_content: %d songs, %d downloadables in %s (%.1f s)"
+          % (len(catalog["audio_content"]), len(catalog["downloadable"]), out, elapsed))
+    if args.check:
+        problems = check(out, manifest, args.quick)
+        for p in problems:
+            print("generate_content: check: " + p, file=sys.stderr)
+        if problems:
+            return 1
+        print("generate_content: check passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

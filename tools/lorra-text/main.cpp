@@ -1,0 +1,204 @@
+// lorra-text: converts Myanmar text line by line between Unicode, Zawgyi and Win Myanmar, guesses
+// the encoding, and shapes text into the app's display and device forms.
+
+#include "text/CodePointList.h"
+#include "text/MyBreak.h"
+#include "text/Quorin.h"
+#include "text/Utf8.h"
+#include "text/VD_CodeConverter.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lorra_text::CodePointList;
+using lorra_text::Utf8;
+using Sorvane::Quorin;
+
+// What a command does to one line: UTF-16 in, UTF-16 out, or a word such as "unicode".
+struct LineCommand {
+    std::function<std::u16string(std::u16string_view)> convert;
+    std::function<std::string(std::u16string_view)> describe; // set for detect only
+};
+
+struct Options {
+    std::vector<std::string> files;
+    bool codepoints = false;
+    bool inputCodepoints = false;
+};
+
+// Runs the command over every line of one stream; false when a line could not be read.
+bool ProcessStream(std::istream& in, const std::string& name, const LineCommand& command,
+                   const Options& options) {
+    bool ok = true;
+    std::string line;
+    std::size_t number = 0;
+    while (true) {
+        line.clear();
+        if (!std::getline(in, line)) break;
+        ++number;
+        const bool hadNewline = !in.eof();
+        std::string ending = hadNewline ? "\n" : "";
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+            ending = "\r" + ending;
+        }
+
+        std::optional<std::u16string> text;
+        if (options.inputCodepoints) {
+            std::size_t column = 0;
+            text = CodePointList::Parse(line, &column);
+            if (!text) {
+                std::cerr << "lorra-text: " << name << ": line " << number
+                          << ": malformed code point list at column " << column << "\n";
+            }
+        } else if (auto bad = Utf8::FindError(line)) {
+            std::cerr << "lorra-text: " << name << ": line " << number << ": invalid UTF-8 at byte "
+                      << *bad + 1 << "\n";
+        } else {
+            text = Utf8::ToUtf16(line);
+        }
+
+        if (!text) {
+            // Keep output line N for input line N: a line that cannot be read gives an empty one.
+            ok = false;
+            std::cout << ending;
+        } else if (command.describe) {
+            std::cout << command.describe(*text) << ending;
+        } else {
+            std::u16string out = command.convert(*text);
+            std::cout << (options.codepoints ? CodePointList::Format(out) : Utf8::FromUtf16(out))
+                      << ending;
+        }
+        if (!hadNewline) break;
+    }
+    return ok;
+}
+
+int Run(const LineCommand& command, const Options& options) {
+    bool ok = true;
+    if (options.files.empty()) {
+        ok = ProcessStream(std::cin, "<stdin>", command, options);
+    } else {
+        for (const std::string& file : options.files) {
+            std::ifstream in(file, std::ios::binary);
+            if (!in) {
+                std::cerr << "lorra-text: " << file << ": cannot open the file\n";
+                ok = false;
+                continue;
+            }
+            ok = ProcessStream(in, file, command, options) && ok;
+        }
+    }
+    std::cout.flush();
+    return ok ? 0 : 2;
+}
+
+const char* FontTypeName(VD_CodeConverter::MyanmarFontType type) {
+    switch (type) {
+    case VD_CodeConverter::MyanmarFontType::Unicode:
+        return "unicode";
+    case VD_CodeConverter::MyanmarFontType::Zawgyi:
+        return "zawgyi";
+    default:
+        return "none";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    CLI::App app{
+        "Converts Myanmar text line by line and shapes it for the app's Myanmar font.\n"
+        "Each input line (from the files, or standard input) gives one output line; a\n"
+        "line that cannot be read is reported on standard error with its file and line,\n"
+        "gives an empty output line, and makes the exit status 2 (bytes and columns count\n"
+        "from 1)."};
+    app.require_subcommand(1);
+
+    Options options;
+    int status = 0;
+    std::string from = "unicode";
+    bool shift = false;
+    bool brk = false;
+
+    auto add = [&](const std::string& name, const std::string& description,
+                   std::function<LineCommand()> make) {
+        CLI::App* sub = app.add_subcommand(name, description);
+        sub->add_option("FILE", options.files, "Files to read (standard input when none)");
+        sub->add_flag("--codepoints", options.codepoints,
+                      "Print each output line as code points (U+1031 U+1000)");
+        sub->add_flag("--input-codepoints", options.inputCodepoints,
+                      "Read each input line as code points (U+1031 U+1000)");
+        sub->callback([&, make] { status = Run(make(), options); });
+        return sub;
+    };
+
+    add("uni2zg", "Unicode to Zawgyi", [] {
+        return LineCommand{
+            [](std::u16string_view t) { return VD_CodeConverter::ConvertUnicodeToZawgyi(t); },
+            nullptr};
+    });
+    add("zg2uni", "Zawgyi to Unicode", [] {
+        return LineCommand{
+            [](std::u16string_view t) { return VD_CodeConverter::ConvertZawgyiToUnicode(t); },
+            nullptr};
+    });
+    add("zg2win", "Zawgyi to Win Myanmar", [] {
+        return LineCommand{
+            [](std::u16string_view t) { return VD_CodeConverter::ConvertZawgyiToWinMyanmar(t); },
+            nullptr};
+    });
+    add("win2zg", "Win Myanmar to Zawgyi", [] {
+        return LineCommand{
+            [](std::u16string_view t) { return VD_CodeConverter::ConvertWinMyanmarToZawgyi(t); },
+            nullptr};
+    });
+    add("detect", "Print unicode, zawgyi or none for each line", [] {
+        return LineCommand{nullptr, [](std::u16string_view t) {
+                               return std::string(
+                                   FontTypeName(VD_CodeConverter::DetectEncoding(t)));
+                           }};
+    });
+    CLI::App* display =
+        add("display", "Display shaping: the display form, or with --shift the device form", [&] {
+            int kind = from == "zawgyi"    ? Quorin::TEXT_ZAWGYI
+                       : from == "display" ? Quorin::TEXT_XPartial
+                                           : Quorin::TEXT_UNICODE;
+            return LineCommand{[kind, &shift, &brk](std::u16string_view t) {
+                                   return Quorin::processText(t, kind, shift, brk);
+                               },
+                               nullptr};
+        });
+    display->add_option("--from", from, "Encoding of the input")
+        ->check(CLI::IsMember({"unicode", "zawgyi", "display"}))
+        ->capture_default_str();
+    display->add_flag("--shift", shift, "Shift into the private-use area (the device form)");
+    display->add_flag("--break", brk, "Insert syllable breaks (U+200B)");
+    add("xp2zg", "Display form to Zawgyi", [] {
+        return LineCommand{[](std::u16string_view t) { return Quorin::XP2ZG(t); }, nullptr};
+    });
+    add("shift", "Display form to device form (private-use area)", [] {
+        return LineCommand{[](std::u16string_view t) { return Quorin::ShiftCodes(t); }, nullptr};
+    });
+
+    try {
+        VD_CodeConverter::Prepare();
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    } catch (const std::exception& e) {
+        std::cerr << "lorra-text: " << e.what() << "\n";
+        return 1;
+    }
+    return status;
+}
