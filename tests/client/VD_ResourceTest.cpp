@@ -258,7 +258,12 @@ TEST_P(Localised, TitleFollowsTheDisplayLanguage) {
         R"({"title":{"en":"Song","mm":"\u1000\u102c","th":"Pleng"},"description":{"en":"D"}})"));
     EXPECT_EQ(r.languageCode, c.code);
     std::string expected = c.title;
-    if (std::string(c.code) == "mm") expected = VD_Resource::ShapeForDisplay(expected);
+    if (std::string(c.code) == "mm") {
+        // Shaped into the font's device form: no code point of the Myanmar block is left.
+        expected = VD_Resource::ShapeForDisplay(expected);
+        EXPECT_EQ(r.localised_title.find("\xE1\x80"), std::string::npos);
+        EXPECT_FALSE(r.localised_title.empty());
+    }
     EXPECT_EQ(r.localised_title, expected);
     EXPECT_EQ(r.title.size(), 3u);
 }
