@@ -102,8 +102,15 @@ std::string withQuery(std::string_view url, const std::optional<VD_Connector::Da
                       std::string_view timestamp) {
     std::string address = VD_Connector::EscapeUri(crlfToLf(url));
     // "#" stays reserved in a URI but must not start a fragment here.
-    for (size_t at = address.find('#'); at != std::string::npos; at = address.find('#', at))
-        address.replace(at, 1, "%23");
+    std::string hashless;
+    hashless.reserve(address.size());
+    for (char c : address) {
+        if (c == '#')
+            hashless += "%23";
+        else
+            hashless.push_back(c);
+    }
+    address = std::move(hashless);
     std::string query = queryPart(data);
     query += query.empty() ? "?" : "&";
     query += "timestamp=";

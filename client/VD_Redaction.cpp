@@ -32,11 +32,20 @@ bool base64UrlChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
 }
 
+// Built by appending: this compiler warns falsely about string::replace at -O2.
 void replaceAll(std::string& text, std::string_view secret) {
     if (secret.size() < 4) return; // too short to tell from ordinary text
-    for (size_t at = text.find(secret); at != std::string::npos;
-         at = text.find(secret, at + VD_Redaction::Mark.size()))
-        text.replace(at, secret.size(), VD_Redaction::Mark);
+    size_t at = text.find(secret);
+    if (at == std::string::npos) return;
+    std::string out;
+    size_t start = 0;
+    for (; at != std::string::npos; at = text.find(secret, start)) {
+        out.append(text, start, at - start);
+        out.append(VD_Redaction::Mark);
+        start = at + secret.size();
+    }
+    out.append(text, start);
+    text = std::move(out);
 }
 
 // "name=value" and "name": "value" (also "name":value) for secret names.
@@ -86,16 +95,24 @@ std::string redactPairs(std::string_view in) {
 
 // Signed tokens: "eyJ" + base64url, ".", base64url, ".", base64url.
 void redactTokens(std::string& text) {
+    if (text.find("eyJ") == std::string::npos) return;
+    std::string out;
+    size_t start = 0;
     for (size_t at = text.find("eyJ"); at != std::string::npos; at = text.find("eyJ", at + 1)) {
-        if (at > 0 && base64UrlChar(text[at - 1])) continue;
+        if (at < start || (at > 0 && base64UrlChar(text[at - 1]))) continue;
         size_t k = at, dots = 0;
         while (k < text.size() && (base64UrlChar(text[k]) || (text[k] == '.' && dots < 2))) {
             if (text[k] == '.') ++dots;
             ++k;
         }
         if (dots < 2) continue;
-        text.replace(at, k - at, VD_Redaction::Mark);
+        out.append(text, start, at - start);
+        out.append(VD_Redaction::Mark);
+        start = k;
+        at = k - 1;
     }
+    out.append(text, start);
+    text = std::move(out);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <charconv>
 #include <ctime>
-#include <sstream>
 
 namespace {
 
@@ -132,10 +131,18 @@ bool parseBool(std::string_view text) {
     return true;
 }
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
+// Built by appending: this compiler warns falsely about string::replace at -O2.
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size());
+    size_t start = 0;
+    for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+        out.append(text.substr(start, at - start));
+        out.append(to);
+        start = at + from.size();
+    }
+    out.append(text.substr(start));
+    return out;
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -221,7 +228,7 @@ std::string VD_Utility::ParseString(const VD_Table& data, std::string_view name)
         VD_Config::Log(std::string("Invalid type string and parse with : ") + v->type_name());
         return "";
     }
-    return replaceAll(v->get<std::string>(), "&#x0040;", "@");
+    return replaceAll(v->get_ref<const std::string&>(), "&#x0040;", "@");
 }
 
 int32_t VD_Utility::ParseInt(const VD_JObject& data, std::string_view name) {
@@ -326,39 +333,76 @@ double VD_Utility::ParseDouble(std::string_view name) {
 }
 
 std::optional<DateTime> VD_Utility::TryParseDate(std::string_view raw) {
-    std::string text(trim(raw));
-    if (text.empty() || text.size() > 64) return std::nullopt;
-    if (text.size() > 10 && text[10] == ' ') text[10] = 'T';
-    // Forms with a zone, then without (read as UTC), then a date alone.
-    static const char* const zoned[] = {"%FT%T%Ez", "%FT%T%z", "%FT%R%Ez"};
-    static const char* const plain[] = {"%FT%T", "%FT%R", "%F"};
-    auto attempt = [&](const char* format, bool withZone) -> std::optional<DateTime> {
-        std::istringstream in(text);
-        date::sys_time<TimeSpan> tp;
-        std::chrono::minutes offset{0};
-        if (withZone)
-            in >> date::parse(format, tp, offset);
-        else
-            in >> date::parse(format, tp);
-        if (in.fail()) return std::nullopt;
-        in.peek();
-        if (!in.eof()) return std::nullopt;
-        (void)offset; // parse has already moved a zoned time to UTC
-        return DateTime(tp.time_since_epoch());
+    // ISO 8601: yyyy-MM-dd, then optionally ("T" or " ") HH:mm[:ss[.fraction]], then
+    // optionally "Z" or an offset (+HH:mm, +HHmm, +HH). A time without a zone is UTC.
+    std::string_view t = trim(raw);
+    size_t i = 0;
+    auto digits = [&](size_t n, int& out) {
+        if (i + n > t.size()) return false;
+        out = 0;
+        for (size_t k = 0; k < n; ++k) {
+            char c = t[i + k];
+            if (c < '0' || c > '9') return false;
+            out = out * 10 + (c - '0');
+        }
+        i += n;
+        return true;
     };
-    std::string zulu = text;
-    if (!zulu.empty() && (zulu.back() == 'Z' || zulu.back() == 'z')) {
-        zulu.pop_back();
-        text = zulu;
-        for (const char* f : plain)
-            if (auto d = attempt(f, false)) return d;
+    auto expect = [&](char c) {
+        if (i < t.size() && t[i] == c) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!digits(4, year) || !expect('-') || !digits(2, month) || !expect('-') || !digits(2, day))
         return std::nullopt;
+    date::year_month_day ymd{date::year(year), date::month(static_cast<unsigned>(month)),
+                             date::day(static_cast<unsigned>(day))};
+    if (!ymd.ok()) return std::nullopt;
+    TimeSpan fraction{0};
+    std::chrono::minutes offset{0};
+    if (i < t.size() && (t[i] == 'T' || t[i] == 't' || t[i] == ' ')) {
+        ++i;
+        if (!digits(2, hour) || !expect(':') || !digits(2, minute)) return std::nullopt;
+        if (expect(':')) {
+            if (!digits(2, second)) return std::nullopt;
+            if (i < t.size() && (t[i] == '.' || t[i] == ',')) {
+                ++i;
+                int64_t scale = 1000000, value = 0;
+                size_t start = i;
+                while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+                    if (scale > 0) {
+                        value += (t[i] - '0') * scale;
+                        scale /= 10;
+                    }
+                    ++i;
+                }
+                if (i == start) return std::nullopt;
+                fraction = TimeSpan(value);
+            }
+        }
+        if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+        if (i < t.size() && (t[i] == 'Z' || t[i] == 'z')) {
+            ++i;
+        } else if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+            int sign = t[i] == '-' ? -1 : 1, oh = 0, om = 0;
+            ++i;
+            if (!digits(2, oh)) return std::nullopt;
+            if (expect(':')) {
+                if (!digits(2, om)) return std::nullopt;
+            } else if (i < t.size()) {
+                if (!digits(2, om)) return std::nullopt;
+            }
+            if (oh > 23 || om > 59) return std::nullopt;
+            offset = std::chrono::minutes(sign * (oh * 60 + om));
+        }
     }
-    for (const char* f : zoned)
-        if (auto d = attempt(f, true)) return d;
-    for (const char* f : plain)
-        if (auto d = attempt(f, false)) return d;
-    return std::nullopt;
+    if (i != t.size()) return std::nullopt;
+    auto local = date::sys_days(ymd) + std::chrono::hours(hour) + std::chrono::minutes(minute) +
+                 std::chrono::seconds(second);
+    return std::chrono::time_point_cast<TimeSpan>(local) + fraction - offset;
 }
 
 DateTime VD_Utility::ParseDate(std::string_view strDateTime) {
