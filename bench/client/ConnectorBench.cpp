@@ -11,6 +11,9 @@
 #include "engine/net/HttpPump.h"
 
 #include <benchmark/benchmark.h>
+// 50 connections open at once: the default backlog of 5 would drop connection attempts, which
+// then wait a second for the retry.
+#define CPPHTTPLIB_LISTEN_BACKLOG 128
 #include <httplib.h>
 
 #include <atomic>
@@ -34,6 +37,8 @@ public:
         server_.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(big_, "application/octet-stream");
         });
+        // Replies go out in two writes; without this Nagle and delayed ACKs add 40 ms to each.
+        server_.set_tcp_nodelay(true);
         server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -82,11 +87,12 @@ void BM_RequestsPerSecond50InFlight(benchmark::State& state) {
         ++done;
         return 0;
     };
+    const int limit = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        // One iteration: 500 requests, never more than 50 in flight.
+        // One iteration: 500 requests, never more than `limit` in flight.
         done = started = 0;
         while (done < 500) {
-            while (started - done < 50 && started < 500) {
+            while (started - done < limit && started < 500) {
                 w.connector->HttpGetDirect(url, VD_Connector::Data{{"i", started}}, again);
                 ++started;
             }
@@ -95,7 +101,34 @@ void BM_RequestsPerSecond50InFlight(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 500);
 }
-BENCHMARK(BM_RequestsPerSecond50InFlight)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RequestsPerSecond50InFlight)
+    ->Arg(1)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same through the engine's client alone, to tell the connector's share.
+void BM_EngineClientRequests(benchmark::State& state) {
+    LocalServer server;
+    World w;
+    const std::string url = server.base() + "/ping";
+    const int limit = static_cast<int>(state.range(0));
+    int done = 0, started = 0;
+    for (auto _ : state) {
+        done = started = 0;
+        while (done < 500) {
+            while (started - done < limit && started < 500) {
+                engine::HttpRequest r;
+                r.url = url + "?i=" + std::to_string(started);
+                w.http.Send(std::move(r), [&](const engine::HttpResult&) { ++done; });
+                ++started;
+            }
+            w.Frame();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 500);
+}
+BENCHMARK(BM_EngineClientRequests)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The cost of one frame's poll while 50 transfers wait on the server.
 void BM_PollWith50InFlight(benchmark::State& state) {
