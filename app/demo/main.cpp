@@ -1,50 +1,60 @@
-// The desktop program. Until the app's scenes exist it shows the engine demo.
-#include "app/demo/DemoScene.h"
-#include "engine/backend/DesktopRunner.h"
+// lorra_venn on the desktop. Until the app's screens exist it shows the widget gallery.
+#include "app/demo/Gallery.h"
 #include "engine/core/Application.h"
-#include "engine/core/World.h"
+#include "engine/ui/DesktopUi.h"
 
 #include <CLI/CLI.hpp>
-#include <SDL2/SDL.h>
 
-#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+// The fonts are made beside the program: <build>/bin/lorra_venn and <build>/fonts/.
+std::string DefaultFontFolder() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto beside = exe.parent_path().parent_path() / "fonts";
+        if (std::filesystem::exists(beside / "lorra-myanmar.ttf", ec)) return beside.string();
+    }
+    return LORRA_FONT_DIR;
+}
+} // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"lorra_venn: Myanmar alphabet and children's songs"};
-    std::string dataDir;
-    double quitAfter = 0;
-    cli.add_option("--data-dir", dataDir, "Folder for the app's data files (or LORRA_DATA_DIR)");
-    cli.add_option("--quit-after", quitAfter, "Close after this many seconds")
+    CLI::App cli{"lorra_venn: Myanmar letters and songs for children"};
+    engine::ui::DesktopUiOptions options;
+    std::string fonts = DefaultFontFolder();
+    cli.add_option("--script", options.script, "run the steps of a script file");
+    cli.add_option("--screenshot", options.screenshot, "save the window as PNG, then quit");
+    cli.add_option("--screenshot-at", options.screenshotAt, "seconds before the screenshot");
+    cli.add_option("--quit-after", options.quitAfter, "quit after this many seconds")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--width", options.width, "window width");
+    cli.add_option("--height", options.height, "window height");
+    cli.add_flag("!--no-idle", options.idle, "draw every frame even when nothing moves");
+    cli.add_flag("--gpu", options.gpu, "draw through the GPU renderer");
+    cli.add_option("--fonts", fonts, "folder of the app's fonts");
+    std::string dataDir;
+    cli.add_option("--data-dir", dataDir, "folder for the app's data files (or LORRA_DATA_DIR)");
     CLI11_PARSE(cli, argc, argv);
     if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
 
-    engine::DesktopRunner::Options options;
-    options.quitAfterSeconds = quitAfter;
-    engine::DesktopRunner runner(options);
+    app::Gallery::Fonts loaded;
     std::string error;
-    if (!runner.Open(error)) {
-        std::fprintf(stderr, "lorra_venn: no display to open a window on (%s)\n", error.c_str());
+    if (!app::Gallery::LoadFonts(fonts, loaded, error)) {
+        std::cerr << "lorra_venn: " << error << std::endl;
         return 1;
     }
-
-    demo::BuildDemoScene();
-    runner.SetRenderHook([&runner](SDL_Renderer* r) {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(r, &w, &h);
-        const float s = std::min(w / 720.0f, h / 1280.0f);
-        SDL_SetRenderDrawColor(r, 250, 246, 235, 255);
-        SDL_RenderClear(r);
-        for (auto* box : runner.world().FindObjectsOfType<demo::Box>()) {
-            const auto p = box->gameObject()->WorldPosition();
-            const auto sc = box->gameObject()->transform().localScale;
-            const float bw = box->size.x * sc.x * s, bh = box->size.y * sc.y * s;
-            SDL_FRect rect{p.x * s - bw / 2, p.y * s - bh / 2, bw, bh};
-            SDL_SetRenderDrawColor(r, static_cast<Uint8>(box->color.r * 255),
-                                   static_cast<Uint8>(box->color.g * 255),
-                                   static_cast<Uint8>(box->color.b * 255), 255);
-            SDL_RenderFillRectF(r, &rect);
-        }
+    return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
+        ui.background = {0.97f, 0.95f, 0.9f, 1};
+        auto gallery = app::Gallery::Build(loaded, std::string(LORRA_RESOURCE_DIR) +
+                                                       "/sounds/gallery-tune.mp3");
+        // A playing tune moves the time slider: no idle sleep meanwhile.
+        ui.AddBusyCheck([player = gallery.player] {
+            return player && player->playbackState() == engine::PlaybackState::Playing;
+        });
+        // The back key closes the gallery.
+        ui.events().AddBackListener([] { engine::Application::Quit(); });
     });
-    return runner.Run();
 }

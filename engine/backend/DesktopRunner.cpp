@@ -33,6 +33,14 @@ KeyCode ToKey(SDL_Keycode key) {
         return KeyCode::Up;
     case SDLK_DOWN:
         return KeyCode::Down;
+    case SDLK_DELETE:
+        return KeyCode::Delete;
+    case SDLK_HOME:
+        return KeyCode::Home;
+    case SDLK_END:
+        return KeyCode::End;
+    case SDLK_TAB:
+        return KeyCode::Tab;
     default:
         return KeyCode::None;
     }
@@ -84,11 +92,20 @@ bool DesktopRunner::Open(std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        error = SDL_GetError();
-        return false;
+    if (options_.windowSurface) {
+        // The surface stays a plain framebuffer rather than a hidden GPU texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (!SDL_GetWindowSurface(window_)) {
+            error = SDL_GetError();
+            return false;
+        }
+    } else {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            error = SDL_GetError();
+            return false;
+        }
     }
     Screen::ReportSize(options_.windowWidth, options_.windowHeight);
     Screen::SetModeHandler([this](int w, int h, bool full) {
@@ -105,28 +122,56 @@ bool DesktopRunner::Open(std::string& error) {
     return true;
 }
 
-void DesktopRunner::PollEvents() {
+bool DesktopRunner::PollEvents() {
     Input::BeginFrame();
+    bool any = false;
+    int w = options_.windowWidth, h = options_.windowHeight;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        any = true;
         switch (e.type) {
         case SDL_QUIT:
             Application::Quit();
             break;
         case SDL_KEYDOWN:
+            if (e.key.repeat)
+                Input::RepeatKey(ToKey(e.key.keysym.sym));
+            else
+                Input::SetKey(ToKey(e.key.keysym.sym), true);
+            break;
         case SDL_KEYUP:
-            Input::SetKey(ToKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            Input::SetKey(ToKey(e.key.keysym.sym), false);
+            break;
+        case SDL_TEXTINPUT:
+            Input::AddInputString(e.text.text);
             break;
         case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break; // fingers come as touches
             Input::SetMousePosition(
                 {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
             Input::SetMousePosition(
                 {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
             Input::SetMouseButton(e.button.button - 1, e.type == SDL_MOUSEBUTTONDOWN);
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const int id = static_cast<int>(e.tfinger.fingerId);
+            const Vector2 p{e.tfinger.x * static_cast<float>(w),
+                            e.tfinger.y * static_cast<float>(h)};
+            if (e.type == SDL_FINGERDOWN)
+                Input::TouchDown(id, p);
+            else if (e.type == SDL_FINGERMOTION)
+                Input::TouchMove(id, p);
+            else
+                Input::TouchUp(id, p);
+            break;
+        }
         case SDL_APP_WILLENTERBACKGROUND:
             Application::NotifyPause(true);
             break;
@@ -138,38 +183,75 @@ void DesktopRunner::PollEvents() {
                 Application::NotifyFocus(true);
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 Application::NotifyFocus(false);
-            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 Screen::ReportSize(e.window.data1, e.window.data2);
+                forceRedraw_ = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                forceRedraw_ = true;
             break;
         default:
             break;
         }
     }
+    return any;
 }
 
 int DesktopRunner::Run() {
     const Uint64 freq = SDL_GetPerformanceFrequency();
+    auto seconds = [freq](Uint64 ticks) {
+        return static_cast<double>(ticks) / static_cast<double>(freq);
+    };
     Uint64 last = SDL_GetPerformanceCounter();
     double total = 0;
     while (!Application::quitRequested()) {
-        PollEvents();
+        const bool events = PollEvents();
+        if (Application::isPaused() && !Application::runInBackground()) {
+            // In the background and not meant to run there: no frames until we come back, and
+            // the time away does not count as one long frame.
+            SDL_WaitEventTimeout(nullptr, 250);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
         const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt = static_cast<double>(now - last) / static_cast<double>(freq);
+        const double dt = seconds(now - last);
         last = now;
         total += dt;
         loop_->Frame(dt);
-        if (render_ && renderer_) {
+        ++framesRun_;
+        const bool draw = forceRedraw_ || !redraw_ || redraw_();
+        if (render_ && (renderer_ || options_.windowSurface) && draw) {
             render_(renderer_);
-            SDL_RenderPresent(renderer_);
+            if (renderer_)
+                SDL_RenderPresent(renderer_);
+            else
+                SDL_UpdateWindowSurface(window_);
+            ++framesPresented_;
+            forceRedraw_ = false;
         }
         if (options_.quitAfterSeconds > 0 && total >= options_.quitAfterSeconds)
             Application::Quit();
+        if (Application::quitRequested()) break;
         // Pace to the target frame rate; the rest of the frame is given back to the system.
         const int fps = std::max(1, Application::targetFrameRate());
         const double budget = 1.0 / fps;
-        const double spent =
-            static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
-        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        const double spent = seconds(SDL_GetPerformanceCounter() - now);
+        if (!events && idle_ && idle_()) {
+            // Nothing moves: sleep until an event, the next named step, or the planned end. A
+            // quarter second at most, so game time (whose frames count at most a third of a
+            // second) keeps pace with the clock on the wall.
+            double wait = 0.25;
+            World& w = loop_->world();
+            if (auto next = w.nextScheduledTime()) {
+                const float scale = w.clock().timeScale();
+                if (scale > 0) wait = std::min(wait, (*next - w.clock().time()) / scale);
+            }
+            if (options_.quitAfterSeconds > 0)
+                wait = std::min(wait, options_.quitAfterSeconds - total);
+            wait = std::max(wait, budget - spent);
+            if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000.0) + 1);
+        } else if (spent < budget) {
+            SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        }
     }
     loop_->Quit();
     return 0;

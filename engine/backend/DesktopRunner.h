@@ -1,9 +1,12 @@
 #pragma once
-// The desktop runner: an SDL2 window, frames paced to the target frame rate, keyboard and mouse
-// input, pause and focus from the window, and a clean shutdown.
+// The desktop runner: an SDL2 window, frames paced to the target frame rate, keyboard, text,
+// mouse and touch input, pause and focus from the window, and a clean shutdown.
+// When an idle check says nothing moves, it sleeps until an event arrives or a named step is due
+// instead of running frames, and it presents only frames that the redraw check asks for.
 
 #include "engine/backend/FrameLoop.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +25,9 @@ public:
         size_t workerThreads = 0;
         // Stop after this many seconds (0: run until quit); demos and window tests use it.
         double quitAfterSeconds = 0;
+        // No SDL renderer: the render hook draws into the window's own surface (window()), which
+        // the runner then shows. Needs no GPU driver.
+        bool windowSurface = false;
     };
 
     explicit DesktopRunner(Options options);
@@ -34,13 +40,22 @@ public:
 
     FrameLoop& loop() { return *loop_; }
     World& world() { return loop_->world(); }
+    // Null when drawing into the window's surface.
     SDL_Renderer* renderer() const { return renderer_; }
     SDL_Window* window() const { return window_; }
     // Draws one frame into the renderer; called after each frame's safe point.
     void SetRenderHook(std::function<void(SDL_Renderer*)> hook) { render_ = std::move(hook); }
+    // Whether this frame needs drawing (always, when not set). The first frame, a resized or
+    // uncovered window are always drawn.
+    void SetRedrawCheck(std::function<bool()> check) { redraw_ = std::move(check); }
+    // Whether nothing moves, so the runner may wait for events (never, when not set).
+    void SetIdleCheck(std::function<bool()> check) { idle_ = std::move(check); }
+    std::uint64_t framesRun() const { return framesRun_; }
+    std::uint64_t framesPresented() const { return framesPresented_; }
 
 private:
-    void PollEvents();
+    // Feeds this frame's events to Input; true when any arrived.
+    bool PollEvents();
 
     Options options_;
     std::unique_ptr<FrameLoop> loop_;
@@ -48,6 +63,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool sdlStarted_ = false;
     std::function<void(SDL_Renderer*)> render_;
+    std::function<bool()> redraw_, idle_;
+    bool forceRedraw_ = true;
+    std::uint64_t framesRun_ = 0, framesPresented_ = 0;
 };
 
 } // namespace engine

@@ -30,7 +30,7 @@ void FrameLoop::Frame(double realSeconds) {
 }
 
 FrameLoop::HookId FrameLoop::AddHook(Hook when, std::function<void()> fn) {
-    hooks_.push_back({nextHook_, when, std::move(fn)});
+    hooks_.push_back({nextHook_, when, std::make_shared<std::function<void()>>(std::move(fn))});
     return nextHook_++;
 }
 
@@ -42,8 +42,10 @@ void FrameLoop::RunHooks(Hook when) {
     // By index: a hook may add another.
     for (size_t i = 0; i < hooks_.size(); ++i)
         if (hooks_[i].when == when) {
+            // The hook is shared, not copied: a hook with state keeps it, and survives its own
+            // removal while it runs.
             auto fn = hooks_[i].fn;
-            fn();
+            (*fn)();
         }
 }
 

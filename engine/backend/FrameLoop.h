@@ -21,6 +21,7 @@
 #include "engine/tween/Tween.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -62,7 +63,7 @@ private:
     struct HookEntry {
         HookId id;
         Hook when;
-        std::function<void()> fn;
+        std::shared_ptr<std::function<void()>> fn;
     };
     void RunHooks(Hook when);
     std::vector<HookEntry> hooks_;

@@ -39,8 +39,9 @@ HeadlessRunner::~HeadlessRunner() {
 }
 
 void HeadlessRunner::Step(std::optional<double> seconds) {
-    Input::BeginFrame();
     loop_.Frame(seconds.value_or(options_.frameSeconds));
+    // Input fed between steps belongs to the next frame, so the edges are aged after this one.
+    Input::BeginFrame();
 }
 
 void HeadlessRunner::StepFrames(int frames) {

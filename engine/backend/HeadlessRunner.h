@@ -1,5 +1,6 @@
 #pragma once
 // The runner every test uses: no window, a stepped clock, deterministic. Each step is one frame.
+// Input fed (engine/core/Input.h) between steps is what the next step's frame sees.
 
 #include "engine/backend/FrameLoop.h"
 

@@ -316,6 +316,15 @@ bool World::HasInvoke(const Behaviour* owner, std::string_view name, bool any) c
     });
 }
 
+std::optional<double> World::nextScheduledTime() const {
+    std::optional<double> next;
+    for (const auto& e : invokes_)
+        if (!e.cancelled && (!next || e.due < *next)) next = e.due;
+    for (const auto& d : delayedDestroys_)
+        if (d.target && (!next || d.due < *next)) next = d.due;
+    return next;
+}
+
 void World::RunInvokes() {
     const double now = clock_.time();
     std::vector<size_t> due;

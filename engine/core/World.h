@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ public:
     void NotifyQuit();
 
     size_t behaviourCount() const { return liveBehaviours_; }
+    // The game time of the earliest named step or delayed destruction still to come, if any
+    // (an idle runner may sleep until then).
+    std::optional<double> nextScheduledTime() const;
     size_t sequenceCount() const;
 
 private:

@@ -1,0 +1,279 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine::render {
+namespace {
+Uint8 Byte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+} // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* sdl) : sdl_(sdl) {
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [id, u] : uploads_)
+        if (u.sdl) SDL_DestroyTexture(u.sdl);
+}
+
+int SdlRenderer::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return w;
+}
+
+int SdlRenderer::height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    return h;
+}
+
+void SdlRenderer::Clear(Color c) {
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a));
+    SDL_RenderClear(sdl_);
+}
+
+void SdlRenderer::FillRect(const Rect& r, Color c) {
+    if (c.a <= 0 || r.width <= 0 || r.height <= 0) return;
+    const Uint8 a = Byte(c.a);
+    SDL_SetRenderDrawColor(sdl_, Byte(c.r), Byte(c.g), Byte(c.b), a);
+    // An opaque fill replaces what is below: the same picture as blending, without the per-pixel
+    // arithmetic (the software renderer then fills rows at memory speed).
+    SDL_SetRenderDrawBlendMode(sdl_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_FRect fr{r.x, r.y, r.width, r.height};
+    SDL_RenderFillRectF(sdl_, &fr);
+    ++drawCalls_;
+}
+
+SDL_Texture* SdlRenderer::Upload(Texture& texture) {
+    Uploaded& u = uploads_[texture.id()];
+    u.lastFrame = frame_;
+    if (u.sdl && u.version == texture.version()) return u.sdl;
+    const Bitmap& px = texture.pixels();
+    if (px.empty()) return nullptr;
+    if (!u.sdl || u.width != px.width || u.height != px.height) {
+        if (u.sdl) SDL_DestroyTexture(u.sdl);
+        u.sdl = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px.width,
+                                  px.height);
+        if (!u.sdl) {
+            Log::Error(std::string("texture upload failed: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(u.sdl, SDL_BLENDMODE_BLEND);
+        u.width = px.width;
+        u.height = px.height;
+    }
+    SDL_UpdateTexture(u.sdl, nullptr, px.rgba.data(), px.width * 4);
+    u.version = texture.version();
+    return u.sdl;
+}
+
+void SdlRenderer::DrawTexture(Texture& texture, const std::optional<Rect>& source, const Rect& dest,
+                              Color tint) {
+    if (tint.a <= 0 || dest.width <= 0 || dest.height <= 0) return;
+    SDL_Texture* t = Upload(texture);
+    if (!t) return;
+    SDL_SetTextureColorMod(t, Byte(tint.r), Byte(tint.g), Byte(tint.b));
+    SDL_SetTextureAlphaMod(t, Byte(tint.a));
+    const SDL_FRect d{dest.x, dest.y, dest.width, dest.height};
+    if (source) {
+        const SDL_Rect s{static_cast<int>(std::lround(source->x)),
+                         static_cast<int>(std::lround(source->y)),
+                         static_cast<int>(std::lround(source->width)),
+                         static_cast<int>(std::lround(source->height))};
+        if (s.w <= 0 || s.h <= 0) return;
+        SDL_RenderCopyF(sdl_, t, &s, &d);
+    } else {
+        SDL_RenderCopyF(sdl_, t, nullptr, &d);
+    }
+    ++drawCalls_;
+}
+
+void SdlRenderer::SetClip(const std::optional<Rect>& r) {
+    if (!r) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
+    const int x0 = static_cast<int>(std::floor(r->x + 0.5f));
+    const int y0 = static_cast<int>(std::floor(r->y + 0.5f));
+    const int x1 = static_cast<int>(std::floor(r->x + r->width + 0.5f));
+    const int y1 = static_cast<int>(std::floor(r->y + r->height + 0.5f));
+    // An empty clip must hide everything; SDL treats a zero-size rectangle as "no clip".
+    SDL_Rect c{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (c.w == 0 || c.h == 0) c = SDL_Rect{-10, -10, 1, 1};
+    SDL_RenderSetClipRect(sdl_, &c);
+}
+
+Bitmap SdlRenderer::ReadPixels() const {
+    Bitmap out(width(), height());
+    if (out.empty()) return out;
+    SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), out.width * 4);
+    return out;
+}
+
+void SdlRenderer::EndFrame() {
+    ++frame_;
+    for (auto it = uploads_.begin(); it != uploads_.end();) {
+        if (frame_ - it->second.lastFrame > 300) {
+            if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);
+            it = uploads_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+namespace {
+// x * y / 255, rounded, for bytes.
+inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+inline void Blend(std::uint8_t* d, std::uint32_t r, std::uint32_t g, std::uint32_t b,
+                  std::uint32_t a) {
+    if (a == 0) return;
+    if (a == 255) {
+        d[0] = static_cast<std::uint8_t>(r);
+        d[1] = static_cast<std::uint8_t>(g);
+        d[2] = static_cast<std::uint8_t>(b);
+        d[3] = 255;
+        return;
+    }
+    const std::uint32_t ia = 255 - a;
+    d[0] = static_cast<std::uint8_t>(Mul255(r, a) + Mul255(d[0], ia));
+    d[1] = static_cast<std::uint8_t>(Mul255(g, a) + Mul255(d[1], ia));
+    d[2] = static_cast<std::uint8_t>(Mul255(b, a) + Mul255(d[2], ia));
+    d[3] = static_cast<std::uint8_t>(a + Mul255(d[3], ia));
+}
+int Round(float v) {
+    return static_cast<int>(std::floor(v + 0.5f));
+}
+} // namespace
+
+SoftwareRenderer::SoftwareRenderer(int width, int height)
+    : pixels_(std::max(0, width), std::max(0, height)), clip_{0, 0, pixels_.width, pixels_.height} {
+}
+
+SoftwareRenderer::Box SoftwareRenderer::Clipped(const Rect& r) const {
+    Box b{Round(r.x), Round(r.y), Round(r.x + r.width), Round(r.y + r.height)};
+    b.x0 = std::max(b.x0, clip_.x0);
+    b.y0 = std::max(b.y0, clip_.y0);
+    b.x1 = std::min(b.x1, clip_.x1);
+    b.y1 = std::min(b.y1, clip_.y1);
+    return b;
+}
+
+void SoftwareRenderer::Clear(Color c) {
+    if (pixels_.empty()) return;
+    const std::uint8_t px[4] = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+    std::uint32_t word;
+    std::memcpy(&word, px, 4);
+    // One row by words, then whole rows copied.
+    std::uint8_t* first = pixels_.at(0, 0);
+    std::uint32_t* row = reinterpret_cast<std::uint32_t*>(first);
+    std::fill(row, row + pixels_.width, word);
+    const size_t stride = static_cast<size_t>(pixels_.width) * 4;
+    for (int y = 1; y < pixels_.height; ++y) std::memcpy(pixels_.at(0, y), first, stride);
+}
+
+void SoftwareRenderer::FillRect(const Rect& r, Color c) {
+    const Box b = Clipped(r);
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    const std::uint32_t cr = Byte(c.r), cg = Byte(c.g), cb = Byte(c.b), ca = Byte(c.a);
+    if (ca == 0) return;
+    if (ca == 255) {
+        const std::uint8_t px[4] = {static_cast<std::uint8_t>(cr), static_cast<std::uint8_t>(cg),
+                                    static_cast<std::uint8_t>(cb), 255};
+        std::uint32_t word;
+        std::memcpy(&word, px, 4);
+        auto* first = reinterpret_cast<std::uint32_t*>(pixels_.at(b.x0, b.y0));
+        std::fill(first, first + (b.x1 - b.x0), word);
+        for (int y = b.y0 + 1; y < b.y1; ++y)
+            std::memcpy(pixels_.at(b.x0, y), first, static_cast<size_t>(b.x1 - b.x0) * 4);
+    } else {
+        for (int y = b.y0; y < b.y1; ++y) {
+            std::uint8_t* d = pixels_.at(b.x0, y);
+            for (int x = b.x0; x < b.x1; ++x, d += 4) Blend(d, cr, cg, cb, ca);
+        }
+    }
+    ++drawCalls_;
+}
+
+void SoftwareRenderer::DrawTexture(Texture& texture, const std::optional<Rect>& source,
+                                   const Rect& dest, Color tint) {
+    const Bitmap& src = texture.pixels();
+    if (src.empty() || dest.width <= 0 || dest.height <= 0) return;
+    const Rect s =
+        source.value_or(Rect{0, 0, static_cast<float>(src.width), static_cast<float>(src.height)});
+    const int sx0 = Round(s.x), sy0 = Round(s.y);
+    const int sw = Round(s.x + s.width) - sx0, sh = Round(s.y + s.height) - sy0;
+    if (sw <= 0 || sh <= 0) return;
+    const int dx0 = Round(dest.x), dy0 = Round(dest.y);
+    const int dw = Round(dest.x + dest.width) - dx0, dh = Round(dest.y + dest.height) - dy0;
+    if (dw <= 0 || dh <= 0) return;
+    const Box b = Clipped(dest);
+    if (b.x0 >= b.x1 || b.y0 >= b.y1) return;
+    const std::uint32_t tr = Byte(tint.r), tg = Byte(tint.g), tb = Byte(tint.b), ta = Byte(tint.a);
+    if (ta == 0) return;
+    const bool white = tr == 255 && tg == 255 && tb == 255;
+    if (sw == dw && sh == dh) {
+        // Unscaled (glyphs, most pictures): source and destination step together.
+        for (int y = b.y0; y < b.y1; ++y) {
+            const int syy = sy0 + (y - dy0);
+            if (syy < 0 || syy >= src.height) continue;
+            std::uint8_t* d = pixels_.at(b.x0, y);
+            for (int x = b.x0; x < b.x1; ++x, d += 4) {
+                const int sxx = sx0 + (x - dx0);
+                if (sxx < 0 || sxx >= src.width) continue;
+                const std::uint8_t* p = src.at(sxx, syy);
+                if (p[3] == 0) continue;
+                const std::uint32_t a = ta == 255 ? p[3] : Mul255(p[3], ta);
+                if (white)
+                    Blend(d, p[0], p[1], p[2], a);
+                else
+                    Blend(d, Mul255(p[0], tr), Mul255(p[1], tg), Mul255(p[2], tb), a);
+            }
+        }
+        ++drawCalls_;
+        return;
+    }
+    for (int y = b.y0; y < b.y1; ++y) {
+        // Nearest source pixel: the source row under this row's centre.
+        int syy = sy0 + static_cast<int>((static_cast<long>(y - dy0) * sh) / dh);
+        syy = std::clamp(syy, 0, src.height - 1);
+        std::uint8_t* d = pixels_.at(b.x0, y);
+        for (int x = b.x0; x < b.x1; ++x, d += 4) {
+            int sxx = sx0 + static_cast<int>((static_cast<long>(x - dx0) * sw) / dw);
+            sxx = std::clamp(sxx, 0, src.width - 1);
+            const std::uint8_t* p = src.at(sxx, syy);
+            const std::uint32_t a = ta == 255 ? p[3] : Mul255(p[3], ta);
+            if (a == 0) continue;
+            if (white)
+                Blend(d, p[0], p[1], p[2], a);
+            else
+                Blend(d, Mul255(p[0], tr), Mul255(p[1], tg), Mul255(p[2], tb), a);
+        }
+    }
+    ++drawCalls_;
+}
+
+void SoftwareRenderer::SetClip(const std::optional<Rect>& r) {
+    if (!r) {
+        clip_ = {0, 0, pixels_.width, pixels_.height};
+        return;
+    }
+    clip_ = {std::max(0, Round(r->x)), std::max(0, Round(r->y)),
+             std::min(pixels_.width, Round(r->x + r->width)),
+             std::min(pixels_.height, Round(r->y + r->height))};
+}
+
+} // namespace engine::render

@@ -1,0 +1,85 @@
+#pragma once
+// A script of steps run against the live object tree, for tests and demos. One step a line:
+//
+//   tap PATH                  press and release at the centre of the object at PATH
+//   tap X Y                   the same at a screen point (pixels)
+//   drag X1 Y1 X2 Y2 SECONDS  press at the first point, move to the second, release
+//   back                      the back key
+//   key NAME                  a key press: Return, Backspace, Delete, Left, Right, Home, End, Tab
+//   wait SECONDS
+//   wait-for PATH [SECONDS]   until the object is active in the hierarchy (10 s by default)
+//   type TEXT                 the rest of the line as typed text
+//   screenshot FILE           the next drawn frame as PNG
+//   dump                      the active objects, one a line: path, screen rectangle, text
+//   quit
+//
+// Blank lines and lines starting with "#" are skipped. A failing step prints the step and its
+// line, and the application quits with a non-zero status.
+
+#include "engine/core/Math.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class World;
+} // namespace engine
+
+namespace engine::ui {
+
+class UiSystem;
+
+class Automation {
+public:
+    struct Step {
+        int line = 0;
+        std::string source;
+        std::string verb;
+        std::vector<std::string> args;
+        std::string rest; // everything after the verb
+    };
+
+    // Reads a script; false (with `error` naming the line) when a line is not a step.
+    bool Parse(const std::string& script, const std::string& name, std::string& error);
+    bool Load(const std::string& path, std::string& error);
+
+    // Starts running the steps on `ui` (which calls Tick every frame).
+    void Attach(UiSystem& ui);
+    void Tick();
+
+    bool finished() const { return finished_; }
+    bool failed() const { return failed_; }
+    int exitCode() const { return failed_ ? 1 : 0; }
+    const std::string& failure() const { return failure_; }
+
+    // Where dump lines and failures go (stdout and stderr by default).
+    std::function<void(const std::string&)> output;
+    std::function<void(const std::string&)> errorOutput;
+
+    // The object tree as dump prints it.
+    static std::vector<std::string> Dump(const World& world);
+    // The screen point at the centre of an object's rectangle.
+    static std::optional<Vector2> ScreenCentre(const GameObject* object);
+
+private:
+    void Fail(const std::string& reason);
+    bool RunStep(); // true when the current step is done
+    void Next();
+
+    std::string name_;
+    std::vector<Step> steps_;
+    size_t index_ = 0;
+    UiSystem* ui_ = nullptr;
+    bool finished_ = false, failed_ = false;
+    std::string failure_;
+    // State of the step in progress.
+    int phase_ = 0;
+    double startTime_ = 0;
+    bool shotDone_ = false, shotOk_ = false;
+    Vector2 from_, to_;
+};
+
+} // namespace engine::ui

@@ -1,0 +1,108 @@
+#include "engine/ui/DesktopUi.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/backend/DesktopRunner.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Automation.h"
+#include "engine/ui/InputField.h"
+
+#include <SDL2/SDL.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+namespace engine::ui {
+
+int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiSystem&)>& build) {
+    DesktopRunner::Options ro;
+    ro.title = options.title;
+    ro.windowWidth = options.width;
+    ro.windowHeight = options.height;
+    ro.quitAfterSeconds = options.quitAfter;
+    ro.windowSurface = !options.gpu;
+    DesktopRunner runner(ro);
+    std::string error;
+    if (!runner.Open(error)) {
+        std::cerr << "cannot open a window: " << error << std::endl;
+        return 2;
+    }
+    // Sound joins the frame once SDL is up; it goes before the runner and its loop.
+    std::unique_ptr<AudioSystem> audio = AudioSystem::CreateDevice(runner.loop());
+    Automation automation;
+    if (!options.script.empty() && !automation.Load(options.script, error)) {
+        std::cerr << "script: " << error << std::endl;
+        return 1;
+    }
+    UiSystem ui(runner.loop());
+    std::unique_ptr<render::Renderer> gpu;
+    if (runner.renderer()) gpu = std::make_unique<render::SdlRenderer>(runner.renderer());
+    std::unique_ptr<render::SoftwareRenderer> soft;
+#ifdef __ANDROID__
+    InputField::SetKeyboardHook(
+        [](bool show) { show ? SDL_StartTextInput() : SDL_StopTextInput(); });
+#else
+    SDL_StartTextInput(); // the desktop keyboard always types
+#endif
+    build(ui);
+    if (!options.script.empty()) automation.Attach(ui);
+
+    bool shotFailed = false;
+    auto shoot = [&] {
+        ui.RequestScreenshot(options.screenshot, [&](bool ok) {
+            if (!ok) shotFailed = true;
+            std::cout << (ok ? "screenshot " : "could not write screenshot ") << options.screenshot
+                      << std::endl;
+            if (options.script.empty()) Application::Quit();
+        });
+    };
+    std::optional<FrameLoop::HookId> timed;
+    if (!options.screenshot.empty()) {
+        if (options.screenshotAt < 0)
+            shoot();
+        else
+            timed = runner.loop().AddHook(FrameLoop::Hook::EndOfFrame, [&, done = false]() mutable {
+                if (!done && Time::realtimeSinceStartup() >= options.screenshotAt) {
+                    done = true;
+                    shoot();
+                }
+            });
+    }
+    runner.SetRenderHook([&](SDL_Renderer*) {
+        if (gpu) {
+            ui.Draw(*gpu);
+            return;
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(runner.window());
+        if (!surface) return;
+        if (!soft || soft->width() != surface->w || soft->height() != surface->h)
+            soft = std::make_unique<render::SoftwareRenderer>(surface->w, surface->h);
+        ui.Draw(*soft);
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32,
+                          soft->pixels().rgba.data(), surface->w * 4, surface->format->format,
+                          surface->pixels, surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    });
+    if (options.idle) {
+        runner.SetRedrawCheck([&] { return ui.NeedsRedraw(); });
+        runner.SetIdleCheck([&] {
+            // A timed screenshot must not be slept through.
+            if (!options.screenshot.empty() && options.screenshotAt >= 0 &&
+                Time::realtimeSinceStartup() < options.screenshotAt)
+                return false;
+            return ui.Idle();
+        });
+    }
+    runner.Run();
+    if (timed) runner.loop().RemoveHook(*timed);
+    audio.reset();
+    InputField::SetKeyboardHook(nullptr);
+    if (automation.failed() || shotFailed) return 1;
+    return 0;
+}
+
+} // namespace engine::ui

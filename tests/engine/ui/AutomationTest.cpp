@@ -1,0 +1,140 @@
+// Scripts against a small scene in the headless runner: taps by path, dumps, screenshots,
+// a failing step, and lines that are no step.
+#include "engine/ui/Automation.h"
+
+#include "UiFixture.h"
+#include "engine/core/Application.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace uitest;
+
+namespace {
+
+class AutomationTest : public UiTest {
+protected:
+    void SetUp() override {
+        Image* img = MakeImage(root(), "Button", {0, 200}, {200, 100}, {0, 1, 0, 1});
+        auto* b = img->gameObject()->AddComponent<Button>();
+        b->onClick.AddListener([this] {
+            ++clicks;
+            panel->SetActive(true);
+        });
+        panel = MakeImage(root(), "Panel", {0, -200}, {300, 100})->gameObject();
+        auto* label = MakeRect(panel, "Label", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {300, 100})
+                          ->gameObject()
+                          ->AddComponent<Text>();
+        label->SetText("Hello");
+        label->font = LatinFont();
+        panel->SetActive(false);
+        dir = std::filesystem::temp_directory_path() /
+              ("lorra_automation_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        script.output = [this](const std::string& s) { out.push_back(s); };
+        script.errorOutput = [this](const std::string& s) { err.push_back(s); };
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    bool Run(const std::string& text) {
+        std::string error;
+        if (!script.Parse(text, "test.script", error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        ui_.SetTarget(&target.renderer());
+        script.Attach(ui_);
+        return runner_.RunUntilQuit(30);
+    }
+    render::OffscreenTarget target{720, 1280};
+    Automation script;
+    GameObject* panel = nullptr;
+    int clicks = 0;
+    std::filesystem::path dir;
+    std::vector<std::string> out, err;
+};
+
+TEST_F(AutomationTest, TapByPathWaitForDumpAndScreenshot) {
+    const auto shot = (dir / "shot.png").string();
+    ASSERT_TRUE(Run("# a comment\n"
+                    "tap Canvas/Button\n"
+                    "wait-for Canvas/Panel 1\n"
+                    "dump\n"
+                    "screenshot " +
+                    shot +
+                    "\n"
+                    "quit\n"));
+    EXPECT_FALSE(script.failed());
+    EXPECT_EQ(script.exitCode(), 0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NE(std::find(out.begin(), out.end(), "Canvas/Panel/Label [210 790 300 100] \"Hello\""),
+              out.end())
+        << ::testing::PrintToString(out);
+    std::string error;
+    auto png = render::ImageCodec::Load(shot, error);
+    ASSERT_TRUE(png) << error;
+    EXPECT_EQ(png->width, 720);
+    // The green button is in the picture (highlighted: the pointer is still over it).
+    EXPECT_EQ(png->at(360, 440)[0], 0);
+    EXPECT_GT(png->at(360, 440)[1], 200);
+}
+
+TEST_F(AutomationTest, FailingStepReportsItsLineAndQuitsWithAnError) {
+    ASSERT_TRUE(Run("wait 0.1\nwait-for Canvas/Nowhere 0.5\nquit\n"));
+    EXPECT_TRUE(script.failed());
+    EXPECT_EQ(script.exitCode(), 1);
+    ASSERT_EQ(err.size(), 1u);
+    EXPECT_EQ(err[0],
+              "test.script:2: wait-for Canvas/Nowhere 0.5: timed out waiting for Canvas/Nowhere");
+    EXPECT_TRUE(Application::quitRequested());
+}
+
+TEST_F(AutomationTest, TapOnAnInactiveObjectFails) {
+    ASSERT_TRUE(Run("tap Canvas/Panel\n"));
+    EXPECT_TRUE(script.failed());
+    EXPECT_NE(script.failure().find("test.script:1: tap Canvas/Panel: Canvas/Panel is not active"),
+              std::string::npos);
+}
+
+TEST_F(AutomationTest, DragBackAndTypeReachTheScene) {
+    Image* fieldBox = MakeImage(root(), "Field", {0, 400}, {400, 60});
+    auto* label =
+        MakeRect(fieldBox->gameObject(), "Text", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {400, 60})
+            ->gameObject()
+            ->AddComponent<Text>();
+    auto* field = fieldBox->gameObject()->AddComponent<InputField>();
+    field->textComponent = label;
+    int backs = 0;
+    ui_.events().AddBackListener([&] { ++backs; });
+    ASSERT_TRUE(Run("tap Canvas/Field\ntype hi there\nkey Backspace\nback\n"
+                    "drag 100 100 100 300 0.2\nquit\n"));
+    EXPECT_FALSE(script.failed()) << script.failure();
+    EXPECT_EQ(field->text(), "hi ther");
+    EXPECT_EQ(backs, 1);
+}
+
+TEST(AutomationParse, LinesThatAreNoStepNameTheirLine) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 1\nfly away\n", "s:2: fly away: unknown step"},
+        {"tap 1 2 3\n", "s:1: tap 1 2 3: tap takes a path or two numbers"},
+        {"drag 1 2 3 x 1\n", "s:1: drag 1 2 3 x 1: not a number: x"},
+        {"\n\nwait soon\n", "s:3: wait soon: wait takes seconds"},
+        {"key Hyper\n", "s:1: key Hyper: unknown key"},
+    };
+    for (const Case& c : cases) {
+        Automation a;
+        std::string error;
+        EXPECT_FALSE(a.Parse(c.script, "s", error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+} // namespace
