@@ -4,10 +4,13 @@
 #include "client/UrlShortener.h"
 #include "client/VD_Config.h"
 #include "engine/core/Application.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/storage/Files.h"
 #include "engine/tasks/TaskPool.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -49,12 +52,15 @@ bool VD_CacheManager::IsFileExist(const fs::path& filePath) {
     return fs::is_regular_file(filePath, ec);
 }
 
-void VD_CacheManager::AddImageToCache(std::string_view url, std::string pngBytes) {
-    SaveTextureToFile(std::move(pngBytes), url);
+void VD_CacheManager::AddImageToCache(std::string_view url, const Picture& texture) {
+    SaveTextureToFile(texture, url);
 }
 
-void VD_CacheManager::SaveTextureToFile(std::string pngBytes, std::string_view url) {
-    writeLater(fileFor(url, ".png"), std::move(pngBytes));
+void VD_CacheManager::SaveTextureToFile(const Picture& texture, std::string_view url) {
+    if (!texture) return;
+    auto png = engine::render::ImageCodec::EncodePng(texture->pixels());
+    if (png.empty()) return;
+    writeLater(fileFor(url, ".png"), std::string(png.begin(), png.end()));
 }
 
 std::string VD_CacheManager::GetLocalURL(std::string_view url) {
@@ -78,16 +84,52 @@ bool VD_CacheManager::HasCachedImage(std::string_view url) {
     return hours <= MaxPictureAgeHours;
 }
 
-std::string VD_CacheManager::GetImageFromCache(std::string_view url) {
+VD_CacheManager::Picture VD_CacheManager::GetImageFromCache(std::string_view url) {
     fs::path path = fileFor(url, ".png");
     if (!VD_Config::bReleaseVersion) VD_Config::Log("Getting image from cache : " + path.string());
     auto bytes = engine::Files::ReadAll(path);
     if (!bytes) {
         if (!VD_Config::bReleaseVersion)
             VD_Config::Log("Requested file not existed : " + path.string());
-        return "";
+        return nullptr;
     }
-    return std::move(*bytes);
+    std::string error;
+    auto bitmap = engine::render::ImageCodec::Decode(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), error);
+    if (!bitmap) return nullptr; // a broken file reads as missing
+    return std::make_shared<engine::render::Texture>(std::move(*bitmap));
+}
+
+VD_CacheManager::Picture VD_CacheManager::ScaleTexture(const Picture& source, int targetWidth,
+                                                       int targetHeight) {
+    if (!source || source->pixels().empty() || targetWidth <= 0 || targetHeight <= 0)
+        return nullptr;
+    const auto& src = source->pixels();
+    engine::render::Bitmap out(targetWidth, targetHeight);
+    const size_t count = static_cast<size_t>(targetWidth) * static_cast<size_t>(targetHeight);
+    for (size_t i = 0; i < count; ++i) {
+        const int x = static_cast<int>(i % static_cast<size_t>(targetWidth));
+        const int y = static_cast<int>(i / static_cast<size_t>(targetWidth));
+        // Texel centres at half steps; edges clamp.
+        const double u = static_cast<double>(x) / targetWidth * src.width - 0.5;
+        const double v = static_cast<double>(y) / targetHeight * src.height - 0.5;
+        const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
+        const double fx = u - x0, fy = v - y0;
+        auto texel = [&](int tx, int ty) {
+            return src.at(std::clamp(tx, 0, src.width - 1), std::clamp(ty, 0, src.height - 1));
+        };
+        const std::uint8_t* a = texel(x0, y0);
+        const std::uint8_t* b = texel(x0 + 1, y0);
+        const std::uint8_t* c = texel(x0, y0 + 1);
+        const std::uint8_t* d = texel(x0 + 1, y0 + 1);
+        std::uint8_t* o = out.at(x, y);
+        for (int k = 0; k < 4; ++k) {
+            double top = a[k] + (b[k] - a[k]) * fx;
+            double bottom = c[k] + (d[k] - c[k]) * fx;
+            o[k] = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * fy));
+        }
+    }
+    return std::make_shared<engine::render::Texture>(std::move(out));
 }
 
 void VD_CacheManager::DestroyCachedImage(std::string_view url) {

@@ -5,8 +5,11 @@
 // replaces (a crash leaves the old file or the new one); the picture and byte writers run on a
 // worker thread, unawaited.
 
+#include "engine/render/Texture.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,14 +24,18 @@ public:
     static std::string fileName();
     static inline std::string strCachedCollection;
 
-    // Pictures. The picture arrives already encoded as PNG: encoding and decoding pictures is
-    // the render layer's.
-    static void AddImageToCache(std::string_view url, std::string pngBytes);
-    static void SaveTextureToFile(std::string pngBytes, std::string_view url);
+    using Picture = std::shared_ptr<engine::render::Texture>;
+
+    // Pictures: encoded as PNG on the calling thread, written on a worker.
+    static void AddImageToCache(std::string_view url, const Picture& texture);
+    static void SaveTextureToFile(const Picture& texture, std::string_view url);
     static bool HasCachedImage(std::string_view url);
     static std::string GetLocalURL(std::string_view url);
-    // The picture file's bytes; "" when it does not exist.
-    static std::string GetImageFromCache(std::string_view url);
+    // A new picture decoded from the file; none when it is missing or no picture.
+    static Picture GetImageFromCache(std::string_view url);
+    // A new picture of the target size, each pixel sampled bilinearly from the source at
+    // (x / targetWidth, y / targetHeight).
+    static Picture ScaleTexture(const Picture& source, int targetWidth, int targetHeight);
     static void DestroyCachedImage(std::string_view url);
     static void ClearCachedImages();
     static void ClearAllCaches();

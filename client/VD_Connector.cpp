@@ -4,6 +4,7 @@
 #include "client/VD_Redaction.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
+#include "engine/render/ImageCodec.h"
 
 #include <date/date.h>
 
@@ -396,10 +397,18 @@ engine::Sequence VD_Connector::DownloadPicture(std::string url, Callback callbac
     HttpRequest request;
     request.method = "GET";
     request.url = std::move(url);
-    // The decoded picture waits for the render layer's decoder; callers read result.bytes().
     return Send(std::move(request), std::move(callbackFunction), "", false, false, true);
 }
 
 void VD_Connector::DownloadProfilePicture(std::string url, Callback callbackFunction) {
     StartSequence(DownloadPicture(std::move(url), std::move(callbackFunction)));
+}
+
+std::shared_ptr<engine::render::Texture> VD_Connector::Picture(const engine::HttpResult& result) {
+    std::string_view bytes = result.bytes();
+    std::string error;
+    auto bitmap = engine::render::ImageCodec::Decode(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), error);
+    if (!bitmap) return nullptr;
+    return std::make_shared<engine::render::Texture>(std::move(*bitmap));
 }

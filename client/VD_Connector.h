@@ -10,11 +10,13 @@
 #include "client/ServerType.h"
 #include "engine/core/Behaviour.h"
 #include "engine/net/HttpClient.h"
+#include "engine/render/Texture.h"
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,10 +74,11 @@ public:
                                              std::optional<Data> parameters,
                                              Callback callbackFunction);
 
-    // Pictures: a plain GET. The callback reads the bytes; decoding them into a picture is the
-    // render layer's (it has no decoder here yet).
+    // Pictures: a plain GET; the callback reads the decoded picture with Picture(result).
     engine::Sequence DownloadPicture(std::string url, Callback callbackFunction);
     void DownloadProfilePicture(std::string url, Callback callbackFunction);
+    // The result's body decoded as a PNG or JPEG picture; none when it is no picture.
+    static std::shared_ptr<engine::render::Texture> Picture(const engine::HttpResult& result);
 
     // The address of a direct GET: `url`, the named values, "timestamp" = the current
     // millisecond (0..999), URI-escaped. Names and values are escaped as URI components first

@@ -7,8 +7,10 @@
 #include "client/ServerType.h"
 #include "client/VD_Event.h"
 #include "client/VD_Json.h"
+#include "engine/render/Texture.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +39,7 @@ public:
     static inline VD_Event<bool> inviteAccepted;
     static inline VD_Event<bool> chatChannelDisconnected;
     static inline VD_Event<int32_t> onRotateWheelCompletedEvent;
-    // The picture as its encoded bytes until the render layer gives pictures a type.
-    static inline VD_Event<const std::string&> onClanLogoChanged;
+    static inline VD_Event<const std::shared_ptr<engine::render::Texture>&> onClanLogoChanged;
     static inline VD_Event<const std::vector<AndroidPermissionRequestResult>&>
         OnAndroidPermissionCallback;
 
@@ -72,7 +73,9 @@ public:
     static void FireRotateWheelCompletedEvent(int32_t value) {
         onRotateWheelCompletedEvent.Fire(value);
     }
-    static void FireClanLogoChanged(const std::string& picture) { onClanLogoChanged.Fire(picture); }
+    static void FireClanLogoChanged(const std::shared_ptr<engine::render::Texture>& picture) {
+        onClanLogoChanged.Fire(picture);
+    }
 
     // The Android side's permission reply: pieces split at "|", each a JSON object with
     // "Permission" and "RawStatus"; a denied one that needs no rationale any more is marked

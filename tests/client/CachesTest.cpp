@@ -7,10 +7,12 @@
 #include "client/VD_CacheManager.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_OfflineCacheManager.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/storage/Files.h"
 #include "tests/client/ClientHttpFixture.h"
 
 #include <atomic>
+#include <random>
 
 namespace {
 
@@ -89,15 +91,61 @@ INSTANTIATE_TEST_SUITE_P(
                       ValidityCase{"over150Hours", 5000, hours(150) + seconds(1), false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A picture with a different colour in each pixel, large enough to pass the size test.
+VD_CacheManager::Picture Gradient(int w, int h) {
+    engine::render::Bitmap b(w, h);
+    std::minstd_rand noise(7);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto* p = b.at(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 255 / (w - 1));
+            p[1] = static_cast<std::uint8_t>(y * 255 / (h - 1));
+            p[2] = static_cast<std::uint8_t>(noise() >> 8);
+            p[3] = 255;
+        }
+    return std::make_shared<engine::render::Texture>(std::move(b));
+}
+
 TEST_F(CacheTest, PicturesAreWrittenOnAWorkerAndRead) {
-    std::string png(2000, '\x89');
-    VD_CacheManager::AddImageToCache("https://x/p.png", png);
+    auto picture = Gradient(40, 30); // noisy enough to stay over 1000 bytes as a PNG
+    VD_CacheManager::AddImageToCache("https://x/p.png", picture);
     runner.loop().tasks().WaitIdle();
+    ASSERT_GT(fs::file_size(VD_CacheManager::GetLocalURL("https://x/p.png")), 1000u);
     EXPECT_TRUE(VD_CacheManager::HasCachedImage("https://x/p.png"));
-    EXPECT_EQ(VD_CacheManager::GetImageFromCache("https://x/p.png"), png);
-    EXPECT_EQ(VD_CacheManager::GetImageFromCache("https://x/none.png"), "");
+    auto back = VD_CacheManager::GetImageFromCache("https://x/p.png");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 40);
+    EXPECT_EQ(back->height(), 30);
+    EXPECT_EQ(back->pixels().rgba, picture->pixels().rgba);
+    EXPECT_FALSE(VD_CacheManager::GetImageFromCache("https://x/none.png"));
+    Write(VD_CacheManager::GetLocalURL("https://x/broken.png"), 2000); // not a picture
+    EXPECT_FALSE(VD_CacheManager::GetImageFromCache("https://x/broken.png"));
     VD_CacheManager::DestroyCachedImage("https://x/p.png");
     EXPECT_FALSE(fs::exists(VD_CacheManager::GetLocalURL("https://x/p.png")));
+}
+
+TEST(ScaleTextureTest, ResamplesBilinearlyToTheTargetSize) {
+    engine::render::Bitmap two(2, 1);
+    two.at(0, 0)[0] = 0;
+    two.at(1, 0)[0] = 200;
+    auto src = std::make_shared<engine::render::Texture>(std::move(two));
+    auto wide = VD_CacheManager::ScaleTexture(src, 4, 1);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->width(), 4);
+    // Positions 0, .25, .5, .75 of a two-texel row: clamped edge, then the blend toward 200.
+    std::vector<int> reds;
+    for (int x = 0; x < 4; ++x) reds.push_back(wide->pixels().at(x, 0)[0]);
+    EXPECT_EQ(reds, (std::vector<int>{0, 0, 100, 200}));
+    auto flat =
+        VD_CacheManager::ScaleTexture(engine::render::Texture::SolidColor(5, 5, 0x336699ff), 9, 3);
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->height(), 3);
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(std::vector<std::uint8_t>(flat->pixels().at(x, 2), flat->pixels().at(x, 2) + 4),
+                  std::vector<std::uint8_t>(
+                      engine::render::Texture::SolidColor(1, 1, 0x336699ff)->pixels().rgba));
+    EXPECT_FALSE(VD_CacheManager::ScaleTexture(src, 0, 3));
+    EXPECT_FALSE(VD_CacheManager::ScaleTexture(nullptr, 3, 3));
 }
 
 TEST_F(CacheTest, TwoAddressesWithOneKeyShareAFile) {

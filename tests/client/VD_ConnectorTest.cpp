@@ -4,6 +4,7 @@
 
 #include "client/VD_Resource.h"
 #include "engine/core/Log.h"
+#include "engine/render/ImageCodec.h"
 #include "tests/client/ClientHttpFixture.h"
 
 #include <regex>
@@ -212,17 +213,27 @@ TEST_F(ConnectorTest, UploadSendsOneFileFieldAndTheParameters) {
 }
 
 TEST_F(ConnectorTest, APictureDownloadHandsOverTheBytesAndWarnsOnError) {
-    std::string png(4096, '\x7f');
+    engine::render::Bitmap pixels(8, 4);
+    pixels.at(3, 2)[0] = 200;
+    auto encoded = engine::render::ImageCodec::EncodePng(pixels);
+    std::string png(encoded.begin(), encoded.end());
     Respond([png](const httplib::Request&, httplib::Response& res) {
         res.set_content(png, "image/png");
     });
+    std::shared_ptr<engine::render::Texture> picture;
     VD_Config::bReleaseVersion = false;
     Outcome out, failed;
-    connector->DownloadProfilePicture(base + "/pic.png", Keep(out));
+    connector->DownloadProfilePicture(base + "/pic.png", [&](const engine::HttpResult& r) {
+        picture = VD_Connector::Picture(r);
+        return Keep(out)(r);
+    });
     connector->StartSequence(connector->DownloadPicture(base + "/fail", Keep(failed)));
     LogCapture log;
     ASSERT_TRUE(RunUntil([&] { return out.calls + failed.calls == 2; }));
     EXPECT_EQ(out.text, png);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), 8);
+    EXPECT_EQ(picture->pixels().at(3, 2)[0], 200);
     EXPECT_EQ(Requests().front().target.find("timestamp"), std::string::npos);
     EXPECT_FALSE(failed.error.empty());
     bool warned = false;
