@@ -181,8 +181,8 @@ void VD_CacheManager::CacheEngagementTracking() {
     engine::Files::AppendLine(fileName(), strCachedCollection + ",");
 }
 
-int VD_CacheManager::CallBackCheckInternet(bool connected) {
-    if (!connected) return 0;
+int VD_CacheManager::CallBackCheckInternet(const engine::HttpResult& result) {
+    if (result.hasError()) return 0;
     // The records are read and then the file is emptied; where they go is not settled yet.
     auto text = engine::Files::ReadAll(fileName());
     (void)text;
@@ -194,8 +194,8 @@ void VD_CacheManager::CacheInstallTracking() {
     VD_Profile::InstallCaches(strCachedCollection);
 }
 
-int VD_CacheManager::CallBackInstallSync(bool transportError) {
-    if (!transportError && !VD_Profile::Installed()) {
+int VD_CacheManager::CallBackInstallSync(const engine::HttpResult& result) {
+    if (!result.hasError() && !VD_Profile::Installed()) {
         VD_Profile::Installed(true);
         VD_Profile::InstallCaches("");
     }

@@ -5,6 +5,7 @@
 // replaces (a crash leaves the old file or the new one); the picture and byte writers run on a
 // worker thread, unawaited.
 
+#include "engine/net/HttpClient.h"
 #include "engine/render/Texture.h"
 
 #include <cstdint>
@@ -53,9 +54,10 @@ public:
 
     // Reserved engagement and install tracking (nothing in the app calls them).
     static void CacheEngagementTracking();
-    static int CallBackCheckInternet(bool connected);
+    // Completion functions of a connection check and of an install report.
+    static int CallBackCheckInternet(const engine::HttpResult& result);
     static void CacheInstallTracking();
-    static int CallBackInstallSync(bool transportError);
+    static int CallBackInstallSync(const engine::HttpResult& result);
     static void ClearData();
     static void SyncAllAnalytics() {}
 };
