@@ -307,3 +307,16 @@ TEST_F(OfflineTest, AnAppendAfterTheSyncIsKept) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CacheTest, TheExtendedManagerMayStandInForTheManager) {
+    auto* extended =
+        engine::GameObject::Create("Offline")->AddComponent<VD_OfflineCacheManagerExtended>();
+    EXPECT_EQ(VD_OfflineCacheManager::instance(), extended);
+    engine::HttpResult none;
+    // Replies of any shape are read and nothing is kept.
+    EXPECT_EQ(extended->callbackPlayerScores(none), 0);
+}
+
+} // namespace
