@@ -88,8 +88,8 @@ void BM_RequestsPerSecond50InFlight(benchmark::State& state) {
         return 0;
     };
     const int limit = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        // One iteration: 500 requests, never more than `limit` in flight.
+    auto batch = [&] {
+        // 500 requests, never more than `limit` in flight.
         done = started = 0;
         while (done < 500) {
             while (started - done < limit && started < 500) {
@@ -98,12 +98,15 @@ void BM_RequestsPerSecond50InFlight(benchmark::State& state) {
             }
             w.Frame();
         }
-    }
+    };
+    batch(); // the connections are opened once, as an app keeps them
+    for (auto _ : state) batch();
     state.SetItemsProcessed(state.iterations() * 500);
 }
 BENCHMARK(BM_RequestsPerSecond50InFlight)
     ->Arg(1)
     ->Arg(50)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -114,7 +117,7 @@ void BM_EngineClientRequests(benchmark::State& state) {
     const std::string url = server.base() + "/ping";
     const int limit = static_cast<int>(state.range(0));
     int done = 0, started = 0;
-    for (auto _ : state) {
+    auto batch = [&] {
         done = started = 0;
         while (done < 500) {
             while (started - done < limit && started < 500) {
@@ -125,10 +128,17 @@ void BM_EngineClientRequests(benchmark::State& state) {
             }
             w.Frame();
         }
-    }
+    };
+    batch();
+    for (auto _ : state) batch();
     state.SetItemsProcessed(state.iterations() * 500);
 }
-BENCHMARK(BM_EngineClientRequests)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineClientRequests)
+    ->Arg(1)
+    ->Arg(50)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The cost of one frame's poll while 50 transfers wait on the server.
 void BM_PollWith50InFlight(benchmark::State& state) {
