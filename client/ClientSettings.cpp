@@ -176,6 +176,17 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
                  "must be the code's UTF-16 little-endian bytes as decimal numbers 0 to 255 "
                  "joined by \",\"");
 
+    int32_t connectMs = static_cast<int32_t>(s.httpConnectTimeoutMs);
+    top.integer("httpConnectTimeoutMs", connectMs);
+    if (connectMs <= 0)
+        top.fail("httpConnectTimeoutMs", "must be a positive number of milliseconds");
+    s.httpConnectTimeoutMs = connectMs;
+    int32_t stall = static_cast<int32_t>(s.httpStallSeconds);
+    top.integer("httpStallSeconds", stall);
+    if (stall <= 0) top.fail("httpStallSeconds", "must be a positive number of seconds");
+    s.httpStallSeconds = stall;
+    top.text("httpCaBundle", s.httpCaBundle);
+
     const Json* server = top.object("serverConfig", true);
     Fields sf(*server, "serverConfig.", source);
     sf.text("AppName", s.serverConfig.AppName);

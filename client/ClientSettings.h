@@ -22,6 +22,12 @@ public:
 
     bool bReleaseVersion = true;
     std::string SecretCodeEncrypted; // secret: never logged
+    // The HTTP client's own limits: the connection time-out, and the abort of a transfer that
+    // moves less than one byte a second for this long. An empty CA bundle uses the system's
+    // store (Android ships a bundle with the app).
+    long httpConnectTimeoutMs = 15000;
+    long httpStallSeconds = 60;
+    std::string httpCaBundle;
 
     // Required: "productionHost", "sandboxHost", "SecretCodeEncrypted" (a well-formed stored
     // form) and "serverConfig"."AppKey". Every other key may be left out and keeps its default;

@@ -1,0 +1,190 @@
+// Requests per second through VD_Connector with 50 in flight, the frame time that polling 50
+// transfers in flight adds, and a 20 MB download through the connector against the curl
+// command, all against a local server on 127.0.0.1.
+
+#include "client/VD_Config.h"
+#include "client/VD_Connector.h"
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/HttpPump.h"
+
+#include <benchmark/benchmark.h>
+// 50 connections open at once: the default backlog of 5 would drop connection attempts, which
+// then wait a second for the retry.
+#define CPPHTTPLIB_LISTEN_BACKLOG 128
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+namespace {
+
+class LocalServer {
+public:
+    LocalServer() : big_(20u << 20, 'x') {
+        server_.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{\"code\":200,\"message\":{}}", "application/json");
+        });
+        server_.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+            while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            res.set_content("ok", "text/plain");
+        });
+        server_.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(big_, "application/octet-stream");
+        });
+        // Replies go out in two writes; without this Nagle and delayed ACKs add 40 ms to each.
+        server_.set_tcp_nodelay(true);
+        server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LocalServer() {
+        release_ = true;
+        server_.stop();
+        thread_.join();
+    }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    void Release(bool r) { release_ = r; }
+
+private:
+    std::string big_;
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<bool> release_{false};
+};
+
+struct World {
+    World() {
+        engine::Log::SetLevel(engine::LogLevel::Error);
+        engine::PumpEachFrame(runner.loop(), http);
+        auto* o = engine::GameObject::Create("Resources");
+        VD_Config::bReleaseVersion = true;
+        connector = o->AddComponent<VD_Connector>();
+    }
+    void Frame() {
+        http.Wait(1);
+        runner.Step();
+    }
+    engine::HeadlessRunner runner;
+    engine::HttpClient http;
+    VD_Connector* connector = nullptr;
+};
+
+void BM_RequestsPerSecond50InFlight(benchmark::State& state) {
+    LocalServer server;
+    World w;
+    const std::string url = server.base() + "/ping";
+    int done = 0, started = 0;
+    std::function<int(const engine::HttpResult&)> again;
+    again = [&](const engine::HttpResult&) {
+        ++done;
+        return 0;
+    };
+    const int limit = static_cast<int>(state.range(0));
+    auto batch = [&] {
+        // 500 requests, never more than `limit` in flight.
+        done = started = 0;
+        while (done < 500) {
+            while (started - done < limit && started < 500) {
+                w.connector->HttpGetDirect(url, VD_Connector::Data{{"i", started}}, again);
+                ++started;
+            }
+            w.Frame();
+        }
+    };
+    batch(); // the connections are opened once, as an app keeps them
+    for (auto _ : state) batch();
+    state.SetItemsProcessed(state.iterations() * 500);
+}
+BENCHMARK(BM_RequestsPerSecond50InFlight)
+    ->Arg(1)
+    ->Arg(50)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same through the engine's client alone, to tell the connector's share.
+void BM_EngineClientRequests(benchmark::State& state) {
+    LocalServer server;
+    World w;
+    const std::string url = server.base() + "/ping";
+    const int limit = static_cast<int>(state.range(0));
+    int done = 0, started = 0;
+    auto batch = [&] {
+        done = started = 0;
+        while (done < 500) {
+            while (started - done < limit && started < 500) {
+                engine::HttpRequest r;
+                r.url = url + "?i=" + std::to_string(started);
+                w.http.Send(std::move(r), [&](const engine::HttpResult&) { ++done; });
+                ++started;
+            }
+            w.Frame();
+        }
+    };
+    batch();
+    for (auto _ : state) batch();
+    state.SetItemsProcessed(state.iterations() * 500);
+}
+BENCHMARK(BM_EngineClientRequests)
+    ->Arg(1)
+    ->Arg(50)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The cost of one frame's poll while 50 transfers wait on the server.
+void BM_PollWith50InFlight(benchmark::State& state) {
+    LocalServer server;
+    World w;
+    const int inFlight = static_cast<int>(state.range(0));
+    int done = 0;
+    for (int i = 0; i < inFlight; ++i)
+        w.connector->HttpGetDirect(server.base() + "/hold", std::nullopt,
+                                   [&](const engine::HttpResult&) { return ++done; });
+    // Let every connection open before measuring.
+    for (int i = 0; i < 50; ++i) w.Frame();
+    for (auto _ : state) w.http.Poll();
+    server.Release(true);
+    while (done < inFlight) w.Frame();
+}
+BENCHMARK(BM_PollWith50InFlight)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// A 20 MB download through the connector and with the curl command, in one run.
+void BM_Download20MB(benchmark::State& state) {
+    LocalServer server;
+    World w;
+    const std::string url = server.base() + "/big";
+    double connectorSeconds = 0, curlSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        size_t got = 0;
+        w.connector->StartSequence(
+            w.connector->DownloadPicture(url, [&](const engine::HttpResult& r) {
+                return static_cast<int>(got = r.bytes().size());
+            }));
+        while (!got) w.Frame();
+        auto t1 = std::chrono::steady_clock::now();
+        int rc = std::system(("curl -s -o /dev/null " + url).c_str());
+        auto t2 = std::chrono::steady_clock::now();
+        if (rc != 0 || got != (20u << 20)) state.SkipWithError("download failed");
+        connectorSeconds += std::chrono::duration<double>(t1 - t0).count();
+        curlSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    double mb = 20.0 * static_cast<double>(state.iterations());
+    state.counters["connector_MBps"] = mb / connectorSeconds;
+    state.counters["curl_MBps"] = mb / curlSeconds;
+    state.counters["ratio"] = curlSeconds / connectorSeconds;
+}
+BENCHMARK(BM_Download20MB)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

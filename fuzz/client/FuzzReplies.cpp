@@ -1,0 +1,73 @@
+// Arbitrary reply bodies through the envelope readers, both record SetData forms, the field
+// readers, the permission reply reader and the log redaction: none may crash, hang or leak.
+#include "accounts/PlayerProfile.h"
+#include "client/VD_Events.h"
+#include "client/VD_Redaction.h"
+#include "client/VD_Resource.h"
+#include "client/VD_Utility.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    auto store = std::filesystem::temp_directory_path() /
+                 ("lorra-fuzz-client-" + std::to_string(::getpid()) + ".sqlite");
+    engine::PreferenceStore::UseFile(store);
+    PlayerProfile::Language("Myanmar"); // the display shaping runs on every "mm" text
+    engine::Log::SetLevel(engine::LogLevel::Error);
+    return 0;
+}
+
+namespace {
+
+template <class J>
+void readFields(const J& data) {
+    for (const char* name : {"_id", "title", "code", "message", "created_at", "a"}) {
+        (void)VD_Utility::ParseString(data, name);
+        (void)VD_Utility::ParseInt(data, name);
+        (void)VD_Utility::ParseDouble(data, name);
+        (void)VD_Utility::ParseBool(data, name);
+        (void)VD_Utility::ParseDate(data, name);
+        (void)VD_Utility::ParseHashtable(data, name);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    std::string_view body(reinterpret_cast<const char*>(bytes), size);
+    int code = 0;
+    VD_JObject object = VD_Resource::LoadJData(body, code);
+    VD_Table table = VD_Resource::LoadData(body, code);
+    VD_JObject list = VD_Resource::LoadJDataArray(body, code);
+    VD_Table tableList = VD_Resource::LoadDataArray(body, code);
+    (void)VD_Resource::LoadMessage(body);
+
+    VD_Resource record;
+    record.SetData(object);
+    record.SetData(table);
+    for (const auto& item : list) {
+        VD_Resource r;
+        r.SetData(item);
+        readFields(item);
+    }
+    for (const auto& item : tableList) {
+        VD_Resource r;
+        r.SetData(item);
+        readFields(item);
+    }
+    if (auto whole = vd_json::ParseObjectModel(body)) {
+        readFields(*whole);
+        VD_Resource r;
+        r.SetData(*whole);
+    }
+    if (auto whole = vd_json::ParseTable(body)) readFields(*whole);
+    (void)VD_Utility::TryParseDate(body);
+    (void)VD_Events::ReadPermissionReply(body);
+    (void)VD_Redaction::Redact(body);
+    return 0;
+}

@@ -1,0 +1,322 @@
+// File caches and offline caches in a temporary data folder: cache keys, picture validity with
+// controlled file times, data files, appends without duplicates, and the sync with and without
+// a network.
+#include "accounts/PlayerProfile.h"
+#include "accounts/VD_Profile.h"
+#include "client/UrlShortener.h"
+#include "client/VD_CacheManager.h"
+#include "client/VD_ClientUi.h"
+#include "client/VD_OfflineCacheManager.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/storage/Files.h"
+#include "tests/client/ClientHttpFixture.h"
+
+#include <atomic>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+using client_test::ClientHttpFixture;
+
+struct DecodeCase {
+    const char* text;
+    int32_t value;
+};
+
+class Decode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(Decode, GivesTheWrappedBase62Value) {
+    EXPECT_EQ(UrlShortener::Decode(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Decode,
+                         ::testing::Values(DecodeCase{"", 0}, DecodeCase{"b", 1},
+                                           DecodeCase{"ba", 62}, DecodeCase{"9", 61},
+                                           DecodeCase{"-", -1}, DecodeCase{"a-", -1},
+                                           // 62^11 - 1 reduced modulo 2^32, as two's complement.
+                                           DecodeCase{"99999999999", -1926563841}));
+
+TEST(UrlShortenerTest, EncodeIsTheInverseForPositiveNumbers) {
+    EXPECT_EQ(UrlShortener::Encode(61), "9");
+    EXPECT_EQ(UrlShortener::Encode(62), "ba");
+    EXPECT_EQ(UrlShortener::Encode(0), "");
+    EXPECT_EQ(UrlShortener::Encode(-5), "");
+    for (int32_t n : {1, 61, 62, 3843, 3844, 123456789, 2147483647})
+        EXPECT_EQ(UrlShortener::Decode(UrlShortener::Encode(n)), n) << n;
+}
+
+class CacheTest : public ClientHttpFixture {
+protected:
+    fs::path data() const { return folder / "data"; }
+    void Write(const fs::path& p, size_t bytes, std::chrono::seconds age = {}) {
+        ASSERT_TRUE(engine::Files::ReplaceAtomically(p, std::string(bytes, 'p')));
+        fs::last_write_time(p, fs::file_time_type::clock::now() - age);
+    }
+};
+
+TEST_F(CacheTest, FileNamesAreTheKeyOfTheAddress) {
+    const std::string url = "https://cdn.example/a.png";
+    EXPECT_EQ(VD_CacheManager::GetLocalURL(url),
+              (data() / (std::to_string(UrlShortener::Decode(url)) + ".png")).string());
+    EXPECT_EQ(VD_CacheManager::Key("-"), "-1");
+}
+
+struct ValidityCase {
+    const char* name;
+    size_t bytes;
+    std::chrono::seconds age;
+    bool valid;
+    bool fileStays;
+};
+
+class PictureValidity : public CacheTest, public ::testing::WithParamInterface<ValidityCase> {};
+
+TEST_P(PictureValidity, FollowsSizeAndAge) {
+    const auto& c = GetParam();
+    const std::string url = "https://cdn.example/icon.png";
+    Write(VD_CacheManager::GetLocalURL(url), c.bytes, c.age);
+    EXPECT_EQ(VD_CacheManager::HasCachedImage(url), c.valid);
+    EXPECT_EQ(fs::exists(VD_CacheManager::GetLocalURL(url)), c.fileStays);
+}
+
+using std::chrono::hours;
+using std::chrono::seconds;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureValidity,
+    ::testing::Values(ValidityCase{"exactly1000", 1000, seconds(0), false, false},
+                      ValidityCase{"tiny", 10, seconds(0), false, false},
+                      ValidityCase{"just1001", 1001, seconds(0), true, true},
+                      ValidityCase{"under150Hours", 5000, hours(150) - seconds(2), true, true},
+                      ValidityCase{"over150Hours", 5000, hours(150) + seconds(1), false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A picture with a different colour in each pixel, large enough to pass the size test.
+VD_CacheManager::Picture Gradient(int w, int h) {
+    engine::render::Bitmap b(w, h);
+    std::minstd_rand noise(7);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto* p = b.at(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 255 / (w - 1));
+            p[1] = static_cast<std::uint8_t>(y * 255 / (h - 1));
+            p[2] = static_cast<std::uint8_t>(noise() >> 8);
+            p[3] = 255;
+        }
+    return std::make_shared<engine::render::Texture>(std::move(b));
+}
+
+TEST_F(CacheTest, PicturesAreWrittenOnAWorkerAndRead) {
+    auto picture = Gradient(40, 30); // noisy enough to stay over 1000 bytes as a PNG
+    VD_CacheManager::AddImageToCache("https://x/p.png", picture);
+    runner.loop().tasks().WaitIdle();
+    ASSERT_GT(fs::file_size(VD_CacheManager::GetLocalURL("https://x/p.png")), 1000u);
+    EXPECT_TRUE(VD_CacheManager::HasCachedImage("https://x/p.png"));
+    auto back = VD_CacheManager::GetImageFromCache("https://x/p.png");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->width(), 40);
+    EXPECT_EQ(back->height(), 30);
+    EXPECT_EQ(back->pixels().rgba, picture->pixels().rgba);
+    EXPECT_FALSE(VD_CacheManager::GetImageFromCache("https://x/none.png"));
+    Write(VD_CacheManager::GetLocalURL("https://x/broken.png"), 2000); // not a picture
+    EXPECT_FALSE(VD_CacheManager::GetImageFromCache("https://x/broken.png"));
+    VD_CacheManager::DestroyCachedImage("https://x/p.png");
+    EXPECT_FALSE(fs::exists(VD_CacheManager::GetLocalURL("https://x/p.png")));
+}
+
+TEST(ScaleTextureTest, ResamplesBilinearlyToTheTargetSize) {
+    engine::render::Bitmap two(2, 1);
+    two.at(0, 0)[0] = 0;
+    two.at(1, 0)[0] = 200;
+    auto src = std::make_shared<engine::render::Texture>(std::move(two));
+    auto wide = VD_CacheManager::ScaleTexture(src, 4, 1);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->width(), 4);
+    // Positions 0, .25, .5, .75 of a two-texel row: clamped edge, then the blend toward 200.
+    std::vector<int> reds;
+    for (int x = 0; x < 4; ++x) reds.push_back(wide->pixels().at(x, 0)[0]);
+    EXPECT_EQ(reds, (std::vector<int>{0, 0, 100, 200}));
+    auto flat =
+        VD_CacheManager::ScaleTexture(engine::render::Texture::SolidColor(5, 5, 0x336699ff), 9, 3);
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->height(), 3);
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(std::vector<std::uint8_t>(flat->pixels().at(x, 2), flat->pixels().at(x, 2) + 4),
+                  std::vector<std::uint8_t>(
+                      engine::render::Texture::SolidColor(1, 1, 0x336699ff)->pixels().rgba));
+    EXPECT_FALSE(VD_CacheManager::ScaleTexture(src, 0, 3));
+    EXPECT_FALSE(VD_CacheManager::ScaleTexture(nullptr, 3, 3));
+}
+
+TEST_F(CacheTest, TwoAddressesWithOneKeyShareAFile) {
+    // "b" and "ab" both decode to 1 ("a" is the digit 0).
+    ASSERT_EQ(UrlShortener::Decode("b"), UrlShortener::Decode("ab"));
+    VD_CacheManager::SaveDataToFile("b", "first");
+    VD_CacheManager::SaveDataToFile("ab", "second");
+    EXPECT_EQ(VD_CacheManager::LoadDataFromFile("b"), "second");
+}
+
+TEST_F(CacheTest, DataFilesRoundTripAndMissingReadsEmpty) {
+    EXPECT_FALSE(VD_CacheManager::HasDataExist("https://x/cfg"));
+    EXPECT_EQ(VD_CacheManager::LoadDataFromFile("https://x/cfg"), "");
+    VD_CacheManager::SaveDataToFile("https://x/cfg", "\xE1\x80\x80 text");
+    EXPECT_TRUE(VD_CacheManager::HasDataExist("https://x/cfg"));
+    EXPECT_EQ(VD_OfflineCacheManager::LoadDataFromFile("https://x/cfg"), "\xE1\x80\x80 text");
+    VD_CacheManager::SaveDataToFile("https://x/song", ".mp3", std::string("ID3\0", 4));
+    runner.loop().tasks().WaitIdle();
+    EXPECT_EQ(engine::Files::ReadAll(data() / (VD_CacheManager::Key("https://x/song") + ".mp3")),
+              std::string("ID3\0", 4));
+}
+
+TEST_F(CacheTest, ClearingRemovesFilesButNotTheProfile) {
+    VD_Profile::AccessToken("keep-me");
+    Write(data() / "1.png", 2000);
+    Write(data() / "2.data", 10);
+    Write(data() / "song.mp3", 10);
+    VD_CacheManager::ClearCachedImages();
+    EXPECT_FALSE(fs::exists(data() / "1.png"));
+    EXPECT_TRUE(fs::exists(data() / "2.data"));
+    VD_CacheManager::ClearAllCaches();
+    EXPECT_TRUE(fs::is_empty(data()));
+    EXPECT_EQ(VD_Profile::AccessToken(), "keep-me");
+    fs::remove_all(data());
+    VD_CacheManager::ClearAllCaches(); // a missing folder: nothing happens
+    EXPECT_FALSE(fs::exists(data()));
+}
+
+// Offline caches.
+struct RecordingUi : VD_ClientUi {
+    std::atomic<int> shown{0}, hidden{0};
+    void ShowBusy() override { ++shown; }
+    void HideBusy() override { ++hidden; }
+};
+
+class OfflineTest : public CacheTest {
+protected:
+    void SetUp() override {
+        CacheTest::SetUp();
+        ui = std::make_shared<RecordingUi>();
+        VD_ClientUi::Install(ui);
+        manager = engine::GameObject::Create("Offline")->AddComponent<VD_OfflineCacheManager>();
+    }
+    void TearDown() override {
+        VD_ClientUi::Install(nullptr);
+        CacheTest::TearDown();
+    }
+    void Append(std::string_view file, std::string_view record) {
+        VD_OfflineCacheManager::AddToOfflineCache(file, record);
+    }
+    std::string Read(std::string_view file) {
+        runner.loop().tasks().WaitIdle();
+        return engine::Files::ReadAll(data() / file).value_or("<missing>");
+    }
+    void SignIn() {
+        VD_Profile::User("{\"u\":1}");
+        VD_Profile::Player("{\"p\":1}");
+        VD_Profile::AccessToken("tok");
+        PlayerProfile::NeedSync(true);
+    }
+    void FillAll() {
+        for (const auto& name : manager->fileNames)
+            Append(name, R"({"cache_type":"analytics_event","type":"t"})");
+        Append("event-caches.data", ""); // an empty line, read as a parsing error
+        runner.loop().tasks().WaitIdle();
+    }
+
+    std::shared_ptr<RecordingUi> ui;
+    VD_OfflineCacheManager* manager = nullptr;
+};
+
+TEST_F(OfflineTest, AnAppendIsOneLineAndADuplicateIsNotWritten) {
+    const std::string a = R"({"cache_type":"analytics_event","type":"open","data":{"n":1}})";
+    Append("event-caches.data", a);
+    Append("event-caches.data", a);
+    Append("event-caches.data", R"({"n":1})"); // contained in the first line
+    EXPECT_EQ(Read("event-caches.data"), a + ",\n");
+    Append("event-caches.data", "{\n\"b\": 2\n}"); // one record, one line
+    EXPECT_EQ(Read("event-caches.data"), a + ",\n{ \"b\": 2 },\n");
+}
+
+TEST_F(OfflineTest, ConcurrentAppendsOfOneRecordWriteItOnce) {
+    for (int round = 0; round < 40; ++round)
+        for (int copy = 0; copy < 3; ++copy)
+            Append("player-key-value-caches.data",
+                   R"({"cache_type":"player_key_value","data":{"k":)" + std::to_string(round) +
+                       "}}");
+    auto lines = VD_OfflineCacheManager::ReadRecords(data() / "player-key-value-caches.data");
+    runner.loop().tasks().WaitIdle();
+    lines = VD_OfflineCacheManager::ReadRecords(data() / "player-key-value-caches.data");
+    EXPECT_EQ(lines.size(), 40u);
+    std::set<std::string> unique(lines.begin(), lines.end());
+    EXPECT_EQ(unique.size(), 40u);
+}
+
+TEST_F(OfflineTest, ASyncWithANetworkEmptiesEveryFile) {
+    SignIn();
+    FillAll();
+    manager->SyncAllOfflineCaches();
+    EXPECT_EQ(ui->shown, 1);
+    ASSERT_TRUE(RunUntil(
+        [&] { return engine::Files::ReadAll(data() / "ads-caches.data").value_or("x").empty(); }));
+    for (const auto& name : manager->fileNames) EXPECT_EQ(Read(name), "") << name;
+    EXPECT_EQ(Last().path, "/check_connection");
+    EXPECT_TRUE(PlayerProfile::NeedSync()); // the sync leaves the flag alone
+}
+
+TEST_F(OfflineTest, ASyncCreatesMissingFilesEmpty) {
+    SignIn();
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(RunUntil([&] { return fs::exists(data() / "player-key-value-caches.data"); }));
+    for (const auto& name : manager->fileNames) EXPECT_EQ(Read(name), "") << name;
+}
+
+TEST_F(OfflineTest, ASyncWithoutANetworkLeavesTheFiles) {
+    SignIn();
+    FillAll();
+    const std::string before = Read("event-caches.data");
+    config->productionHost = "http://127.0.0.1:1";
+    engine::LogCapture log;
+    VD_Config::bReleaseVersion = false;
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(RunUntil([&] { return ui->hidden == 1; }));
+    EXPECT_TRUE(log.Contains("No internet connection!"));
+    EXPECT_EQ(Read("event-caches.data"), before);
+}
+
+TEST_F(OfflineTest, NoSyncWhenSignedOutOrNotNeeded) {
+    FillAll();
+    manager->SyncAllOfflineCaches(); // nobody signed in
+    SignIn();
+    PlayerProfile::NeedSync(false);
+    manager->SyncAllOfflineCaches();
+    runner.StepFrames(10);
+    EXPECT_EQ(ui->shown, 0);
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_NE(Read("event-caches.data"), "");
+}
+
+TEST_F(OfflineTest, AnAppendAfterTheSyncIsKept) {
+    SignIn();
+    FillAll();
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(RunUntil(
+        [&] { return engine::Files::ReadAll(data() / "ads-caches.data").value_or("x").empty(); }));
+    Append("event-caches.data", R"({"cache_type":"analytics_event","type":"late"})");
+    EXPECT_EQ(Read("event-caches.data"), R"({"cache_type":"analytics_event","type":"late"},)"
+                                         "\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CacheTest, TheExtendedManagerMayStandInForTheManager) {
+    auto* extended =
+        engine::GameObject::Create("Offline")->AddComponent<VD_OfflineCacheManagerExtended>();
+    EXPECT_EQ(VD_OfflineCacheManager::instance(), extended);
+    engine::HttpResult none;
+    // Replies of any shape are read and nothing is kept.
+    EXPECT_EQ(extended->callbackPlayerScores(none), 0);
+}
+
+} // namespace

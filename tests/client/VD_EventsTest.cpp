@@ -1,0 +1,164 @@
+// The client event hub and the permission replies.
+#include "client/VD_Events.h"
+
+#include "client/PermissionsManager.h"
+#include "client/VD_ClientUi.h"
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/platform/SimulatedAndroidBridge.h"
+#include "engine/platform/SimulatedAndroidPlugin.h"
+#include "engine/platform/VD_NativeWrapper.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+class EventsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VD_Events::ClearAll();
+        VD_NativeWrapper::InstallBridge(nullptr);
+        VD_NativeWrapper::Reset();
+    }
+    void TearDown() override {
+        VD_Events::ClearAll();
+        VD_NativeWrapper::InstallBridge(nullptr);
+        VD_ClientUi::Install(nullptr);
+    }
+    std::shared_ptr<engine::SimulatedAndroidPlugin> OnAndroid() {
+        auto plugin = std::make_shared<engine::SimulatedAndroidPlugin>();
+        VD_NativeWrapper::InstallBridge(std::make_shared<engine::SimulatedAndroidBridge>(
+            plugin, std::string(VD_NativeWrapper::PluginClass)));
+        plugin->Returns("Initialise", {});
+        VD_NativeWrapper::Initialise("chat", "app");
+        return plugin;
+    }
+    engine::HeadlessRunner runner;
+};
+
+TEST_F(EventsTest, FiringWithoutHandlersDoesNothing) {
+    VD_Events::FireUserRefreshEvent(true);
+    VD_Events::FireOnServerChanged(ServerType::Myanmar);
+    VD_Events::FirePhoneVerifiedEvent("0912345");
+    VD_Events::FireAndroidPermissionCallback("not json");
+    SUCCEED();
+}
+
+TEST_F(EventsTest, HandlersRunInSubscriptionOrderWithTheArgument) {
+    std::vector<std::string> calls;
+    auto a = VD_Events::onUserRegistered.Add([&](bool v) { calls.push_back(v ? "a1" : "a0"); });
+    VD_Events::onUserRegistered.Add([&](bool v) { calls.push_back(v ? "b1" : "b0"); });
+    VD_Events::FireUserRegisteredEvent(true);
+    VD_Events::onUserRegistered.Remove(a);
+    VD_Events::FireUserRegisteredEvent(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "b0"}));
+    std::string number;
+    VD_Events::onPhoneVerified.Add([&](const std::string& n) { number = n; });
+    VD_Events::FirePhoneVerifiedEvent("0912345");
+    EXPECT_EQ(number, "0912345");
+}
+
+TEST_F(EventsTest, ChangesDuringAFiringDoNotChangeThatFiring) {
+    int late = 0, first = 0;
+    VD_Event<bool>::Id self = 0;
+    self = VD_Events::onPlayerRefresh.Add([&](bool) {
+        ++first;
+        VD_Events::onPlayerRefresh.Remove(self);
+        VD_Events::onPlayerRefresh.Add([&](bool) { ++late; });
+    });
+    VD_Events::FirePlayerRefreshEvent(true);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(late, 0);
+    VD_Events::FirePlayerRefreshEvent(true);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(late, 1);
+}
+
+TEST_F(EventsTest, PermissionHandlersMayBeAddedFromAnyThread) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 50; ++i) {
+                auto id = VD_Events::OnAndroidPermissionCallback.Add([](const auto&) {});
+                if (i % 2) VD_Events::OnAndroidPermissionCallback.Remove(id);
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(VD_Events::OnAndroidPermissionCallback.Count(), 8u * 25u);
+}
+
+TEST_F(EventsTest, APermissionReplyIsReadPieceByPiece) {
+    auto plugin = OnAndroid();
+    plugin->On("ShouldShowRequestPermissionRationale", [](const auto& args) {
+        return engine::SimulatedAndroidPlugin::Value(std::get<std::string>(args.at(0)) ==
+                                                     "android.permission.CAMERA");
+    });
+    std::vector<AndroidPermissionRequestResult> got;
+    VD_Events::OnAndroidPermissionCallback.Add([&](const auto& results) { got = results; });
+    engine::LogCapture log;
+    VD_Events::FireAndroidPermissionCallback(
+        R"({"Permission":"android.permission.READ_PHONE_STATE","RawStatus":-1}|)"
+        R"({"Permission":"android.permission.CAMERA","RawStatus":-1}|)"
+        R"({"Permission":"android.permission.SEND_SMS","RawStatus":0}|garbage|{"RawStatus":"x"})");
+    EXPECT_TRUE(log.Contains(
+        "AndroidPermissions - Response received from requesting native permissions: "));
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[0].Permission, "android.permission.READ_PHONE_STATE");
+    EXPECT_EQ(got[0].Status(),
+              AndroidPermissions::NativeAndroidPermissionStatus::PERMISSION_DENIED);
+    EXPECT_TRUE(got[0].NeverAskAgain);
+    EXPECT_FALSE(got[1].NeverAskAgain); // a rationale is still shown
+    EXPECT_FALSE(got[2].NeverAskAgain); // granted
+    EXPECT_EQ(got[3].Permission, "");
+    EXPECT_EQ(got[4].RawStatus, 0);
+    EXPECT_EQ(plugin->CallsOf("ShouldShowRequestPermissionRationale").size(), 2u);
+}
+
+struct BoxUi : VD_ClientUi {
+    std::string title, text;
+    int buttons = -1, code = -1;
+    void ShowMessage(std::string_view t, std::string_view x, int b, int c,
+                     engine::Behaviour*) override {
+        title = t;
+        text = x;
+        buttons = b;
+        code = c;
+    }
+};
+
+TEST_F(EventsTest, TheManagerOffersTheSettingsPageForARefusalForGood) {
+    auto plugin = OnAndroid();
+    plugin->Returns("ShouldShowRequestPermissionRationale", false);
+    plugin->Returns("GotoAppSettings", {});
+    auto ui = std::make_shared<BoxUi>();
+    VD_ClientUi::Install(ui);
+    auto* manager = engine::GameObject::Create("Permissions")->AddComponent<PermissionsManager>();
+    EXPECT_EQ(VD_Events::OnAndroidPermissionCallback.Count(), 1u);
+    VD_Events::FireAndroidPermissionCallback(
+        R"({"Permission":"android.permission.READ_SMS","RawStatus":-1})");
+    EXPECT_EQ(ui->title, "ID_Warning!");
+    EXPECT_EQ(ui->text, "ID_NeedSMSPermission");
+    EXPECT_EQ(ui->buttons, VD_ClientUi::OK_CANCEL);
+    EXPECT_EQ(ui->code, 7);
+    manager->RunHandler("onMessageBoxOKClicked", nullptr);
+    engine::Arg other(3);
+    manager->RunHandler("onMessageBoxOKClicked", &other);
+    EXPECT_TRUE(plugin->CallsOf("GotoAppSettings").empty());
+    engine::Arg seven(7);
+    manager->RunHandler("onMessageBoxOKClicked", &seven);
+    EXPECT_EQ(plugin->CallsOf("GotoAppSettings").size(), 1u);
+    manager->gameObject()->SetActive(false);
+    EXPECT_EQ(VD_Events::OnAndroidPermissionCallback.Count(), 0u);
+}
+
+TEST_F(EventsTest, TheManagerDescribesEachResult) {
+    AndroidPermissionRequestResult r{"android.permission.CAMERA", -1, true};
+    EXPECT_EQ(PermissionsManager::Describe({r}),
+              "Results for premission request:\nPermission: android.permission.CAMERA, Result: "
+              "PERMISSION_DENIED (-1), CanNotAskAgain: True");
+}
+
+} // namespace
