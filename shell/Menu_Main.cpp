@@ -1,7 +1,10 @@
 #include "shell/Menu_Main.h"
 
 #include "accounts/VD_Profile.h"
+#include "client/PermissionsManager.h"
+#include "client/VD_Events.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/platform/VD_NativeWrapper.h"
 #include "shell/Box_Message.h"
 #include "shell/GlobalVariables.h"
@@ -46,6 +49,33 @@ void Menu_Main::Started() {
     for (const auto& row : table)
         if (row.button)
             row.button->AddEventListener(gameObject(), row.handler, "onSelectionChanged");
+}
+
+void Menu_Main::OnScriptEnable() {
+    Menu::OnScriptEnable();
+    engine::Ref<Menu_Main> self(this);
+    permissions_ = VD_Events::OnAndroidPermissionCallback.Add(
+        [self](const std::vector<AndroidPermissionRequestResult>& results) {
+            if (Menu_Main* m = self.get()) m->OnAndroidPermissionCallback(results);
+        });
+}
+
+void Menu_Main::OnScriptDisable() {
+    Menu::OnScriptDisable();
+    VD_Events::OnAndroidPermissionCallback.Remove(permissions_);
+    permissions_ = 0;
+}
+
+void Menu_Main::OnAndroidPermissionCallback(
+    const std::vector<AndroidPermissionRequestResult>& results) {
+    engine::Log::Info(PermissionsManager::Describe(results));
+    for (const auto& r : results)
+        if (r.NeverAskAgain) {
+            if (Box_Message* box = Box_Message::instance())
+                box->Show(gameObject(), "ID_Warning", "ID_PermissionsNeeded",
+                          MessageBoxType::OK_CANCEL, PermissionsCode, true);
+            return;
+        }
 }
 
 void Menu_Main::SetupMenu() {

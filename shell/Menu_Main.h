@@ -2,11 +2,14 @@
 // The main screen: the five content categories, the background music that follows the
 // screen's appearance, and the quit question on the back key.
 
+#include "client/AndroidPermissionRequestResult.h"
+#include "client/VD_Event.h"
 #include "engine/core/Singleton.h"
 #include "shell/Menu.h"
 #include "shell/UI_Button.h"
 
 #include <cstdint>
+#include <vector>
 
 class Menu_Main : public Menu {
     ENGINE_COMPONENT(Menu_Main)
@@ -34,6 +37,10 @@ public:
     Menu_Main();
 
     void Started() override;
+    void OnScriptEnable() override;
+    void OnScriptDisable() override;
+    // Logs the results and, when one may never be asked again, offers the settings page.
+    void OnAndroidPermissionCallback(const std::vector<AndroidPermissionRequestResult>& results);
     void SetupMenu() override;
     void DestroyMenu() override;
     void Hide() override;
@@ -49,4 +56,7 @@ public:
 
     // A user is signed in when the profile holds a user, a player and an access token.
     static bool SignedIn();
+
+private:
+    VD_Event<const std::vector<AndroidPermissionRequestResult>&>::Id permissions_ = 0;
 };

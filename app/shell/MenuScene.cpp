@@ -3,10 +3,13 @@
 #include "app/shell/MenuStart.h"
 #include "app/shell/ShellPrefabs.h"
 #include "app/shell/ShellWidgets.h"
+#include "client/PermissionsManager.h"
+#include "client/VD_ClientUi.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/pool/ObjectPool.h"
 #include "shell/PoolObject.h"
+#include "shell/ShellClientUi.h"
 #include "shell/VD_SpawnManager.h"
 #include "text/UI_FontManager.h"
 
@@ -25,6 +28,9 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     fonts->fontMyanmar = art.fontMyanmar;
     engine::ObjectPool::Create(std::string(VD_SpawnManager::PoolName));
     resources->AddComponent<VD_SpawnManager>();
+    resources->AddComponent<PermissionsManager>();
+    // The client core's busy steps and messages now reach the shell's boxes.
+    VD_ClientUi::Install(std::make_shared<ShellClientUi>());
 
     GameObject* music = GameObject::Create("Music");
     music->SetActive(false);

@@ -5,12 +5,17 @@
 #include "app/shell/MenuScene.h"
 
 #include "accounts/PlayerProfile.h"
+#include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
+#include "client/VD_Events.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
+#include "engine/platform/SimulatedAndroidBridge.h"
+#include "engine/platform/SimulatedAndroidPlugin.h"
+#include "engine/platform/VD_NativeWrapper.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
@@ -42,6 +47,10 @@ protected:
     void TearDown() override {
         ui.reset();
         runner.reset();
+        VD_ClientUi::Install(nullptr);
+        VD_Events::ClearAll();
+        VD_NativeWrapper::InstallBridge(nullptr);
+        VD_NativeWrapper::Reset();
         engine::Application::Reset();
         engine::Messenger::Cleanup();
         engine::ForgetSceneSingletons();
@@ -168,6 +177,64 @@ TEST_F(MenuSceneTest, ScriptTapsThroughTheMainScreen) {
     ASSERT_TRUE(png) << error;
     EXPECT_EQ(png->width, 720);
     EXPECT_EQ(png->height, 1280);
+}
+
+// On "Android" (the simulated plugin): permission replies through the client's event hub.
+class PermissionReplyTest : public MenuSceneTest {
+protected:
+    void SetUp() override {
+        MenuSceneTest::SetUp();
+        plugin = std::make_shared<engine::SimulatedAndroidPlugin>();
+        plugin->Returns("Initialise", {});
+        plugin->Returns("ShouldShowRequestPermissionRationale", false);
+        plugin->Returns("GotoAppSettings", {});
+        VD_NativeWrapper::InstallBridge(std::make_shared<engine::SimulatedAndroidBridge>(
+            plugin, std::string(VD_NativeWrapper::PluginClass)));
+        Start("English");
+    }
+    std::shared_ptr<engine::SimulatedAndroidPlugin> plugin;
+};
+
+TEST_F(PermissionReplyTest, APermissionRefusedForGoodOffersTheSettingsPage) {
+    engine::LogCapture log;
+    VD_Events::FireAndroidPermissionCallback(
+        R"({"Permission":"android.permission.READ_PHONE_STATE","RawStatus":0}|)"
+        R"({"Permission":"android.permission.GET_ACCOUNTS","RawStatus":-1})");
+    EXPECT_TRUE(log.Contains("Results for premission request:\nPermission: "
+                             "android.permission.READ_PHONE_STATE, Result: PERMISSION_GRANTED (0), "
+                             "CanNotAskAgain: False\nPermission: android.permission.GET_ACCOUNTS, "
+                             "Result: PERMISSION_DENIED (-1), CanNotAskAgain: True"));
+    runner->RunFor(0.6);
+    // The main screen's question is the one up: it came last within the box's first 0.5 s.
+    ASSERT_TRUE(scene.messageBox->bActive);
+    EXPECT_EQ(scene.messageBox->returnedCode, Menu_Main::PermissionsCode);
+    EXPECT_EQ(scene.messageBox->txtDescription->Text(),
+              scene.localisation->GetText("ID_PermissionsNeeded"));
+    Tap("Menu/Boxes/Box_Message/Panel/OK");
+    EXPECT_EQ(plugin->CallsOf("GotoAppSettings").size(), 1u);
+}
+
+TEST_F(PermissionReplyTest, GrantedOrStillExplainablePermissionsAskNothing) {
+    plugin->Returns("ShouldShowRequestPermissionRationale", true);
+    VD_Events::FireAndroidPermissionCallback(
+        R"({"Permission":"android.permission.READ_PHONE_STATE","RawStatus":0}|)"
+        R"({"Permission":"android.permission.GET_ACCOUNTS","RawStatus":-1})");
+    runner->RunFor(0.6);
+    EXPECT_FALSE(GlobalVariables::bShowingPopupBox);
+    EXPECT_TRUE(plugin->CallsOf("GotoAppSettings").empty());
+}
+
+// The client core's busy steps (the offline sync's among them) show the shell's indicator.
+TEST_F(MenuSceneTest, ClientBusyStepsShowAndHideTheBusyIndicator) {
+    Start("English");
+    VD_ClientUi::Current().ShowBusy();
+    runner->RunFor(0.6);
+    EXPECT_TRUE(scene.busy->bActive);
+    EXPECT_FLOAT_EQ(scene.busy->curAlpha, 1);
+    VD_ClientUi::Current().HideBusy();
+    runner->RunFor(1);
+    EXPECT_FLOAT_EQ(scene.busy->curAlpha, 0);
+    EXPECT_FALSE(scene.busy->gameObject()->child(0)->activeSelf());
 }
 
 } // namespace
