@@ -94,9 +94,10 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     auto* bg = W::Fill(root, "Background")->gameObject()->AddComponent<ui::Image>();
     bg->color = colors::Sky;
 
-    // Title banner and the language button beside it.
+    // Title banner and the language button beside it; 30-unit margins and 20-unit gaps
+    // throughout, as between the tiles.
     ui::Image* banner =
-        W::Panel(root, "Header", {0.5f, 1}, {-85, -115}, {520, 140}, colors::Banner, art);
+        W::Panel(root, "Header", {0.5f, 1}, {-85, -115}, {490, 140}, colors::Banner, art);
     W::Label(banner->gameObject(), "Title", "ID_MainTitle", 40, colors::Ink, art);
     auto* slide = banner->gameObject()->AddComponent<ItemAnimator>();
     slide->animationType = UI_AnimationType::Movement;
@@ -105,7 +106,7 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     slide->showTime = 0.5f;
     banner->rectTransform()->SetAnchoredPosition3D(slide->startPos);
 
-    UI_Button* language = W::Button(root, "Language", {0.5f, 1}, {265, -115}, {150, 140},
+    UI_Button* language = W::Button(root, "Language", {0.5f, 1}, {255, -115}, {150, 140},
                                     colors::EnglishSongs, "ID_Language", 32, art);
     language->gameObject()->AddComponent<LanguageSwitch>();
     W::PopIn(language->gameObject(), 0.1f, EaseType::OutBack);
