@@ -107,7 +107,7 @@ protected:
     std::unique_ptr<engine::HttpClient> http;
 };
 
-TEST_F(DevServerPeer, RegisterReadTheCatalogAndWriteASignedPlayerValue) {
+TEST_F(DevServerPeer, RegisterAuthorizeReadTheCatalogPostAnEventAndWriteASignedPlayerValue) {
     VD_Connector::Data signup = VD_Connector::Data::object();
     VD_Resource::AddAppDetails(signup);
     signup["email"] = "peer@example.com";
@@ -121,6 +121,18 @@ TEST_F(DevServerPeer, RegisterReadTheCatalogAndWriteASignedPlayerValue) {
         VD_Utility::ParseString(VD_Utility::ParseHashtable(*root, "token"), "token");
     ASSERT_FALSE(token.empty()) << reply;
     VD_Profile::AccessToken(token);
+
+    // The stored sign-in is confirmed with the token the application fields now carry.
+    VD_Connector::Data confirm = VD_Connector::Data::object();
+    VD_Resource::AddAppDetails(confirm);
+    confirm["device_id"] = "desktop-000001";
+    confirm["bonus_credits"] = 500;
+    reply = Wait([&](auto cb) { VD_Resource::Post("/user/authorize", confirm, cb); });
+    root = vd_json::ParseObjectModel(reply);
+    ASSERT_TRUE(root) << reply;
+    ASSERT_EQ(VD_Utility::ParseInt(*root, "code"), 200) << reply;
+    EXPECT_EQ(VD_Utility::ParseString(VD_Utility::ParseHashtable(*root, "user"), "email"),
+              "peer@example.com");
 
     VD_Connector::Data query = VD_Connector::Data::object();
     VD_Resource::AddAppDetails(query);
@@ -136,6 +148,21 @@ TEST_F(DevServerPeer, RegisterReadTheCatalogAndWriteASignedPlayerValue) {
     VD_Resource song;
     song.SetData(songs[0]);
     EXPECT_EQ(song.my_id, "6000000000000000000000a1");
+
+    VD_Connector::Data event = VD_Connector::Data::object();
+    VD_Resource::AddAppDetails(event);
+    event["event_id"] = "song_played";
+    event["type"] = "song_played";
+    event["data"] = "{\"song\":\"6000000000000000000000a1\"}";
+    reply = Wait([&](auto cb) { VD_Resource::Post("/analytics/events", event, cb); });
+    VD_JObject user = VD_Resource::LoadJData(reply, code);
+    ASSERT_EQ(code, 200) << reply;
+    EXPECT_EQ(VD_Utility::ParseString(user, "email"), "peer@example.com");
+    reply = Wait([&](auto cb) { VD_Resource::Get("/analytics/events", query, cb); });
+    VD_JObject events = VD_Resource::LoadJDataArray(reply, code);
+    ASSERT_EQ(code, 200) << reply;
+    ASSERT_EQ(events.size(), 1u) << reply;
+    EXPECT_EQ(VD_Utility::ParseString(events[0], "type"), "song_played");
 
     VD_Resource::Headers headers;
     VD_Resource::AddJWTAppInfo(headers);
