@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
 #include "engine/platform/VD_NativeWrapper.h"
+#include "text/Utf8.h"
 
 #include <random>
 
@@ -28,24 +29,6 @@ std::string draw(std::string_view alphabet, int length) {
     out.reserve(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i) out.push_back(alphabet[pick(generator())]);
     return out;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 } // namespace
@@ -93,22 +76,21 @@ std::optional<std::string> VD_Config::DecodeSecretCode(std::string_view stored) 
     }
     if (bytes.size() % 2 != 0) return std::nullopt;
 
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 2) {
-        char32_t unit = static_cast<char32_t>(bytes[i] | (bytes[i + 1] << 8));
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (i + 3 >= bytes.size()) return std::nullopt;
-            char32_t low = static_cast<char32_t>(bytes[i + 2] | (bytes[i + 3] << 8));
-            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-            appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
-            i += 2;
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            // A lone half of a pair has no UTF-8 form.
+    std::u16string units;
+    for (size_t i = 0; i < bytes.size(); i += 2)
+        units.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+    // A lone half of a surrogate pair has no UTF-8 form: the stored code is malformed.
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            if (i + 1 >= units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF)
+                return std::nullopt;
+            ++i;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
             return std::nullopt;
-        } else {
-            appendUtf8(out, unit);
         }
     }
+    std::string out = lorra_text::Utf8::FromUtf16(units);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "client/VD_Utility.h"
 
 #include "client/VD_Config.h"
+#include "text/Utf8.h"
 
 #include <date/date.h>
 
@@ -143,24 +144,6 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
     }
     out.append(text.substr(start));
     return out;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 // UTF-8 to code points; a broken byte reads as U+FFFD.
@@ -441,22 +424,12 @@ std::string VD_Utility::GetBytes(std::string_view str) {
 }
 
 std::string VD_Utility::GetString(std::string_view bytes) {
-    std::string out;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char32_t u =
-            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
-        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
-            char32_t low = static_cast<unsigned char>(bytes[i + 2]) |
-                           (static_cast<unsigned char>(bytes[i + 3]) << 8);
-            if (low >= 0xDC00 && low < 0xE000) {
-                appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        appendUtf8(out, (u >= 0xD800 && u < 0xE000) ? 0xFFFD : u);
-    }
-    return out;
+    std::u16string units;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                              (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    // A lone surrogate becomes U+FFFD.
+    return lorra_text::Utf8::FromUtf16(units);
 }
 
 std::string VD_Utility::BytesToString(std::string_view bytes) {
@@ -466,18 +439,22 @@ std::string VD_Utility::BytesToString(std::string_view bytes) {
 
 std::string VD_Utility::ToUnicode(std::string_view S) {
     std::string out;
+    std::u16string units; // consecutive escapes, so that a surrogate pair makes one character
     for (size_t i = 0; i < S.size(); ++i) {
         if (S[i] == '\\' && i + 6 <= S.size() && (S[i + 1] == 'u' || S[i + 1] == 'U')) {
             uint32_t c = 0;
             auto r = std::from_chars(S.data() + i + 2, S.data() + i + 6, c, 16);
             if (r.ec == std::errc() && r.ptr == S.data() + i + 6) {
-                appendUtf8(out, static_cast<char32_t>(c));
+                units.push_back(static_cast<char16_t>(c));
                 i += 5;
                 continue;
             }
         }
+        out += lorra_text::Utf8::FromUtf16(units);
+        units.clear();
         out.push_back(S[i]);
     }
+    out += lorra_text::Utf8::FromUtf16(units);
     return out;
 }
 
