@@ -4,6 +4,7 @@
 #include "client/VD_Redaction.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
+#include "engine/core/Text.h"
 #include "engine/render/ImageCodec.h"
 
 #include <date/date.h>
@@ -21,18 +22,9 @@ constexpr std::string_view kOverride = "X-HTTP-Method-Override";
 // What a name or value must not carry bare inside a query.
 constexpr std::string_view kQuerySeparators = "&=#+";
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 void setHeader(engine::HttpHeaders& headers, std::string_view name, std::string_view value) {
     for (auto& [n, v] : headers)
-        if (sameName(n, name)) {
+        if (engine::EqualsIgnoreCase(n, name)) {
             v = std::string(value);
             return;
         }

@@ -3,6 +3,7 @@
 #include "accounts/VD_Profile.h"
 #include "client/VD_Config.h"
 #include "engine/core/Singleton.h"
+#include "engine/core/Text.h"
 #include "engine/core/World.h"
 
 #include <array>
@@ -14,15 +15,6 @@ namespace {
 constexpr std::array<std::string_view, 12> kSecretNames = {
     "access_token", "app_key", "secret_code", "password",     "app_info",     "app_auth",
     "AppSecret",    "AppKey",  "token",       "new_password", "old_password", "fb_access_token"};
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 bool nameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
@@ -119,7 +111,7 @@ void redactTokens(std::string& text) {
 
 bool VD_Redaction::IsSecretName(std::string_view name) {
     for (std::string_view s : kSecretNames)
-        if (sameName(name, s)) return true;
+        if (engine::EqualsIgnoreCase(name, s)) return true;
     return false;
 }
 

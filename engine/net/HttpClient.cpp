@@ -1,6 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 
 #include <curl/curl.h>
 
@@ -45,18 +46,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 } // namespace
 
 std::string HttpResult::header(std::string_view name) const {
     for (auto it = headers_.rbegin(); it != headers_.rend(); ++it)
-        if (SameName(it->first, name)) return it->second;
+        if (engine::EqualsIgnoreCase(it->first, name)) return it->second;
     return {};
 }
 
