@@ -1,5 +1,5 @@
 #pragma once
-// Small display helpers for numbers.
+// Small display helpers: short numbers and the player's picture address.
 
 #include "shell/GlobalVariables.h"
 
