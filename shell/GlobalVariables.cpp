@@ -1,5 +1,57 @@
 #include "shell/GlobalVariables.h"
 
+#include "accounts/BaseProfile.h"
+
+namespace {
+
+struct Slot {
+    bool loaded = false;
+    GlobalVariables::Record record;
+};
+
+Slot& PlayerSlot() {
+    static Slot slot;
+    return slot;
+}
+
+Slot& UserSlot() {
+    static Slot slot;
+    return slot;
+}
+
+const GlobalVariables::Record& Read(Slot& slot, std::string_view key) {
+    if (!slot.loaded) {
+        slot.record =
+            GlobalVariables::Record::parse(BaseProfile::GetStringValue(key), nullptr, false);
+        if (slot.record.is_discarded()) slot.record = nullptr;
+        slot.loaded = true;
+    }
+    return slot.record;
+}
+
+} // namespace
+
+const GlobalVariables::Record& GlobalVariables::Player() {
+    return Read(PlayerSlot(), "Player");
+}
+
+void GlobalVariables::SetPlayer(Record player) {
+    PlayerSlot() = {true, std::move(player)};
+}
+
+const GlobalVariables::Record& GlobalVariables::User() {
+    return Read(UserSlot(), "User");
+}
+
+void GlobalVariables::SetUser(Record user) {
+    UserSlot() = {true, std::move(user)};
+}
+
+void GlobalVariables::ForgetAccountRecords() {
+    PlayerSlot() = {};
+    UserSlot() = {};
+}
+
 std::string GlobalVariables::ConvertToZawgyi(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 3);

@@ -41,6 +41,16 @@ public:
         "\u1040", "\u1041", "\u1042", "\u1043", "\u1044",
         "\u1045", "\u1046", "\u1047", "\u1048", "\u1049"};
 
+    // The current player and user records: read from the profile ("Player", "User") the first
+    // time, then kept; setting one replaces the kept record. An unset or unreadable profile
+    // value reads as null.
+    static const Record& Player();
+    static void SetPlayer(Record player);
+    static const Record& User();
+    static void SetUser(Record user);
+    // Forgets the kept records, so the next read goes to the profile again.
+    static void ForgetAccountRecords();
+
     // Every ASCII digit replaced by the Myanmar digit of the same value; all else unchanged.
     static std::string ConvertToZawgyi(std::string_view text);
 };

@@ -1,5 +1,7 @@
 #include "shell/MyUtility.h"
 
+#include "shell/UI_Image.h"
+
 #include <cstdio>
 
 namespace {
@@ -14,7 +16,36 @@ std::string TwoDecimals(float v) {
     return s;
 }
 
+std::string Text(const GlobalVariables::Record& record, std::string_view key) {
+    if (!record.is_object()) return {};
+    auto it = record.find(std::string(key));
+    return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string Icon100(const GlobalVariables::Record& record) {
+    if (!record.is_object()) return {};
+    auto images = record.find("images");
+    return images != record.end() ? Text(*images, "profile_icon_url_100") : std::string();
+}
+
+std::string PlayerIcon(const GlobalVariables::Record& player, const std::string& userIcon) {
+    const std::string own = Icon100(player);
+    if (!own.empty()) return own;
+    const std::string fbId = Text(player, "fb_id");
+    if (!fbId.empty()) return UI_Image::ProfilePictureURL(fbId);
+    return userIcon.empty() ? own : userIcon;
+}
+
 } // namespace
+
+std::string MyUtility::ProfileIconURL() {
+    return PlayerIcon(GlobalVariables::Player(), Icon100(GlobalVariables::User()));
+}
+
+std::string MyUtility::ProfileIconURL(const GlobalVariables::Record* player) {
+    if (!player || player->is_null()) return {};
+    return PlayerIcon(*player, {});
+}
 
 std::string MyUtility::GetShortCurrency(int64_t value, bool bCheckThousand) {
     if (value == 0) return "0000";

@@ -1,5 +1,7 @@
 #pragma once
-// Small display helpers for numbers.
+// Small display helpers: short numbers and the player's picture address.
+
+#include "shell/GlobalVariables.h"
 
 #include <cstdint>
 #include <string>
@@ -15,4 +17,10 @@ public:
     static std::string toShortCurrency(int64_t value, bool bCheckThousand) {
         return GetShortCurrency(value, bCheckThousand);
     }
+
+    // The current player's picture address: its own "profile_icon_url_100", else its Facebook
+    // picture, else the current user's "profile_icon_url_100".
+    static std::string ProfileIconURL();
+    // The same for `player` without the user fallback; empty for no record.
+    static std::string ProfileIconURL(const GlobalVariables::Record* player);
 };

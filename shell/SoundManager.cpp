@@ -2,8 +2,10 @@
 
 #include "accounts/PlayerProfile.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/pool/ObjectPool.h"
 #include "shell/AppEvents.h"
+#include "shell/GameResources.h"
 #include "shell/VD_SpawnManager.h"
 
 void SoundManager::Awake() {
@@ -47,6 +49,34 @@ engine::AudioSource* SoundManager::PlayAudioClip(std::shared_ptr<engine::AudioCl
     StartSequence(ReturnAfter(engine::Ref<engine::GameObject>(object), clip->length() + 0.1f));
     lastAudioClip = object->GetComponent<PoolObject>();
     return source;
+}
+
+engine::AudioSource* SoundManager::PlaySFX(SFXType type, engine::Vector3 position, float volume) {
+    std::shared_ptr<engine::AudioClip> clip = GameResources::Clip(type);
+    if (!clip) {
+        engine::Log::Warning(std::string(SFXName(type)) + " doesn't exist");
+        return nullptr;
+    }
+    return PlayAudioClip(std::move(clip), position, volume);
+}
+
+// The stored music mute is the app's sound mute: a muted app keeps its music as it is.
+void SoundManager::ChangeBackgroundMusic(std::shared_ptr<engine::AudioClip> clip,
+                                         bool bIncludeIntro) {
+    if (PlayerProfile::MuteMusic()) return;
+    bNextMusicTrack = std::move(clip);
+    bMusicShouldChange = true;
+    bIntroShouldPlay = bIncludeIntro;
+    if (curBackgroundMusic) curBackgroundMusic->SetLoop(false);
+}
+
+void SoundManager::PlayEndingMusic(std::shared_ptr<engine::AudioClip> clip) {
+    if (PlayerProfile::MuteMusic()) return;
+    bNextMusicTrack = nullptr;
+    if (!curBackgroundMusic) return;
+    curBackgroundMusic->SetClip(std::move(clip));
+    curBackgroundMusic->SetLoop(false);
+    curBackgroundMusic->Play();
 }
 
 engine::Sequence SoundManager::ReturnAfter(engine::Ref<engine::GameObject> object, float seconds) {

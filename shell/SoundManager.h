@@ -12,6 +12,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/pool/Prefab.h"
 #include "shell/PoolObject.h"
+#include "shell/SFXType.h"
 
 #include <memory>
 
@@ -36,9 +37,15 @@ public:
     // placed in space: `position` is accepted and ignored.
     engine::AudioSource* PlayAudioClip(std::shared_ptr<engine::AudioClip> clip,
                                        engine::Vector3 position, float volume);
+    // The same with the loaded effect of `type`; an empty slot is logged and plays nothing.
+    engine::AudioSource* PlaySFX(SFXType type, engine::Vector3 position, float volume);
     void DestroyLastAudioClip();
     void ResumeMusic();
     void PauseMusic();
+    // Prepares the next track: the current one stops looping and ends at its end.
+    void ChangeBackgroundMusic(std::shared_ptr<engine::AudioClip> clip, bool bIncludeIntro);
+    // Plays `clip` once on the music source in place of the current track.
+    void PlayEndingMusic(std::shared_ptr<engine::AudioClip> clip);
     void SetPitch(float value);
     void SetVolume(float value);
     // Mutes and pauses the music, or unmutes and plays it.

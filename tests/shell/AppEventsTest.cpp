@@ -6,13 +6,19 @@
 #include "engine/core/Input.h"
 #include "engine/core/Messenger.h"
 #include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
+#include "shell/AnimatedObject.h"
 #include "shell/BackKey.h"
+#include "shell/Cloud.h"
+#include "shell/Flag.h"
 #include "shell/GameSpeedChanger.h"
 #include "shell/ParentChanger.h"
 #include "shell/TouchInfo.h"
 #include "tests/text/LocalisationFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +98,70 @@ TEST(SceneBehavioursTest, ParentChangerMovesTheObjectAndDropsItsHolder) {
     EXPECT_EQ(panel->transform().localPosition, (engine::Vector3{10, 20, 0}));
     EXPECT_FALSE(holderRef) << "the former parent is destroyed";
     EXPECT_FALSE(otherRef) << "with what was still under it";
+}
+
+} // namespace
+
+namespace {
+
+class DriftTest : public ::testing::Test {
+protected:
+    DriftTest() : runner(Options()) {}
+    static engine::HeadlessRunner::Options Options() {
+        engine::HeadlessRunner::Options o;
+        o.workerThreads = 0;
+        return o;
+    }
+    Cloud* MakeCloud(engine::Vector3 at) {
+        auto* o = GameObject::Create("Cloud");
+        o->AddComponent<engine::ui::RectTransform>()->SetAnchoredPosition3D(at);
+        return o->AddComponent<Cloud>();
+    }
+    engine::HeadlessRunner runner;
+};
+
+TEST_F(DriftTest, CloudDriftsLeftAtARandomSlowSpeed) {
+    Cloud* cloud = MakeCloud({100, 40, 2});
+    runner.Step(1.0);
+    EXPECT_GE(cloud->speed, -1.0f);
+    EXPECT_LE(cloud->speed, -0.3f);
+    const engine::Vector3 at = cloud->rectTransform->anchoredPosition3D();
+    EXPECT_NEAR(at.x, 100 + cloud->speed * 1.0f, 1e-3);
+    EXPECT_EQ(at.y, 40);
+    EXPECT_EQ(at.z, 2);
+}
+
+TEST_F(DriftTest, CloudPastTheLeftEdgeWrapsToTheRight) {
+    Cloud* cloud = MakeCloud({-1149.9f, 40, 2});
+    runner.Step(1.0);
+    const engine::Vector3 at = cloud->rectTransform->anchoredPosition3D();
+    EXPECT_EQ(at, (engine::Vector3{1150, 40, 2}));
+    EXPECT_GE(cloud->speed, -1.0f);
+    EXPECT_LE(cloud->speed, -0.3f);
+    runner.Step(1.0);
+    EXPECT_LT(cloud->rectTransform->anchoredPosition3D().x, 1150) << "drifting on after the wrap";
+}
+
+TEST_F(DriftTest, FlagPopsInElasticallyAfterItsDelay) {
+    auto* o = GameObject::Create("Flag");
+    o->AddComponent<AnimatedObject>();
+    auto* flag = o->AddComponent<Flag>();
+    flag->HideInstant();
+    EXPECT_EQ(o->transform().localScale.x, 0);
+    flag->Show(0.2f);
+    runner.RunFor(0.15);
+    EXPECT_EQ(o->transform().localScale.x, 0) << "still waiting";
+    float peak = 0;
+    for (int i = 0; i < 40; ++i) {
+        runner.Step(0.02);
+        peak = std::max(peak, o->transform().localScale.x);
+    }
+    EXPECT_GT(peak, 1.0f) << "an elastic ease overshoots";
+    EXPECT_FLOAT_EQ(o->transform().localScale.x, 1.0f);
+    flag->HideInstant();
+    EXPECT_EQ(o->transform().localScale, (engine::Vector3{0, 0, 0}));
+    flag->ShowInstant();
+    EXPECT_EQ(o->transform().localScale, (engine::Vector3{1, 1, 1}));
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "shell/GlobalVariables.h"
 
+#include "accounts/BaseProfile.h"
 #include "shell/MyUtility.h"
+#include "shell/UI_Image.h"
+#include "tests/accounts/ProfileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,76 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShortCurrencyTest, BothIntegerWidthsAgree) {
     EXPECT_EQ(MyUtility::toShortCurrency(int32_t{2500}, true), "2.5K");
     EXPECT_EQ(MyUtility::toShortCurrency(int64_t{5000000000}, false), "5000M");
+}
+
+} // namespace
+
+namespace {
+
+using Record = GlobalVariables::Record;
+
+class AccountRecordsTest : public ProfileFixture {
+protected:
+    void TearDown() override { GlobalVariables::ForgetAccountRecords(); }
+};
+
+struct IconCase {
+    const char* name;
+    Record player;
+    Record user;
+    std::string url;
+};
+
+class ProfileIconTest : public AccountRecordsTest,
+                        public ::testing::WithParamInterface<IconCase> {};
+
+TEST_P(ProfileIconTest, PicksThePlayersOwnThenFacebookThenTheUsers) {
+    GlobalVariables::SetPlayer(GetParam().player);
+    GlobalVariables::SetUser(GetParam().user);
+    EXPECT_EQ(MyUtility::ProfileIconURL(), GetParam().url);
+}
+
+const Record kUserWithIcon = {{"images", {{"profile_icon_url_100", "http://u/100.png"}}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ProfileIconTest,
+    ::testing::Values(IconCase{"Own",
+                               {{"fb_id", "77"},
+                                {"images", {{"profile_icon_url_100", "http://p/100.png"}}}},
+                               kUserWithIcon,
+                               "http://p/100.png"},
+                      IconCase{"Facebook",
+                               {{"fb_id", "77"}, {"images", {{"profile_icon_url_100", ""}}}},
+                               kUserWithIcon,
+                               UI_Image::ProfilePictureURL("77")},
+                      IconCase{"User",
+                               {{"fb_id", ""}, {"images", Record::object()}},
+                               kUserWithIcon,
+                               "http://u/100.png"},
+                      IconCase{"Nothing", {{"name", "A"}}, Record::object(), ""},
+                      IconCase{"NoRecords", nullptr, nullptr, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AccountRecordsTest, RecordsAreReadFromTheProfileOnceThenKept) {
+    BaseProfile::SetStringValue("Player", R"({"name":"Aye","fb_id":"","images":{}})");
+    BaseProfile::SetStringValue("User", R"({"images":{"profile_icon_url_100":"http://u/1.png"}})");
+    EXPECT_EQ(GlobalVariables::Player()["name"], "Aye");
+    EXPECT_EQ(MyUtility::ProfileIconURL(), "http://u/1.png");
+    BaseProfile::SetStringValue("Player", R"({"name":"Other"})");
+    EXPECT_EQ(GlobalVariables::Player()["name"], "Aye") << "kept after the first read";
+    GlobalVariables::SetPlayer({{"name", "Set"}});
+    EXPECT_EQ(GlobalVariables::Player()["name"], "Set");
+}
+
+TEST_F(AccountRecordsTest, UnreadableProfileValueIsNoRecord) {
+    BaseProfile::SetStringValue("Player", "{not json");
+    EXPECT_TRUE(GlobalVariables::Player().is_null());
+    EXPECT_TRUE(GlobalVariables::User().is_null()) << "never stored";
+    EXPECT_EQ(MyUtility::ProfileIconURL(nullptr), "");
+    const Record player = {{"fb_id", "9"}};
+    EXPECT_EQ(MyUtility::ProfileIconURL(&player), UI_Image::ProfilePictureURL("9"));
+    const Record bare = {{"images", Record::object()}};
+    EXPECT_EQ(MyUtility::ProfileIconURL(&bare), "") << "no user fallback for a given record";
 }
 
 } // namespace

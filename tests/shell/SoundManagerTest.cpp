@@ -7,14 +7,18 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/HeadlessRunner.h"
+#include "engine/core/Log.h"
 #include "engine/core/Messenger.h"
 #include "engine/pool/ObjectPool.h"
 #include "shell/AppEvents.h"
+#include "shell/GameResources.h"
 #include "shell/PoolObject.h"
 #include "tests/accounts/ProfileFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -135,5 +139,127 @@ TEST_F(SoundManagerTest, ClickSoundsPlayOnPooledObjectsUnlessEffectsAreMuted) {
     EXPECT_EQ(sound->PlayAudioClip(nullptr, {}, 1), nullptr);
     EXPECT_EQ(pool->SpawnedCount(), 0u);
 }
+
+} // namespace
+
+namespace {
+
+// A short 16-bit mono WAV file of a tone's worth of samples.
+void WriteWav(const std::filesystem::path& path, int frames) {
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const uint32_t bytes = static_cast<uint32_t>(frames) * 2;
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1); // PCM
+    u16(1);
+    u32(48000);
+    u32(48000 * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    for (int i = 0; i < frames; ++i) u16(static_cast<uint16_t>(i % 2 ? 3000 : -3000));
+}
+
+class SoundEffectsTest : public SoundManagerTest {
+protected:
+    void SetUp() override {
+        SoundManagerTest::SetUp();
+        dir = std::filesystem::path(::testing::TempDir()) / "lorra_sfx";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "MusicAndSFXs/SFXs");
+        WriteWav(dir / "MusicAndSFXs/SFXs/SFX_Correct.wav", 4800);
+        GameResources::resourceDir = dir.string();
+    }
+    void TearDown() override {
+        GameResources::SFXs = {};
+        GameResources::resourceDir.clear();
+        std::filesystem::remove_all(dir);
+        SoundManagerTest::TearDown();
+    }
+    SoundManager* MakeWithPool() {
+        pool = engine::ObjectPool::Create("ObjectPool");
+        SoundManager* sound = Make();
+        sound->soundClip = engine::Prefab{"SoundClip", [](engine::GameObject* parent) {
+                                              auto* o =
+                                                  engine::GameObject::Create("SoundClip", parent);
+                                              o->AddComponent<engine::AudioSource>();
+                                              o->AddComponent<PoolObject>();
+                                              return o;
+                                          }};
+        return sound;
+    }
+    std::filesystem::path dir;
+    engine::ObjectPool* pool = nullptr;
+};
+
+TEST_F(SoundEffectsTest, EffectsLoadByNameAndMissingOnesAreReported) {
+    engine::LogCapture log;
+    engine::GameObject::Create("Resources")->AddComponent<GameResources>();
+    ASSERT_NE(GameResources::Clip(SFXType::SFX_Correct), nullptr);
+    EXPECT_NEAR(GameResources::Clip(SFXType::SFX_Correct)->length(), 0.1f, 1e-3);
+    EXPECT_EQ(GameResources::Clip(SFXType::SFX_Wrong), nullptr);
+    EXPECT_EQ(GameResources::Clip(SFXType::Max), nullptr);
+    EXPECT_EQ(log.Count("SFX_Wrong : Not Loaded"), 1u);
+    EXPECT_EQ(log.Count("SFX_Correct : Not Loaded"), 0u);
+
+    SoundManager* sound = MakeWithPool();
+    engine::AudioSource* source = sound->PlaySFX(SFXType::SFX_Correct, {}, 1);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->clip(), GameResources::Clip(SFXType::SFX_Correct));
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(sound->PlaySFX(SFXType::SFX_Wrong, {}, 1), nullptr);
+    EXPECT_TRUE(log.Contains("SFX_Wrong doesn't exist"));
+    EXPECT_EQ(pool->SpawnedCount(), 1u);
+
+    PlayerProfile::MuteSFX(true);
+    EXPECT_EQ(sound->PlaySFX(SFXType::SFX_Correct, {}, 1), nullptr) << "muted effects are silent";
+}
+
+TEST_F(SoundEffectsTest, CuttingTheLastSoundLeavesTheNextOnePlaying) {
+    SoundManager* sound = MakeWithPool();
+    const std::vector<float> letter(48000, 0.1f);
+    auto clip = engine::AudioClip::FromSamples("Letter", 1, 48000, letter);
+    engine::AudioSource* first = sound->PlayAudioClip(clip, {}, 1);
+    engine::GameObject* firstObject = first->gameObject();
+    sound->DestroyLastAudioClip();
+    EXPECT_FALSE(firstObject->activeSelf());
+    engine::AudioSource* second = sound->PlayAudioClip(clip, {}, 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isPlaying());
+    EXPECT_EQ(sound->lastAudioClip->gameObject(), second->gameObject());
+    EXPECT_EQ(pool->SpawnedCount(), 1u);
+}
+
+class MusicChangeTest : public SoundManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MusicChangeTest, ChangeAndEndingFollowTheMusicMute) {
+    const bool muted = GetParam();
+    PlayerProfile::MuteMusic(muted);
+    SoundManager* sound = Make();
+    auto track = sound->curBackgroundMusic->clip();
+    const std::vector<float> tune(4800, 0.2f);
+    auto next = engine::AudioClip::FromSamples("Next", 1, 48000, tune);
+
+    sound->ChangeBackgroundMusic(next, true);
+    EXPECT_EQ(sound->bMusicShouldChange, !muted);
+    EXPECT_EQ(sound->bIntroShouldPlay, !muted);
+    EXPECT_EQ(sound->bNextMusicTrack, muted ? nullptr : next);
+    EXPECT_EQ(sound->curBackgroundMusic->loop(), muted) << "the current track ends at its end";
+    EXPECT_EQ(sound->curBackgroundMusic->clip(), track) << "only prepared, not switched";
+
+    auto ending = engine::AudioClip::FromSamples("Ending", 1, 48000, tune);
+    sound->PlayEndingMusic(ending);
+    EXPECT_EQ(sound->bNextMusicTrack, nullptr);
+    EXPECT_EQ(sound->curBackgroundMusic->clip(), muted ? track : ending);
+    EXPECT_EQ(sound->curBackgroundMusic->isPlaying(), !muted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mute, MusicChangeTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Muted" : "Audible"; });
 
 } // namespace
