@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/pool/ObjectPool.h"
+#include "shell/InputManager.h"
 #include "shell/PoolObject.h"
 #include "shell/ShellClientUi.h"
 #include "shell/VD_SpawnManager.h"
@@ -29,6 +30,8 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     engine::ObjectPool::Create(std::string(VD_SpawnManager::PoolName));
     resources->AddComponent<VD_SpawnManager>();
     resources->AddComponent<PermissionsManager>();
+    // Touches on empty screen areas reach the app as events.
+    resources->AddComponent<InputManager>();
     // The client core's busy steps and messages now reach the shell's boxes.
     VD_ClientUi::Install(std::make_shared<ShellClientUi>());
 
