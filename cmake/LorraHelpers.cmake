@@ -13,6 +13,20 @@ if(LORRA_SANITIZE)
     target_link_options(lorra_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(LORRA_FUZZ)
+    # Coverage for the fuzzers in every library; the fuzz targets add libFuzzer's main.
+    target_compile_options(lorra_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# lorra_fuzz(NAME SOURCES ... [DEPS ...]): a libFuzzer target (fuzz preset only).
+function(lorra_fuzz name)
+    cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${L_SOURCES})
+    target_link_libraries(${name} PRIVATE lorra_options ${L_DEPS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
 # lorra_library(NAME SOURCES ... [DEPS ...])
 function(lorra_library name)
     cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
