@@ -9,9 +9,7 @@
 #include "client/VD_Utility.h"
 #include "engine/platform/VD_NativeWrapper.h"
 
-#ifdef LORRA_HAVE_TEXT
 #include "text/Quorin.h"
-#endif
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -104,14 +102,7 @@ std::string VD_Resource::AppKey() {
 }
 
 std::string VD_Resource::ShapeForDisplay(std::string_view text) {
-#ifdef LORRA_HAVE_TEXT
     return Sorvane::Quorin::processText(text, Sorvane::Quorin::TEXT_UNICODE, true, true);
-#else
-    // DISPLAY SHAPING CALL SITE: the Myanmar text layer (text/Quorin.h, processText with
-    // Unicode input, device-form shift on, syllable breaking on) is not in this build yet; the
-    // text passes unchanged until it is.
-    return std::string(text);
-#endif
 }
 
 void VD_Resource::ReadIdentifier(const VD_JObject& data, bool acceptPlainText) {
