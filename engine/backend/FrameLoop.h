@@ -37,7 +37,8 @@ public:
 
     // Engine systems (audio, UI events, rendering) join the frame at fixed points.
     enum class Hook {
-        BeforeUpdate, // after the main-thread queue, before Start: input, HTTP, audio mixed up to now
+        BeforeUpdate, // after the main-thread queue, before Start: input, HTTP, audio mixed up to
+                      // now
         AfterTweens,  // before LateUpdate: layout of what the tweens moved
         EndOfFrame,   // after the safe point and scene loads (drawing)
     };

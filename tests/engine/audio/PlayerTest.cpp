@@ -108,7 +108,8 @@ TEST(FilePlayer, AFileThatIsNoMp3LogsAndStaysStopped) {
     player->Load(Fixture("not-mp3.mp3"));
     player->Play();
     rig.Settle();
-    EXPECT_TRUE(log.Contains("Cannot play: 'not-mp3.mp3' is not an MP3 file")) << log.Lines().size();
+    EXPECT_TRUE(log.Contains("Cannot play: 'not-mp3.mp3' is not an MP3 file"))
+        << log.Lines().size();
     EXPECT_EQ(player->playbackState(), PlaybackState::Stopped);
     player->Play();
     EXPECT_EQ(player->playbackState(), PlaybackState::Stopped);
