@@ -114,6 +114,8 @@ std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request, HttpCallback
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings_.lowSpeedBytes);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.lowSpeedSeconds);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // Large receive buffers: song downloads run at the speed of the link, not of the callbacks.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, settings_.userAgent.c_str());
 
     curl_slist* list = nullptr;
