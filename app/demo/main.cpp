@@ -4,7 +4,10 @@
 #include "app/shell/ShellArt.h"
 #include "client/ClientSettings.h"
 #include "client/VD_Config.h"
+#include "client/VD_Connector.h"
 #include "engine/core/Application.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/HttpPump.h"
 #include "engine/ui/DesktopUi.h"
 
 #include <CLI/CLI.hpp>
@@ -63,9 +66,16 @@ int main(int argc, char** argv) {
             std::cerr << "lorra_venn: " << error << std::endl;
             return 1;
         }
+        // The platform client's transport, with the limits of the settings file; it outlives the
+        // frame loop that polls it.
+        engine::HttpClient http(VD_Connector::HttpSettings(*settings));
         return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
             ui.background = app::colors::Sky;
-            engine::GameObject::Create("Config")->AddComponent<VD_Config>(*settings);
+            engine::PumpEachFrame(ui.loop(), http);
+            engine::GameObject* config = engine::GameObject::Create("Config");
+            engine::GameObject::DontDestroyOnLoad(config);
+            config->AddComponent<VD_Config>(*settings);
+            config->AddComponent<VD_Connector>();
             app::MenuScene::Register(art);
             app::MenuScene::Build(art);
         });
