@@ -184,54 +184,46 @@ void ScrollRect::LateUpdate() {
     hasPrevious_ = true;
 }
 
-float ScrollRect::verticalNormalizedPosition() const {
+float ScrollRect::NormalizedPosition(float Vector2::*axis) const {
     Bounds view, c;
     GetBounds(view, c);
-    const float range = (c.max.y - c.min.y) - (view.max.y - view.min.y);
-    if (range <= 0) return view.min.y > c.min.y ? 1.0f : 0.0f;
-    return (view.min.y - c.min.y) / range;
+    const float range = (c.max.*axis - c.min.*axis) - (view.max.*axis - view.min.*axis);
+    if (range <= 0) return view.min.*axis > c.min.*axis ? 1.0f : 0.0f;
+    return (view.min.*axis - c.min.*axis) / range;
+}
+
+void ScrollRect::SetNormalizedPosition(float Vector2::*axis, bool& enabled, float value) {
+    RectTransform* ct = content.get();
+    if (!ct) return;
+    Bounds view, c;
+    GetBounds(view, c);
+    const float range = (c.max.*axis - c.min.*axis) - (view.max.*axis - view.min.*axis);
+    if (range <= 0) return;
+    const float wantMin = view.min.*axis - value * range;
+    Vector2 p = ct->anchoredPosition();
+    p.*axis += wantMin - c.min.*axis;
+    // Moved along this axis even when dragging along it is off.
+    const bool was = enabled;
+    enabled = true;
+    SetContentPosition(p);
+    enabled = was;
+    velocity_.*axis = 0;
+}
+
+float ScrollRect::verticalNormalizedPosition() const {
+    return NormalizedPosition(&Vector2::y);
 }
 
 void ScrollRect::SetVerticalNormalizedPosition(float value) {
-    RectTransform* ct = content.get();
-    if (!ct) return;
-    Bounds view, c;
-    GetBounds(view, c);
-    const float range = (c.max.y - c.min.y) - (view.max.y - view.min.y);
-    if (range <= 0) return;
-    const float wantMin = view.min.y - value * range;
-    Vector2 p = ct->anchoredPosition();
-    p.y += wantMin - c.min.y;
-    const bool v = vertical;
-    vertical = true;
-    SetContentPosition(p);
-    vertical = v;
-    velocity_.y = 0;
+    SetNormalizedPosition(&Vector2::y, vertical, value);
 }
 
 float ScrollRect::horizontalNormalizedPosition() const {
-    Bounds view, c;
-    GetBounds(view, c);
-    const float range = (c.max.x - c.min.x) - (view.max.x - view.min.x);
-    if (range <= 0) return view.min.x > c.min.x ? 1.0f : 0.0f;
-    return (view.min.x - c.min.x) / range;
+    return NormalizedPosition(&Vector2::x);
 }
 
 void ScrollRect::SetHorizontalNormalizedPosition(float value) {
-    RectTransform* ct = content.get();
-    if (!ct) return;
-    Bounds view, c;
-    GetBounds(view, c);
-    const float range = (c.max.x - c.min.x) - (view.max.x - view.min.x);
-    if (range <= 0) return;
-    const float wantMin = view.min.x - value * range;
-    Vector2 p = ct->anchoredPosition();
-    p.x += wantMin - c.min.x;
-    const bool h = horizontal;
-    horizontal = true;
-    SetContentPosition(p);
-    horizontal = h;
-    velocity_.x = 0;
+    SetNormalizedPosition(&Vector2::x, horizontal, value);
 }
 
 } // namespace engine::ui

@@ -56,6 +56,8 @@ private:
     RectTransform* View() const;
     // Content and view extents in the view's units.
     void GetBounds(Bounds& view, Bounds& content) const;
+    float NormalizedPosition(float Vector2::*axis) const;
+    void SetNormalizedPosition(float Vector2::*axis, bool& enabled, float value);
     Vector2 CalculateOffset(Vector2 delta) const;
     Vector2 LocalPointer(const PointerEventData& e) const;
     void SetContentPosition(Vector2 position);
