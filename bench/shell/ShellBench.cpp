@@ -4,6 +4,7 @@
 //   build/release/bin/shell_bench
 
 #include "app/shell/MenuScene.h"
+#include "bench/support/ProcessStats.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Messenger.h"
 #include "engine/core/Singleton.h"
@@ -24,13 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long StatusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    const std::string k = key;
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(k, 0) == 0) return std::atol(line.c_str() + k.size());
-    return -1;
-}
+using bench_support::StatusKb;
 
 void UseScratchProfile() {
     const auto file = std::filesystem::temp_directory_path() / "lorra-shell-bench.sqlite";

@@ -4,6 +4,7 @@
 //   build/release/bin/shell_start_time
 
 #include "app/shell/MenuScene.h"
+#include "bench/support/ProcessStats.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/PreferenceStore.h"
@@ -35,13 +36,7 @@ double ProcessStart() {
     for (int i = 3; i <= 22; ++i) fields >> f;
     return std::atof(f.c_str()) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
-long StatusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    const std::string k = key;
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(k, 0) == 0) return std::atol(line.c_str() + k.size());
-    return -1;
-}
+using bench_support::StatusKb;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 //
 //   xvfb-run -a build/release/bin/ui_idle_cpu [seconds]
 #include "app/demo/Gallery.h"
+#include "bench/support/ProcessStats.h"
 #include "engine/backend/FrameLoop.h"
 #include "engine/core/Time.h"
 #include "engine/ui/DesktopUi.h"
@@ -21,13 +22,7 @@ double CpuSeconds() {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
-long StatusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    const std::string k = key;
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(k, 0) == 0) return std::atol(line.c_str() + k.size());
-    return -1;
-}
+using bench_support::StatusKb;
 } // namespace
 
 int main(int argc, char** argv) {
