@@ -112,6 +112,16 @@ private:
 template <bool InputHasMarks>
 std::u16string Parse(std::u16string_view s) {
     Builder<InputHasMarks> out(s.size());
+    // A sign that closes a syllable: joined to the consonant that was just broken off, or put in
+    // place of the last break and followed by a new one.
+    auto closeSyllable = [&out](char16_t u, std::ptrdiff_t n) {
+        if (out.IsBreak(n - 1) && out.Class(n - 2) == kBreakSyllableStart) {
+            out.JoinLastConsonant(u);
+        } else {
+            out.Place(u);
+            out.AppendBreak();
+        }
+    };
 
     for (char16_t u : s) {
         const std::ptrdiff_t n = out.n();
@@ -139,11 +149,8 @@ std::u16string Parse(std::u16string_view s) {
                 out.MakeJoiner(n - 3);
                 out.Place(u);
                 out.AppendBreak();
-            } else if (out.IsBreak(n - 1) && out.Class(n - 2) == kBreakSyllableStart) {
-                out.JoinLastConsonant(u);
             } else {
-                out.Place(u);
-                out.AppendBreak();
+                closeSyllable(u, n);
             }
             break;
         case kBreakStacker:
@@ -157,11 +164,8 @@ std::u16string Parse(std::u16string_view s) {
                 }
                 out.Place(u);
                 out.AppendBreak();
-            } else if (out.IsBreak(n - 1) && out.Class(n - 2) == kBreakSyllableStart) {
-                out.JoinLastConsonant(u);
             } else {
-                out.Place(u);
-                out.AppendBreak();
+                closeSyllable(u, n);
             }
             break;
         default:
