@@ -8,3 +8,7 @@ std::string VD_Profile::Locale() {
 void VD_Profile::Locale(std::string_view value) {
     SetStringValue("Locale", value);
 }
+
+bool VD_Profile::SignedIn() {
+    return !User().empty() && !Player().empty() && !AccessToken().empty();
+}

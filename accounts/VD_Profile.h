@@ -64,6 +64,9 @@ public:
     LORRA_PROFILE_BOOL(NeverAddReferee, "NeverAddReferee")
     LORRA_PROFILE_BOOL(IsTermsAndConditionsShowed, "IsTermsAndConditionsShowed")
 
+    // Signed in: "User", "Player" and "AccessToken" all non-empty.
+    static bool SignedIn();
+
     // An empty stored locale reads as the home country's.
     static std::string Locale();
     static void Locale(std::string_view value);

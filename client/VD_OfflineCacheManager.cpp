@@ -35,11 +35,6 @@ void debugLog(const std::string& text) {
     if (!VD_Config::bReleaseVersion) VD_Config::Log(VD_Redaction::Redact(text));
 }
 
-bool signedIn() {
-    return !VD_Profile::User().empty() && !VD_Profile::Player().empty() &&
-           !VD_Profile::AccessToken().empty();
-}
-
 void appendRecord(const std::string& path, const std::string& strData) {
     std::lock_guard lock(*lockFor(path));
     debugLog("Caching data to file : " + path);
@@ -89,7 +84,7 @@ void VD_OfflineCacheManager::AddToOfflineCache(std::string_view fileName,
 }
 
 void VD_OfflineCacheManager::SyncAllOfflineCaches() {
-    if (!PlayerProfile::NeedSync() || !signedIn()) return;
+    if (!PlayerProfile::NeedSync() || !VD_Profile::SignedIn()) return;
     VD_ClientUi::Current().ShowBusy();
     engine::Ref<VD_OfflineCacheManager> self(this);
     VD_Resource::CheckInternetConnection([self](const engine::HttpResult& result) {

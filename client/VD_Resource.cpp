@@ -201,6 +201,14 @@ void VD_Resource::AddAppDetails(Data& data) {
     data["bundle_code"] = bundleCode();
 }
 
+VD_Resource::Data VD_Resource::WithAppDetails(Data fields) {
+    Data data = Data::object();
+    AddAppDetails(data);
+    if (fields.is_object())
+        for (auto it = fields.begin(); it != fields.end(); ++it) data[it.key()] = *it;
+    return data;
+}
+
 std::string VD_Resource::SignJWT(const VD_JObject& claims, std::string_view key) {
     const std::string header = base64Url(R"({"alg":"HS256","typ":"JWT"})");
     const std::string payload = base64Url(vd_json::Dump(claims));
@@ -278,9 +286,10 @@ int VD_Resource::callBackUpdatePlayerInfo(const engine::HttpResult& result) {
         int code = -1;
         VD_JObject player = LoadJData(result.text(), code);
         if (code == 200) {
-            VD_Profile::Player(vd_json::Dump(player));
-            // The cached player's refresh and the banned check belong to the player record,
-            // which reads the stored "Player" text when it is built.
+            if (storePlayer)
+                storePlayer(player);
+            else
+                VD_Profile::Player(vd_json::Dump(player));
             VD_Events::FirePlayerRefreshEvent(true);
         } else {
             VD_ClientUi::Current().ShowMessage("Error", result.text(), VD_ClientUi::OK, 0, nullptr);

@@ -56,6 +56,8 @@ public:
     // The application fields, in order: app_id, app_key, secret_code, access_token,
     // random_seed, application_code, platform, bundle_code.
     static void AddAppDetails(Data& data);
+    // A request's fields: the application fields followed by `fields`.
+    static Data WithAppDetails(Data fields = Data::object());
     // The two signed headers "app_info" and "app_auth" (HS256 tokens).
     static void AddJWTAppInfo(Headers& headers);
     // An HS256 token of `claims` (compact JSON in their order) signed with `key`.
@@ -71,6 +73,9 @@ public:
     std::string GetlanguageCode();
     static int callBackDefault(const engine::HttpResult& result);
     int callBackUpdatePlayerInfo(const engine::HttpResult& result);
+    // What storing a player from a reply involves beyond writing "Player" (the cached player,
+    // the ban check) belongs to the account records, which install it here at start.
+    static inline std::function<void(const VD_JObject& player)> storePlayer;
 
     // Display shaping of Myanmar texts for the record's "mm" texts.
     static std::string ShapeForDisplay(std::string_view text);

@@ -47,9 +47,17 @@ void GlobalVariables::SetUser(Record user) {
     UserSlot() = {true, std::move(user)};
 }
 
-void GlobalVariables::ForgetAccountRecords() {
+void GlobalVariables::ForgetPlayer() {
     PlayerSlot() = {};
+}
+
+void GlobalVariables::ForgetUser() {
     UserSlot() = {};
+}
+
+void GlobalVariables::ForgetAccountRecords() {
+    ForgetPlayer();
+    ForgetUser();
 }
 
 std::string GlobalVariables::ConvertToZawgyi(std::string_view text) {

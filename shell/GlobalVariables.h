@@ -48,7 +48,9 @@ public:
     static void SetPlayer(Record player);
     static const Record& User();
     static void SetUser(Record user);
-    // Forgets the kept records, so the next read goes to the profile again.
+    // Forget the kept record(s), so the next read goes to the profile again.
+    static void ForgetPlayer();
+    static void ForgetUser();
     static void ForgetAccountRecords();
 
     // Every ASCII digit replaced by the Myanmar digit of the same value; all else unchanged.

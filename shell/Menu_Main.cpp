@@ -24,11 +24,6 @@ Menu_Main::Menu_Main() {
                     [this](int32_t c) { onMessageBoxCancelledClicked(c); });
 }
 
-bool Menu_Main::SignedIn() {
-    return !VD_Profile::User().empty() && !VD_Profile::Player().empty() &&
-           !VD_Profile::AccessToken().empty();
-}
-
 void Menu_Main::Started() {
     Menu::Started();
     const struct {
@@ -80,7 +75,7 @@ void Menu_Main::OnAndroidPermissionCallback(
 
 void Menu_Main::SetupMenu() {
     Menu::SetupMenu();
-    if (SignedIn())
+    if (VD_Profile::SignedIn())
         if (SoundManager* sound = SoundManager::instance()) sound->ResumeMusic();
 }
 

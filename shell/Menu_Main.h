@@ -54,9 +54,6 @@ public:
     void onMessageBoxOKClicked(int32_t code);
     void onMessageBoxCancelledClicked(int32_t code);
 
-    // A user is signed in when the profile holds a user, a player and an access token.
-    static bool SignedIn();
-
 private:
     VD_Event<const std::vector<AndroidPermissionRequestResult>&>::Id permissions_ = 0;
 };

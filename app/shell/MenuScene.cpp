@@ -1,5 +1,6 @@
 #include "app/shell/MenuScene.h"
 
+#include "accounts/VD_PlayerBase.h"
 #include "app/shell/MenuStart.h"
 #include "app/shell/ShellPrefabs.h"
 #include "app/shell/ShellWidgets.h"
@@ -34,6 +35,8 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     resources->AddComponent<InputManager>();
     // The client core's busy steps and messages now reach the shell's boxes.
     VD_ClientUi::Install(std::make_shared<ShellClientUi>());
+    // Player updates the client core stores also refresh the cached player and check for a ban.
+    VD_PlayerBase::InstallPlayerUpdates();
 
     GameObject* music = GameObject::Create("Music");
     music->SetActive(false);

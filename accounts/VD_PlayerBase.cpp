@@ -1,0 +1,135 @@
+#include "accounts/VD_PlayerBase.h"
+
+#include "accounts/PlayerProfile.h"
+#include "accounts/VD_Player.h"
+#include "accounts/VD_Profile.h"
+#include "accounts/VD_User.h"
+#include "client/VD_Events.h"
+#include "client/VD_OfflineCacheManager.h"
+#include "client/VD_Utility.h"
+#include "shell/Box_BusyIndicator.h"
+#include "shell/Box_Message.h"
+#include "shell/Box_Toast.h"
+#include "shell/GlobalVariables.h"
+
+#include <memory>
+
+namespace {
+
+void toast(const std::string& text) {
+    if (Box_Toast* box = Box_Toast::instance()) box->Show(text, false);
+}
+
+std::shared_ptr<VD_PlayerBase> carrierWith(VD_Resource::Callback callback) {
+    auto carrier = std::make_shared<VD_PlayerBase>();
+    if (callback) carrier->callbackCredits = std::move(callback);
+    return carrier;
+}
+
+} // namespace
+
+void VD_PlayerBase::SendSigned(std::string_view path, VD_Connector::Data body, Callback callback) {
+    Headers headers;
+    AddJWTAppInfo(headers);
+    auto carrier = carrierWith(std::move(callback));
+    Post(path, std::move(body), std::move(headers),
+         [carrier](const engine::HttpResult& r) { return carrier->callBackUpdateCredits(r); });
+}
+
+void VD_PlayerBase::AddCredits(int64_t amount, std::string_view id, std::string_view gameType,
+                               Callback callback) {
+    SendSigned("/v2/player/credits",
+               {{"credits_to_add", amount}, {"iap_id", id}, {"game_type", gameType}},
+               std::move(callback));
+}
+
+void VD_PlayerBase::AddGems(int64_t amount, std::string_view id, std::string_view gameType,
+                            Callback callback) {
+    SendSigned("/v2/player/gems",
+               {{"gems_to_add", amount}, {"iap_id", id}, {"game_type", gameType}},
+               std::move(callback));
+}
+
+void VD_PlayerBase::AddCustomDataField(std::string_view field, int32_t amount, Callback callback) {
+    SendSigned("/v2.1/player/custom_data/increase",
+               {{"amount", amount}, {"custom_data_field", field}}, std::move(callback));
+}
+
+void VD_PlayerBase::UpdateCustomDataField(std::string_view field, const VD_JObject& value,
+                                          Callback callback) {
+    SendSigned("/v2.1/player/custom_data", {{"custom_data_field", field}, {"data", value}},
+               std::move(callback));
+}
+
+void VD_PlayerBase::AddStringCustomDataField(std::string_view field, std::string_view value,
+                                             Callback callback) {
+    SendSigned("/v2.1/player/custom_data/string/increase",
+               {{"val", value}, {"custom_data_field", field}}, std::move(callback));
+}
+
+void VD_PlayerBase::RemoveStringCustomDataField(std::string_view field, std::string_view value,
+                                                Callback callback) {
+    SendSigned("/v2.1/player/custom_data/string/remove",
+               {{"val", value}, {"custom_data_field", field}}, std::move(callback));
+}
+
+void VD_PlayerBase::StorePlayer(const VD_JObject& player) {
+    VD_Profile::Player(vd_json::Dump(player));
+    GlobalVariables::SetPlayer(player);
+    if (VD_Player(player).is_banned) {
+        // The box has no button: a banned player stays behind it.
+        if (Box_Message* box = Box_Message::instance())
+            box->Show(nullptr, "ID_Warning", "ID_BannedMessage", MessageBoxType::NO_BUTTONS, 0,
+                      true);
+        VD_User::Logout();
+    }
+}
+
+void VD_PlayerBase::InstallPlayerUpdates() {
+    VD_Resource::storePlayer = &StorePlayer;
+}
+
+void VD_PlayerBase::AcceptBalanceReply(const engine::HttpResult& result) {
+    if (Box_BusyIndicator* busy = Box_BusyIndicator::instance()) busy->Hide();
+    int code = -1;
+    VD_JObject player = LoadJData(result.text(), code);
+    if (code == 200) {
+        StorePlayer(player);
+        VD_Events::FirePlayerRefreshEvent(true);
+    } else {
+        std::string message = LoadMessage(result.text());
+        toast(message.empty() ? result.text() : message);
+    }
+}
+
+int VD_PlayerBase::callBackUpdateCredits(const engine::HttpResult& result) {
+    if (result.hasError())
+        toast(result.error());
+    else
+        AcceptBalanceReply(result);
+    if (callbackCredits) callbackCredits(result);
+    return 0;
+}
+
+int VD_PlayerBase::callbackUpdateKeyValueField(const engine::HttpResult& result) {
+    try {
+        if (!result.hasError()) {
+            AcceptBalanceReply(result);
+        } else {
+            if (VD_User::LoggedIn()) {
+                PlayerProfile::NeedSync(true);
+                VD_JObject entry = {{"cache_type", "player_key_value"},
+                                    {"data", GlobalVariables::keyvalue_data
+                                                 ? *GlobalVariables::keyvalue_data
+                                                 : VD_JObject()}};
+                VD_OfflineCacheManager::AddToOfflineCache("player-key-value-caches.data",
+                                                          vd_json::Dump(entry));
+            }
+            toast(result.error());
+        }
+    } catch (...) {
+        // A failure while handling the reply must not keep the caller from hearing of it.
+    }
+    if (callBackMiddleware) callBackMiddleware(result);
+    return 0;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The client's world against an in-test server, with the shell's real message box, toast and
+// busy indicator on a canvas (texts from the app's own tables), for the account records.
+
+#include "accounts/PlayerProfile.h"
+#include "accounts/VD_PlayerBase.h"
+#include "accounts/VD_User.h"
+#include "app/shell/ShellArt.h"
+#include "app/shell/ShellPrefabs.h"
+#include "engine/core/Messenger.h"
+#include "engine/ui/Canvas.h"
+#include "shell/GlobalVariables.h"
+#include "tests/client/ClientHttpFixture.h"
+#include "text/Localisation.h"
+#include "text/UI_FontManager.h"
+
+#include <string>
+
+namespace accounts_test {
+
+class AccountsFixture : public client_test::ClientHttpFixture {
+protected:
+    void SetUp() override {
+        ClientHttpFixture::SetUp();
+        engine::Messenger::Cleanup();
+        GlobalVariables::ForgetAccountRecords();
+        GlobalVariables::bShowingPopupBox = false;
+        GlobalVariables::keyvalue_data.reset();
+        PlayerProfile::Language("English");
+        std::string error;
+        ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
+        auto* texts = engine::GameObject::Create("Texts");
+        texts->AddComponent<Localisation>(art.languageConfig, art.platformConfig);
+        auto* fonts = texts->AddComponent<UI_FontManager>();
+        fonts->fontUnicode = art.fontUnicode;
+        fonts->fontMyanmar = art.fontMyanmar;
+        engine::GameObject* root = engine::ui::Canvas::Create("Boxes")->gameObject();
+        root->SetActive(false);
+        messageBox = app::ShellPrefabs::MessageBox(root, art);
+        toast = app::ShellPrefabs::Toast(root, art);
+        busy = app::ShellPrefabs::BusyIndicator(root, art);
+        root->SetActive(true);
+        VD_PlayerBase::InstallPlayerUpdates();
+        VD_User::refreshConfigurations = [this](bool force) { refreshes.push_back(force); };
+    }
+    void TearDown() override {
+        VD_Resource::storePlayer = nullptr;
+        VD_User::refreshConfigurations = nullptr;
+        GlobalVariables::ForgetAccountRecords();
+        GlobalVariables::keyvalue_data.reset();
+        ClientHttpFixture::TearDown();
+        engine::Messenger::Cleanup();
+    }
+
+    // Requests that reach nobody: a port where nothing listens.
+    void GoOffline() { config->productionHost = config->sandboxHost = "http://127.0.0.1:1"; }
+
+    // Frames until `calls` callbacks have come and nothing is in flight.
+    void Settle(const int& calls, int expected) {
+        ASSERT_TRUE(RunUntil([&] { return calls >= expected && http->inFlight() == 0; }));
+    }
+
+    // A box is up once it has faded fully in.
+    bool Up(const HUDBox* box) {
+        runner.RunFor(0.6);
+        return box->curAlpha == 1.0f;
+    }
+
+    std::string ToastText() const { return toast->txtToast ? toast->txtToast->Text() : ""; }
+    std::string BoxTitle() const { return messageBox->txtTitle->Text(); }
+    std::string BoxText() const { return messageBox->txtDescription->Text(); }
+
+    app::ShellArt art;
+    Box_Message* messageBox = nullptr;
+    Box_Toast* toast = nullptr;
+    Box_BusyIndicator* busy = nullptr;
+    std::vector<bool> refreshes;
+};
+
+} // namespace accounts_test

@@ -1,0 +1,329 @@
+// The player record, its signed balance and counter requests, the balance, player-info and
+// key-value replies with the ban check, and the client core's player-update reply.
+#include "accounts/VD_Player.h"
+
+#include "accounts/PlayerProfile.h"
+#include "accounts/VD_Combinations.h"
+#include "accounts/VD_PlayerBase.h"
+#include "accounts/VD_Profile.h"
+#include "client/VD_Events.h"
+#include "client/VD_OfflineCacheManager.h"
+#include "engine/core/Application.h"
+#include "tests/accounts/AccountsFixture.h"
+#include "tests/client/JwtCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+using accounts_test::AccountsFixture;
+using client_test::Seen;
+using client_test::Verify;
+
+class PlayerTest : public AccountsFixture {
+protected:
+    void SetUp() override {
+        AccountsFixture::SetUp();
+        VD_Profile::User(R"({"_id":{"$oid":"u-1"}})");
+        VD_Profile::Player(R"({"_id":{"$oid":"p-1"},"credits":10})");
+        VD_Profile::AccessToken("tok-5");
+        VD_Profile::AppSecret("app-secret-1");
+        VD_Events::onPlayerRefresh.Add([this](bool v) { refreshed += v; });
+    }
+    VD_Resource::Callback Count(int& calls) {
+        return [&calls](const engine::HttpResult&) { return ++calls; };
+    }
+    // No request of the app is answered by the key-value handler: a plain one stands in.
+    void SendKeyValue(int& calls) {
+        auto carrier = std::make_shared<VD_PlayerBase>();
+        carrier->callBackMiddleware = Count(calls);
+        VD_Resource::Get("/kv", std::nullopt, [carrier](const engine::HttpResult& r) {
+            return carrier->callbackUpdateKeyValueField(r);
+        });
+    }
+    int refreshed = 0;
+};
+
+struct SignedCase {
+    const char* name;
+    std::function<void(VD_Resource::Callback)> send;
+    const char* path;
+    std::map<std::string, std::string> body;
+};
+
+class SignedRequests : public PlayerTest, public ::testing::WithParamInterface<SignedCase> {};
+
+TEST_P(SignedRequests, CarryTheSignedHeadersInPlaceOfTheAppFields) {
+    const SignedCase& c = GetParam();
+    int calls = 0;
+    c.send(Count(calls));
+    Settle(calls, 1);
+    Seen s = Last();
+    EXPECT_EQ(s.method, "POST");
+    EXPECT_EQ(s.path, c.path);
+    for (const auto& [name, value] : c.body) EXPECT_EQ(s.param(name), value) << name;
+    EXPECT_EQ(s.param("app_key"), "<absent>");
+    EXPECT_EQ(s.param("access_token"), "<absent>");
+    auto info = Verify(s.header("app_info"), "SECRET-code-42");
+    ASSERT_TRUE(info);
+    EXPECT_EQ((*info)["app_key"], "APPKEY-9f8e7d");
+    auto auth = Verify(s.header("app_auth"), "app-secret-1");
+    ASSERT_TRUE(auth);
+    EXPECT_EQ((*auth)["access_token"], "tok-5");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Updates, SignedRequests,
+    ::testing::Values(
+        SignedCase{
+            "Credits",
+            [](auto cb) { VD_PlayerBase::AddCredits(5000000000LL, "facebook_share", "kids", cb); },
+            "/v2/player/credits",
+            {{"credits_to_add", "5000000000"},
+             {"iap_id", "facebook_share"},
+             {"game_type", "kids"}}},
+        SignedCase{"Gems",
+                   [](auto cb) { VD_PlayerBase::AddGems(-3, "g", "kids", cb); },
+                   "/v2/player/gems",
+                   {{"gems_to_add", "-3"}, {"iap_id", "g"}}},
+        SignedCase{"Counter",
+                   [](auto cb) { VD_PlayerBase::AddCustomDataField("share_count", 1, cb); },
+                   "/v2.1/player/custom_data/increase",
+                   {{"amount", "1"}, {"custom_data_field", "share_count"}}},
+        SignedCase{"Value",
+                   [](auto cb) {
+                       VD_PlayerBase::UpdateCustomDataField("level", VD_JObject{{"n", 3}}, cb);
+                   },
+                   "/v2.1/player/custom_data",
+                   {{"custom_data_field", "level"}, {"data", R"({"n":3})"}}},
+        SignedCase{"AddText",
+                   [](auto cb) { VD_PlayerBase::AddStringCustomDataField("songs", "a&b", cb); },
+                   "/v2.1/player/custom_data/string/increase",
+                   {{"val", "a&b"}, {"custom_data_field", "songs"}}},
+        SignedCase{"RemoveText",
+                   [](auto cb) { VD_PlayerBase::RemoveStringCustomDataField("songs", "a", cb); },
+                   "/v2.1/player/custom_data/string/remove",
+                   {{"val", "a"}, {"custom_data_field", "songs"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerTest, ABalanceReplyReplacesThePlayerEverywhere) {
+    GlobalVariables::Player(); // kept from the old text
+    RespondWith(R"({"code":200,"message":{"_id":{"$oid":"p-1"},"credits":15,
+                    "custom_data":{"share_count":1}}})");
+    int calls = 0;
+    VD_PlayerBase::AddCustomDataField("share_count", 1, Count(calls));
+    Settle(calls, 1);
+    EXPECT_EQ(VD_Player::Player()->credits, 15);
+    EXPECT_EQ(VD_Player::Player()->custom_data["share_count"], 1);
+    EXPECT_EQ(GlobalVariables::Player()["credits"], 15);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_FALSE(Up(messageBox));
+}
+
+TEST_F(PlayerTest, ABannedPlayerIsSignedOutBehindABoxWithoutButtons) {
+    RespondWith(R"({"code":200,"message":{"_id":{"$oid":"p-1"},"is_banned":true}})");
+    VD_PlayerBase::AddCredits(1, "x", "kids"); // without a callback: the handler's effects alone
+    ASSERT_TRUE(RunUntil([&] { return refreshed == 1; }));
+    EXPECT_TRUE(Up(messageBox));
+    EXPECT_EQ(BoxTitle(), "Warning");
+    EXPECT_EQ(BoxText(), "This account has been blocked. Please contact us for help.");
+    EXPECT_FALSE(messageBox->btnEnter->gameObject()->activeSelf());
+    // The logout goes out and, answered, ends the sign-in.
+    RespondWith(R"({"code":200,"message":"Signed out"})");
+    ASSERT_TRUE(RunUntil([&] { return VD_Profile::Player().empty(); }));
+    EXPECT_EQ(Last().path, "/user/logout");
+    EXPECT_FALSE(VD_Profile::SignedIn());
+    runner.RunFor(10);
+    EXPECT_TRUE(Up(messageBox)); // it stays up
+}
+
+struct RefusedCase {
+    const char* name;
+    const char* body;
+    int status;
+    const char* toast; // "" for the whole reply text
+};
+
+class RefusedBalance : public PlayerTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedBalance, ShowsAToastAndKeepsThePlayer) {
+    const RefusedCase& c = GetParam();
+    RespondWith(c.body, c.status);
+    int calls = 0;
+    VD_PlayerBase::AddCredits(-100, "buy", "kids", Count(calls));
+    Settle(calls, 1);
+    EXPECT_TRUE(Up(toast));
+    if (std::string(c.toast).empty())
+        EXPECT_EQ(ToastText(), c.body);
+    else
+        EXPECT_NE(ToastText().find(c.toast), std::string::npos) << ToastText();
+    EXPECT_EQ(VD_Player::Player()->credits, 10);
+    EXPECT_EQ(refreshed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, RefusedBalance,
+    ::testing::Values(RefusedCase{"WithMessage", R"({"code":400,"message":"Not enough credits"})",
+                                  200, "Not enough credits"},
+                      RefusedCase{"WithoutMessage", R"({"code":400,"reason":"limit"})", 200, ""},
+                      RefusedCase{"NotJson", "Service Unavailable", 200, ""},
+                      // A status of 500 is a failed transfer: its error text is shown.
+                      RefusedCase{"ServerError", R"({"code":500})", 500, "500"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerTest, ABalanceUpdateWithoutAConnectionOnlyShowsTheError) {
+    GoOffline();
+    busy->Show();
+    int calls = 0;
+    VD_PlayerBase::AddGems(1, "g", "kids", Count(calls));
+    Settle(calls, 1);
+    EXPECT_TRUE(Up(toast));
+    EXPECT_FALSE(ToastText().empty());
+    EXPECT_TRUE(Up(busy)); // left as it was
+    EXPECT_EQ(VD_Player::Player()->credits, 10);
+}
+
+TEST_F(PlayerTest, PlayerInfoRequestsAndTheirReplies) {
+    RespondWith(R"({"code":200,"message":{"_id":{"$oid":"p-2"},"nickname":"Ko"}})");
+    int calls = 0;
+    VD_Player::GetPlayerInfo("p-2", Count(calls));
+    Settle(calls, 1);
+    EXPECT_EQ(Last().method, "GET");
+    EXPECT_EQ(Last().param("player_id"), "p-2");
+    EXPECT_EQ(Last().param("app_id"), "app-17");
+    EXPECT_EQ(VD_Player::ID(), "p-2");
+    EXPECT_EQ(GlobalVariables::Player()["nickname"], "Ko");
+    EXPECT_EQ(refreshed, 1);
+
+    RespondWith(R"({"code":404,"message":"ID_Warning"})");
+    VD_Player::UpdateUserInfo("Female", "Mya", Count(calls));
+    Settle(calls, 2);
+    EXPECT_EQ(Last().path, "/player");
+    EXPECT_EQ(Last().param("gender"), "Female");
+    EXPECT_EQ(Last().param("nickname"), "Mya");
+    ASSERT_TRUE(Up(messageBox));
+    EXPECT_EQ(BoxTitle(), "Error");
+    EXPECT_EQ(BoxText(), "ID_Warning"); // shown as it came, not looked up
+    EXPECT_TRUE(messageBox->btnEnter->gameObject()->activeSelf());
+    EXPECT_EQ(messageBox->returnedCode, -1);
+    EXPECT_EQ(VD_Player::ID(), "p-2");
+}
+
+TEST_F(PlayerTest, APlayerInfoFailureShowsTheErrorText) {
+    GoOffline();
+    int calls = 0;
+    VD_Player::GetPlayerInfo("p-2", Count(calls));
+    Settle(calls, 1);
+    ASSERT_TRUE(Up(messageBox));
+    EXPECT_EQ(BoxTitle(), "Error");
+    EXPECT_FALSE(BoxText().empty());
+}
+
+TEST_F(PlayerTest, AFailedKeyValueUpdateIsKeptOfflineForASignedInUser) {
+    GlobalVariables::keyvalue_data = VD_JObject{{"level", 4}};
+    GoOffline();
+    auto file = std::filesystem::path(engine::Application::persistentDataPath()) /
+                "player-key-value-caches.data";
+    for (bool signedIn : {false, true}) {
+        if (!signedIn)
+            VD_Profile::AccessToken("");
+        else
+            VD_Profile::AccessToken("tok-5");
+        int calls = 0;
+        SendKeyValue(calls);
+        Settle(calls, 1);
+        EXPECT_TRUE(Up(toast));
+        EXPECT_EQ(PlayerProfile::NeedSync(), signedIn);
+    }
+    ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(file); }));
+    EXPECT_EQ(VD_OfflineCacheManager::ReadRecords(file),
+              std::vector<std::string>{R"({"cache_type":"player_key_value","data":{"level":4}})"});
+}
+
+TEST_F(PlayerTest, AKeyValueReplyIsJudgedAsABalanceReply) {
+    RespondWith(R"({"code":200,"message":{"_id":"p-1","credits":99}})");
+    int calls = 0;
+    SendKeyValue(calls);
+    Settle(calls, 1);
+    EXPECT_EQ(VD_Player::Player()->credits, 99);
+    EXPECT_EQ(refreshed, 1);
+}
+
+TEST_F(PlayerTest, TheClientCoresPlayerUpdateRunsTheBanCheckToo) {
+    RespondWith(R"({"code":200,"message":{"_id":"p-1","is_banned":"true","name":"B"}})");
+    VD_Resource r;
+    int forwarded = 0;
+    std::string cachedThen;
+    r.callbackMiddlewarePlayer = [&](const engine::HttpResult&) {
+        cachedThen = GlobalVariables::Player().value("name", "");
+        return ++forwarded;
+    };
+    VD_Resource::Get("/player", std::nullopt, [&r](const engine::HttpResult& res) {
+        return r.callBackUpdatePlayerInfo(res);
+    });
+    Settle(forwarded, 1);
+    EXPECT_EQ(cachedThen, "B");
+    EXPECT_TRUE(Up(messageBox));
+    EXPECT_EQ(refreshed, 1);
+    ASSERT_TRUE(RunUntil([&] { return Last().path == "/user/logout"; }));
+}
+
+TEST_F(PlayerTest, OtherRequestsGoToTheCallerAlone) {
+    int calls = 0;
+    VD_Player::GetPlayers(2, 30, Count(calls));
+    VD_Combinations::CheckApplication(18, 2, 18, "all", Count(calls));
+    VD_Combinations::GetAllLeaderboards("mm", Count(calls));
+    Settle(calls, 3);
+    auto seen = Requests();
+    ASSERT_EQ(seen.size(), 3u);
+    std::map<std::string, Seen> byPath;
+    for (auto& s : seen) byPath[s.path] = s;
+    EXPECT_EQ(byPath["/players"].param("page_index"), "2");
+    EXPECT_EQ(byPath["/players"].param("count_per_page"), "30");
+    const Seen& check = byPath["/combination/check_application"];
+    EXPECT_EQ(check.method, "GET");
+    EXPECT_EQ(check.param("hours_difference_daily_bonus"), "18");
+    EXPECT_EQ(check.param("hours_difference_hourly_bonus"), "2");
+    EXPECT_EQ(check.param("hours_difference_daily_quest"), "18");
+    EXPECT_EQ(check.param("country_code"), "all");
+    EXPECT_EQ(byPath["/combination/leaderboards"].param("country_code"), "mm");
+    EXPECT_EQ(refreshed, 0); // nobody stored anything
+}
+
+TEST(PlayerRecord, ReadsItsFieldsAndWritesItsForms) {
+    VD_Player p(nlohmann::ordered_json::parse(R"({"_id":"p-9","user_id":"u","fb_id":"f",
+        "name":"N","nickname":"K","gender":"Male","email":"e","role":"kid",
+        "status_message":"hi","credits":2147483648,"gems":"12","images":{"profile_icon_url_100":"i"},
+        "fb_profile":{"cover":{"s":1}},"custom_data":{"invite_count":2},"is_banned":1,
+        "country_code":"mm"})"));
+    EXPECT_EQ(p.my_id, "p-9");
+    EXPECT_EQ(p.role, "kid");
+    EXPECT_EQ(p.credits, 0); // beyond 32 bits
+    EXPECT_EQ(p.gems, 12);
+    EXPECT_EQ(p.images["profile_icon_url_100"], "i");
+    EXPECT_EQ(p.cover["s"], 1);
+    EXPECT_EQ(p.custom_data["invite_count"], 2);
+    EXPECT_FALSE(p.is_banned);     // 1 is not a boolean text
+    EXPECT_EQ(p.country_code, ""); // never read
+    EXPECT_EQ(p.toJsonMinify().dump(), R"({"_id":"p-9","user_id":"u","fb_id":"f","name":"N"})");
+    p.credits = 20;
+    EXPECT_TRUE(p.HasEnoughCredits(20));
+    EXPECT_FALSE(p.HasEnoughCredits(21));
+    p.credits = 5000000000LL;
+    EXPECT_EQ(p.toJson()["credits"].get<int64_t>(), 5000000000LL);
+}
+
+TEST_F(PlayerTest, NoStoredPlayerMeansNoneAndNoID) {
+    VD_Profile::Player("");
+    EXPECT_FALSE(VD_Player::Player());
+    EXPECT_EQ(VD_Player::ID(), "");
+    VD_Profile::Player("[1]");
+    EXPECT_FALSE(VD_Player::Player());
+}
+
+} // namespace
