@@ -1,6 +1,8 @@
-// Arbitrary reply bodies through the envelope readers, both record SetData forms, the field
-// readers, the permission reply reader and the log redaction: none may crash, hang or leak.
+// Arbitrary reply bodies through the envelope readers, both record SetData forms, the user and
+// player records, the field readers, the permission reply reader and the log redaction: none may crash, hang or leak.
 #include "accounts/PlayerProfile.h"
+#include "accounts/VD_Player.h"
+#include "accounts/VD_User.h"
 #include "client/VD_Events.h"
 #include "client/VD_Redaction.h"
 #include "client/VD_Resource.h"
@@ -64,7 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         readFields(*whole);
         VD_Resource r;
         r.SetData(*whole);
+        // A sign-in reply's members, as the account records read them.
+        VD_User user(VD_Utility::ParseHashtable(*whole, "user"));
+        VD_Player player(VD_Utility::ParseHashtable(*whole, "player"));
+        (void)user.toPlayer().toJson();
+        (void)player.toJsonMinify();
     }
+    VD_User messageUser(object);
+    VD_Player messagePlayer(object);
     if (auto whole = vd_json::ParseTable(body)) readFields(*whole);
     (void)VD_Utility::TryParseDate(body);
     (void)VD_Events::ReadPermissionReply(body);
