@@ -39,10 +39,6 @@ void toast(const std::string& text) {
     if (Box_Toast* box = Box_Toast::instance()) box->Show(text, false);
 }
 
-void debugLog(std::string_view text) {
-    VD_Config::Log(VD_Redaction::Redact(text));
-}
-
 } // namespace
 
 void VD_User::SetData(const VD_JObject& data) {
@@ -206,7 +202,7 @@ int VD_User::HandleSignIn(const engine::HttpResult& result, SignInKind kind) {
         if (signIn)
             engine::Log::Info(VD_Redaction::Redact(result.error()));
         else
-            debugLog(result.error());
+            VD_Redaction::DebugLog(result.error());
     } else if (auto root = vd_json::ParseObjectModel(result.text()); root && root->is_object()) {
         if (root->contains("user") && root->contains("player") && root->contains("code")) {
             if (VD_Utility::ParseInt(*root, "code") == 200) {
@@ -265,7 +261,7 @@ int VD_User::callBackUpdateUserInfo(const engine::HttpResult& result) {
 
 int VD_User::callbackLogout(const engine::HttpResult& result) {
     if (result.hasError()) {
-        debugLog(result.error());
+        VD_Redaction::DebugLog(result.error());
         return 0;
     }
     int code = -1;

@@ -73,10 +73,6 @@ std::string generalNow() {
     return date::format("%m/%d/%Y %H:%M:%S", now);
 }
 
-void debugLog(std::string_view text) {
-    if (!VD_Config::bReleaseVersion) VD_Config::Log(VD_Redaction::Redact(text));
-}
-
 std::string queryPart(const std::optional<VD_Connector::Data>& data) {
     std::string out;
     if (!data || !data->is_object()) return out;
@@ -219,18 +215,18 @@ engine::Sequence VD_Connector::Send(HttpRequest request, Callback callbackFuncti
                                       warnOnError](const engine::HttpResult& result) {
         shared->done = true;
         if (!shared->alive) return;
-        if (!logLine.empty()) debugLog(logLine);
+        if (!logLine.empty()) VD_Redaction::DebugLog(logLine);
         if (result.hasError() && !VD_Config::bReleaseVersion) {
             std::string line = (logErrorPrefix ? "Error: " : "") + result.error();
             if (warnOnError)
                 engine::Log::Warning(VD_Redaction::Redact(line));
             else
-                debugLog(line);
+                VD_Redaction::DebugLog(line);
         }
         if (callbackFunction)
             callbackFunction(result);
         else if (logNoCallback)
-            debugLog("Data retrieved : ");
+            VD_Redaction::DebugLog("Data retrieved : ");
     });
     // A named awaiter: this compiler destroys a temporary one twice.
     engine::WaitUntil finished{[shared] { return shared->done; }};
@@ -254,7 +250,7 @@ engine::Sequence VD_Connector::HttpASyncCallDirect(JM_HttpType type, std::string
             setHeader(request.headers, kOverride, "PUT");
         } else if (type == JM_HttpType::DELETE) {
             setHeader(request.headers, kOverride, "DELETE");
-            debugLog("Adding header in Delete");
+            VD_Redaction::DebugLog("Adding header in Delete");
         } else if (headers) {
             for (const auto& [name, value] : *headers) request.headers.emplace_back(name, value);
         }
@@ -276,7 +272,7 @@ engine::Sequence VD_Connector::HttpASyncCallDirect(JM_HttpType type, std::string
     request.headers.emplace_back("Content-Type", std::string(kFormType));
     if (type == JM_HttpType::DELETE) {
         setHeader(request.headers, kOverride, "DELETE");
-        debugLog("Adding header in Delete");
+        VD_Redaction::DebugLog("Adding header in Delete");
     } else if (type == JM_HttpType::PUT) {
         setHeader(request.headers, kOverride, "PUT");
     } else {
@@ -339,7 +335,7 @@ engine::Sequence VD_Connector::HttpASyncCall(ServerType serverType, JM_HttpType 
         request.body = FormText(data);
         request.headers.emplace_back("Content-Type", std::string(kFormType));
     }
-    debugLog(std::string(JM_HttpTypeName(type)) + " : " + engine::WithoutQuery(url));
+    VD_Redaction::DebugLog(std::string(JM_HttpTypeName(type)) + " : " + engine::WithoutQuery(url));
     return Send(std::move(request), std::move(callbackFunction), "", false, false, false);
 }
 

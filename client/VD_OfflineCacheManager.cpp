@@ -31,22 +31,18 @@ std::shared_ptr<std::mutex> lockFor(const std::string& path) {
     return m;
 }
 
-void debugLog(const std::string& text) {
-    if (!VD_Config::bReleaseVersion) VD_Config::Log(VD_Redaction::Redact(text));
-}
-
 void appendRecord(const std::string& path, const std::string& strData) {
     std::lock_guard lock(*lockFor(path));
-    debugLog("Caching data to file : " + path);
+    VD_Redaction::DebugLog("Caching data to file : " + path);
     if (VD_CacheManager::IsFileExist(path)) {
-        debugLog("File Already exist " + path);
+        VD_Redaction::DebugLog("File Already exist " + path);
         for (const std::string& line : VD_OfflineCacheManager::ReadRecords(path))
             if (!line.empty() && line.find(strData) != std::string::npos) {
-                debugLog("Field already in there! " + line + " : " + strData);
+                VD_Redaction::DebugLog("Field already in there! " + line + " : " + strData);
                 return;
             }
     }
-    debugLog("Writing new field! " + strData);
+    VD_Redaction::DebugLog("Writing new field! " + strData);
     engine::Files::AppendLine(path, strData + ",");
 }
 
@@ -98,7 +94,7 @@ int VD_OfflineCacheManager::CallBackSyncOfflineCachesCheckInternet(
     const engine::HttpResult& result) {
     if (result.hasError()) {
         VD_ClientUi::Current().HideBusy();
-        debugLog("No internet connection!");
+        VD_Redaction::DebugLog("No internet connection!");
         return 0;
     }
     for (const std::string& name : fileNames) {
@@ -107,12 +103,12 @@ int VD_OfflineCacheManager::CallBackSyncOfflineCachesCheckInternet(
         if (IsFileExist(path)) {
             for (const std::string& line : ReadRecords(path)) {
                 if (line.empty()) {
-                    debugLog("Cache parsing error");
+                    VD_Redaction::DebugLog("Cache parsing error");
                     continue;
                 }
                 auto record = vd_json::ParseObjectModel(line);
                 if (!record || !record->is_object()) {
-                    debugLog("Cache parsing error");
+                    VD_Redaction::DebugLog("Cache parsing error");
                     continue;
                 }
                 // Where each kind is sent again is not settled; its kind is read.

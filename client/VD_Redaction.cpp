@@ -130,3 +130,7 @@ std::string VD_Redaction::Redact(std::string_view text) {
     for (const auto& s : secrets) replaceAll(out, s);
     return out;
 }
+
+void VD_Redaction::DebugLog(std::string_view text) {
+    if (!VD_Config::bReleaseVersion) VD_Config::Log(Redact(text));
+}

@@ -14,6 +14,9 @@ public:
     // "eyJ..."), and the configured secret values themselves.
     static std::string Redact(std::string_view text);
 
+    // A debug line with its secrets taken out; nothing, and no redaction work, in release builds.
+    static void DebugLog(std::string_view text);
+
     // True for the names whose values are secrets ("access_token", "password", ...).
     static bool IsSecretName(std::string_view name);
 };

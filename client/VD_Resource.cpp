@@ -273,8 +273,7 @@ std::string VD_Resource::LoadMessage(std::string_view strContent) {
 }
 
 int VD_Resource::callBackDefault(const engine::HttpResult& result) {
-    if (VD_Config::bReleaseVersion) return 0;
-    VD_Config::Log(VD_Redaction::Redact(result.hasError() ? result.error() : result.text()));
+    VD_Redaction::DebugLog(result.hasError() ? result.error() : result.text());
     return 0;
 }
 
