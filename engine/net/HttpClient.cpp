@@ -19,12 +19,6 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-    auto* r = static_cast<std::string*>(user);
-    r->append(data, size * count);
-    return size * count;
-}
-
 struct HeaderSink {
     HttpHeaders* headers;
 };
@@ -97,8 +91,8 @@ std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request, HttpCallback
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer_.data());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t->result_.body_);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t->result_.headers_);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -156,6 +150,21 @@ std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request, HttpCallback
     curl_multi_add_handle(multi_, easy);
     transfers_.push_back(t);
     return t;
+}
+
+size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<HttpTransfer*>(user);
+    std::string& body = t->result_.body_;
+    if (body.empty()) {
+        // One allocation for a body of announced length, instead of a copy at every doubling;
+        // an announced length is only a hint, so a large one is not trusted up front.
+        constexpr curl_off_t kMaxReserve = 64 << 20;
+        curl_off_t length = -1;
+        curl_easy_getinfo(t->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0 && length <= kMaxReserve) body.reserve(static_cast<size_t>(length));
+    }
+    body.append(data, size * count);
+    return size * count;
 }
 
 void HttpClient::Finish(HttpTransfer& t, int curlCode) {

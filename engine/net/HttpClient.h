@@ -109,6 +109,7 @@ public:
     const Settings& settings() const { return settings_; }
 
 private:
+    static size_t OnBody(char* data, size_t size, size_t count, void* user);
     void Finish(HttpTransfer& t, int curlCode);
 
     Settings settings_;
