@@ -169,8 +169,8 @@ class SoundEffectsTest : public SoundManagerTest {
 protected:
     void SetUp() override {
         SoundManagerTest::SetUp();
-        dir = std::filesystem::path(::testing::TempDir()) / "lorra_sfx";
-        std::filesystem::remove_all(dir);
+        // A folder of its own: the cases run side by side in separate processes.
+        dir = folder.path();
         std::filesystem::create_directories(dir / "MusicAndSFXs/SFXs");
         WriteWav(dir / "MusicAndSFXs/SFXs/SFX_Correct.wav", 4800);
         GameResources::resourceDir = dir.string();
@@ -178,7 +178,6 @@ protected:
     void TearDown() override {
         GameResources::SFXs = {};
         GameResources::resourceDir.clear();
-        std::filesystem::remove_all(dir);
         SoundManagerTest::TearDown();
     }
     SoundManager* MakeWithPool() {
@@ -193,6 +192,7 @@ protected:
                                           }};
         return sound;
     }
+    testing_support::TempFolder folder;
     std::filesystem::path dir;
     engine::ObjectPool* pool = nullptr;
 };
