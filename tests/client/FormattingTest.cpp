@@ -169,7 +169,9 @@ TEST(ShuffleTest, KeepsTheElementsAndReordersThem) {
     for (int i = 0; i < 20; ++i) original[static_cast<size_t>(i)] = i;
     bool moved = false;
     std::vector<int> firstSeen(20, 0);
-    for (int round = 0; round < 200; ++round) {
+    // Enough rounds that a fair draw leaves an element never first with odds below 1e-40
+    // (with 200 it happened about once in 1,400 runs).
+    for (int round = 0; round < 2000; ++round) {
         auto list = original;
         VD_Extensions::Shuffle(list);
         moved |= list != original;
