@@ -4,17 +4,10 @@
 #include "client/VD_Events.h"
 #include "client/VD_Utility.h"
 #include "shell/Box_Message.h"
-#include "shell/GlobalVariables.h"
 
 #include <memory>
 
 namespace {
-
-VD_Connector::Callback carriedBy(std::shared_ptr<VD_Player> carrier) {
-    return [carrier = std::move(carrier)](const engine::HttpResult& r) {
-        return carrier->callBackPlayerInfo(r);
-    };
-}
 
 void showError(const std::string& text) {
     if (Box_Message* box = Box_Message::instance())
@@ -75,13 +68,14 @@ void VD_Player::UpdateUserInfo(std::string_view gender, std::string_view nicknam
     auto carrier = std::make_shared<VD_Player>(Player().value_or(VD_Player()));
     carrier->callBackMiddleware = std::move(callback);
     Post("/player", WithAppDetails({{"gender", gender}, {"nickname", nickname}}),
-         carriedBy(std::move(carrier)));
+         CarriedBy(std::move(carrier), &VD_Player::callBackPlayerInfo));
 }
 
 void VD_Player::GetPlayerInfo(std::string_view playerId, Callback callback) {
     auto carrier = std::make_shared<VD_Player>();
     carrier->callBackMiddleware = std::move(callback);
-    Get("/player", WithAppDetails({{"player_id", playerId}}), carriedBy(std::move(carrier)));
+    Get("/player", WithAppDetails({{"player_id", playerId}}),
+        CarriedBy(std::move(carrier), &VD_Player::callBackPlayerInfo));
 }
 
 void VD_Player::GetPlayers(int32_t pageIndex, int32_t countPerPage, Callback callback) {
@@ -96,8 +90,7 @@ int VD_Player::callBackPlayerInfo(const engine::HttpResult& result) {
         int code = -1;
         VD_JObject player = LoadJData(result.text(), code);
         if (code == 200) {
-            VD_Profile::Player(vd_json::Dump(player));
-            GlobalVariables::SetPlayer(player);
+            KeepPlayer(player);
             VD_Events::FirePlayerRefreshEvent(true);
         } else {
             // A JSON reply shows its message; any other text shows as it came.

@@ -16,10 +16,6 @@
 
 namespace {
 
-void toast(const std::string& text) {
-    if (Box_Toast* box = Box_Toast::instance()) box->Show(text, false);
-}
-
 std::shared_ptr<VD_PlayerBase> carrierWith(VD_Resource::Callback callback) {
     auto carrier = std::make_shared<VD_PlayerBase>();
     if (callback) carrier->callbackCredits = std::move(callback);
@@ -31,9 +27,8 @@ std::shared_ptr<VD_PlayerBase> carrierWith(VD_Resource::Callback callback) {
 void VD_PlayerBase::SendSigned(std::string_view path, VD_Connector::Data body, Callback callback) {
     Headers headers;
     AddJWTAppInfo(headers);
-    auto carrier = carrierWith(std::move(callback));
     Post(path, std::move(body), std::move(headers),
-         [carrier](const engine::HttpResult& r) { return carrier->callBackUpdateCredits(r); });
+         CarriedBy(carrierWith(std::move(callback)), &VD_PlayerBase::callBackUpdateCredits));
 }
 
 void VD_PlayerBase::AddCredits(int64_t amount, std::string_view id, std::string_view gameType,
@@ -73,9 +68,13 @@ void VD_PlayerBase::RemoveStringCustomDataField(std::string_view field, std::str
                {{"val", value}, {"custom_data_field", field}}, std::move(callback));
 }
 
-void VD_PlayerBase::StorePlayer(const VD_JObject& player) {
+void VD_PlayerBase::KeepPlayer(const VD_JObject& player) {
     VD_Profile::Player(vd_json::Dump(player));
     GlobalVariables::SetPlayer(player);
+}
+
+void VD_PlayerBase::StorePlayer(const VD_JObject& player) {
+    KeepPlayer(player);
     if (VD_Player(player).is_banned) {
         // The box has no button: a banned player stays behind it.
         if (Box_Message* box = Box_Message::instance())
@@ -90,7 +89,7 @@ void VD_PlayerBase::InstallPlayerUpdates() {
 }
 
 void VD_PlayerBase::AcceptBalanceReply(const engine::HttpResult& result) {
-    if (Box_BusyIndicator* busy = Box_BusyIndicator::instance()) busy->Hide();
+    Box_BusyIndicator::HideInScene();
     int code = -1;
     VD_JObject player = LoadJData(result.text(), code);
     if (code == 200) {
@@ -98,13 +97,13 @@ void VD_PlayerBase::AcceptBalanceReply(const engine::HttpResult& result) {
         VD_Events::FirePlayerRefreshEvent(true);
     } else {
         std::string message = LoadMessage(result.text());
-        toast(message.empty() ? result.text() : message);
+        Box_Toast::ShowInScene(message.empty() ? result.text() : message);
     }
 }
 
 int VD_PlayerBase::callBackUpdateCredits(const engine::HttpResult& result) {
     if (result.hasError())
-        toast(result.error());
+        Box_Toast::ShowInScene(result.error());
     else
         AcceptBalanceReply(result);
     if (callbackCredits) callbackCredits(result);
@@ -119,13 +118,11 @@ int VD_PlayerBase::callbackUpdateKeyValueField(const engine::HttpResult& result)
             if (VD_User::LoggedIn()) {
                 PlayerProfile::NeedSync(true);
                 VD_JObject entry = {{"cache_type", "player_key_value"},
-                                    {"data", GlobalVariables::keyvalue_data
-                                                 ? *GlobalVariables::keyvalue_data
-                                                 : VD_JObject()}};
+                                    {"data", GlobalVariables::keyvalue_data.value_or(nullptr)}};
                 VD_OfflineCacheManager::AddToOfflineCache("player-key-value-caches.data",
                                                           vd_json::Dump(entry));
             }
-            toast(result.error());
+            Box_Toast::ShowInScene(result.error());
         }
     } catch (...) {
         // A failure while handling the reply must not keep the caller from hearing of it.

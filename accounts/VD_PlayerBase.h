@@ -31,8 +31,10 @@ public:
     // For updates of player key-value fields: a failed send is kept in the offline cache.
     int callbackUpdateKeyValueField(const engine::HttpResult& result);
 
-    // Writes `player` as the stored "Player", replaces the cached player with it and runs the
-    // ban check: a banned player gets the banned box (no buttons) and a logout.
+    // Writes `player` as the stored "Player" and replaces the cached player with it.
+    static void KeepPlayer(const VD_JObject& player);
+    // KeepPlayer, then the ban check: a banned player gets the banned box (no buttons) and a
+    // logout.
     static void StorePlayer(const VD_JObject& player);
     // Lets the client core's player-update reply run the same steps after it stores "Player".
     static void InstallPlayerUpdates();

@@ -21,22 +21,10 @@ int32_t bonusCredits() {
     return c ? c->serverConfig.BonusCredits : 0;
 }
 
-// The record carries the request: it lives until its handler has called the caller back.
-using Handler = int (VD_User::*)(const engine::HttpResult&);
-VD_Connector::Callback carriedBy(std::shared_ptr<VD_User> carrier, Handler handler) {
-    return [carrier = std::move(carrier), handler](const engine::HttpResult& r) {
-        return ((*carrier).*handler)(r);
-    };
-}
-
 std::shared_ptr<VD_User> carrierWith(VD_Connector::Callback callback) {
     auto carrier = std::make_shared<VD_User>();
     carrier->callbackMiddleware = std::move(callback);
     return carrier;
-}
-
-void toast(const std::string& text) {
-    if (Box_Toast* box = Box_Toast::instance()) box->Show(text, false);
 }
 
 } // namespace
@@ -99,7 +87,7 @@ std::string VD_User::Locale() {
 
 void VD_User::LoginAsGuest(Callback callback) {
     Post("//user/authenticate/guest", WithAppDetails({{"device_id", VD_NativeWrapper::DeviceID()}}),
-         carriedBy(carrierWith(std::move(callback)), &VD_User::callbackAuthenticate));
+         CarriedBy(carrierWith(std::move(callback)), &VD_User::callbackAuthenticate));
 }
 
 void VD_User::Authenticate(std::string_view email, std::string_view password, Callback callback) {
@@ -108,7 +96,7 @@ void VD_User::Authenticate(std::string_view email, std::string_view password, Ca
                          {"password", password},
                          {"bonus_credits", bonusCredits()},
                          {"device_id", VD_Config::DeviceID()}}),
-         carriedBy(carrierWith(std::move(callback)), &VD_User::callbackAuthenticate));
+         CarriedBy(carrierWith(std::move(callback)), &VD_User::callbackAuthenticate));
 }
 
 void VD_User::Register(std::string_view name, std::string_view username, std::string_view email,
@@ -129,7 +117,7 @@ void VD_User::Register(std::string_view name, std::string_view username, std::st
                          {"fb_profile", fbProfile},
                          {"bonus_credits", bonusCredits()},
                          {"password", password}}),
-         carriedBy(carrierWith(std::move(callback)), &VD_User::callbackRegister));
+         CarriedBy(carrierWith(std::move(callback)), &VD_User::callbackRegister));
 }
 
 void VD_User::AuthenticateWithFacebook(std::string_view email, int32_t age, std::string_view fbId,
@@ -143,13 +131,13 @@ void VD_User::AuthenticateWithFacebook(std::string_view email, int32_t age, std:
                          {"ph_no", VD_NativeWrapper::PhoneNum()},
                          {"country_code", VD_Config::ServerLocale()},
                          {"device_id", VD_Config::DeviceID()}}),
-         carriedBy(carrierWith(std::move(callback)), &VD_User::callbackAuthenticate));
+         CarriedBy(carrierWith(std::move(callback)), &VD_User::callbackAuthenticate));
 }
 
 void VD_User::Authorize(Callback callback) {
     Post("/user/authorize",
          WithAppDetails({{"device_id", VD_Config::DeviceID()}, {"bonus_credits", bonusCredits()}}),
-         carriedBy(carrierWith(std::move(callback)), &VD_User::callbackAuthorize));
+         CarriedBy(carrierWith(std::move(callback)), &VD_User::callbackAuthorize));
 }
 
 void VD_User::Logout(Callback callback) {
@@ -159,7 +147,7 @@ void VD_User::Logout(Callback callback) {
 
 void VD_User::RefreshUserData(Callback callback) {
     Get("/user", WithAppDetails(),
-        carriedBy(carrierWith(std::move(callback)), &VD_User::callbackAuthorize));
+        CarriedBy(carrierWith(std::move(callback)), &VD_User::callbackAuthorize));
 }
 
 void VD_User::AddCredits(int64_t amount, std::string_view reason, Callback callback) {
@@ -168,14 +156,14 @@ void VD_User::AddCredits(int64_t amount, std::string_view reason, Callback callb
 
 void VD_User::UpdatePhoneNumber(std::string_view phoneNumber, Callback callback) {
     Post("/user/ph_no", WithAppDetails({{"ph_no", phoneNumber}}),
-         carriedBy(carrierWith(std::move(callback)), &VD_User::callBackUpdateUserInfo));
+         CarriedBy(carrierWith(std::move(callback)), &VD_User::callBackUpdateUserInfo));
 }
 
 void VD_User::UpdateCredits(int64_t amount, std::string_view reason, Callback callback) {
     auto carrier = std::make_shared<VD_User>(*this);
     if (callback) carrier->callbackMiddleware = std::move(callback);
     Post("/user/credits", WithAppDetails({{"credits_to_add", amount}, {"reason", reason}}),
-         carriedBy(std::move(carrier), &VD_User::callBackUpdateUserInfo));
+         CarriedBy(std::move(carrier), &VD_User::callBackUpdateUserInfo));
 }
 
 void VD_User::VerifyPhoneNumberInternal(std::string_view phoneNumber, std::string_view code,
@@ -183,7 +171,7 @@ void VD_User::VerifyPhoneNumberInternal(std::string_view phoneNumber, std::strin
     auto carrier = std::make_shared<VD_User>(*this);
     carrier->callbackMiddleware = std::move(callback);
     Post("/sms/verify", WithAppDetails({{"ph_no", phoneNumber}, {"code", code}}),
-         carriedBy(std::move(carrier), &VD_User::callBackUpdateUserInfo));
+         CarriedBy(std::move(carrier), &VD_User::callBackUpdateUserInfo));
 }
 
 void VD_User::UpdateFB(std::string_view fbId, std::string_view fbProfile, Callback callback) {
@@ -207,16 +195,17 @@ int VD_User::HandleSignIn(const engine::HttpResult& result, SignInKind kind) {
         if (root->contains("user") && root->contains("player") && root->contains("code")) {
             if (VD_Utility::ParseInt(*root, "code") == 200) {
                 const VD_JObject player = VD_Utility::ParseHashtable(*root, "player");
-                VD_Profile::Player(vd_json::Dump(player));
-                if (kind == SignInKind::Register)
+                if (kind == SignInKind::Register) {
+                    VD_Profile::Player(vd_json::Dump(player));
                     GlobalVariables::ForgetPlayer(); // rebuilt from "Player" when next asked for
-                else
-                    GlobalVariables::SetPlayer(player);
+                } else {
+                    VD_PlayerBase::KeepPlayer(player);
+                }
                 const std::string token =
                     VD_Utility::ParseString(VD_Utility::ParseHashtable(*root, "token"), "token");
                 if (!token.empty()) VD_Profile::AccessToken(token);
                 VD_JObject user = VD_Utility::ParseHashtable(*root, "user");
-                user["player_id"] = VD_Player::ID();
+                user["player_id"] = VD_Player(player).my_id; // the id of the player just stored
                 VD_Profile::User(vd_json::Dump(user));
                 // Another user may have been kept from before: read this one when next asked for.
                 GlobalVariables::ForgetUser();
@@ -225,7 +214,7 @@ int VD_User::HandleSignIn(const engine::HttpResult& result, SignInKind kind) {
                     refreshConfigurations(false);
             }
         } else if (signIn && root->contains("message") && root->contains("code")) {
-            toast(VD_Utility::ParseString(*root, "message"));
+            Box_Toast::ShowInScene(VD_Utility::ParseString(*root, "message"));
         }
     }
     if (callbackMiddleware) callbackMiddleware(result);
@@ -245,7 +234,7 @@ int VD_User::callbackRegister(const engine::HttpResult& result) {
 }
 
 int VD_User::callBackUpdateUserInfo(const engine::HttpResult& result) {
-    if (Box_BusyIndicator* busy = Box_BusyIndicator::instance()) busy->Hide();
+    Box_BusyIndicator::HideInScene();
     if (!result.hasError()) {
         int code = -1;
         VD_JObject user = LoadJData(result.text(), code);

@@ -7,6 +7,7 @@
 #include "client/VD_Json.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,16 @@ public:
     // What storing a player from a reply involves beyond writing "Player" (the cached player,
     // the ban check) belongs to the account records, which install it here at start.
     static inline std::function<void(const VD_JObject& player)> storePlayer;
+
+    // The reply handler `handler` of `carrier`: a record carries its request and lives until
+    // the handler has run.
+    template <class R>
+    static Callback CarriedBy(std::shared_ptr<R> carrier,
+                              int (R::*handler)(const engine::HttpResult&)) {
+        return [carrier = std::move(carrier), handler](const engine::HttpResult& r) {
+            return ((*carrier).*handler)(r);
+        };
+    }
 
     // Display shaping of Myanmar texts for the record's "mm" texts.
     static std::string ShapeForDisplay(std::string_view text);

@@ -18,6 +18,14 @@ public:
     engine::Ref<engine::GameObject> objBackground;
     engine::Ref<FontSelector> txtStatus;
 
+    // The scene's indicator shown or hidden; nothing when the scene has none.
+    static void ShowInScene() {
+        if (Box_BusyIndicator* busy = instance()) busy->Show();
+    }
+    static void HideInScene() {
+        if (Box_BusyIndicator* busy = instance()) busy->Hide();
+    }
+
     Box_BusyIndicator();
     void Show() override;
     void Show(bool bInstant) override { HUDBox::Show(bInstant); }

@@ -14,6 +14,11 @@ public:
 
     engine::Ref<FontSelector> txtToast;
 
+    // The scene's toast with `text`; nothing when the scene has none.
+    static void ShowInScene(const std::string& text) {
+        if (Box_Toast* box = instance()) box->Show(text, false);
+    }
+
     Box_Toast();
     using HUDBox::Show;
     void Show(const std::string& strText, bool bLocalise);

@@ -5,11 +5,11 @@
 #include "shell/Box_Message.h"
 
 void ShellClientUi::ShowBusy() {
-    if (Box_BusyIndicator* busy = Box_BusyIndicator::instance()) busy->Show();
+    Box_BusyIndicator::ShowInScene();
 }
 
 void ShellClientUi::HideBusy() {
-    if (Box_BusyIndicator* busy = Box_BusyIndicator::instance()) busy->Hide();
+    Box_BusyIndicator::HideInScene();
 }
 
 void ShellClientUi::ShowMessage(std::string_view title, std::string_view text, int buttons,
