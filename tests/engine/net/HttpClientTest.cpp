@@ -6,6 +6,9 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+// 50 connections open at once: with the default backlog of 5 the kernel drops connection
+// attempts, which then wait a second or more for their retry.
+#define CPPHTTPLIB_LISTEN_BACKLOG 128
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
