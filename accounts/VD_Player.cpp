@@ -1,6 +1,6 @@
 #include "accounts/VD_Player.h"
 
-#include "accounts/VD_Profile.h"
+#include "profile/VD_Profile.h"
 #include "client/VD_Events.h"
 #include "client/VD_Utility.h"
 #include "shell/Box_Message.h"

@@ -1,8 +1,8 @@
 #include "accounts/VD_PlayerBase.h"
 
-#include "accounts/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 #include "accounts/VD_Player.h"
-#include "accounts/VD_Profile.h"
+#include "profile/VD_Profile.h"
 #include "accounts/VD_User.h"
 #include "client/VD_Events.h"
 #include "client/VD_OfflineCacheManager.h"

@@ -1,7 +1,7 @@
 #include "accounts/VD_User.h"
 
 #include "accounts/VD_Player.h"
-#include "accounts/VD_Profile.h"
+#include "profile/VD_Profile.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
 #include "client/VD_Redaction.h"

@@ -1,6 +1,6 @@
 #include "client/VD_CacheManager.h"
 
-#include "accounts/VD_Profile.h"
+#include "profile/VD_Profile.h"
 #include "client/UrlShortener.h"
 #include "client/VD_Config.h"
 #include "engine/core/Application.h"

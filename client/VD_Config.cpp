@@ -1,6 +1,6 @@
 #include "client/VD_Config.h"
 
-#include "accounts/BaseProfile.h"
+#include "profile/BaseProfile.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"

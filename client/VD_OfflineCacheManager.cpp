@@ -1,7 +1,7 @@
 #include "client/VD_OfflineCacheManager.h"
 
-#include "accounts/PlayerProfile.h"
-#include "accounts/VD_Profile.h"
+#include "profile/PlayerProfile.h"
+#include "profile/VD_Profile.h"
 #include "client/VD_CacheManager.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"

@@ -1,6 +1,6 @@
 #include "client/VD_Redaction.h"
 
-#include "accounts/VD_Profile.h"
+#include "profile/VD_Profile.h"
 #include "client/VD_Config.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Text.h"

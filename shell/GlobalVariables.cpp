@@ -1,6 +1,6 @@
 #include "shell/GlobalVariables.h"
 
-#include "accounts/BaseProfile.h"
+#include "profile/BaseProfile.h"
 
 namespace {
 

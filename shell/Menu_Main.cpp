@@ -1,6 +1,6 @@
 #include "shell/Menu_Main.h"
 
-#include "accounts/VD_Profile.h"
+#include "profile/VD_Profile.h"
 #include "client/PermissionsManager.h"
 #include "client/VD_Events.h"
 #include "engine/core/Application.h"

@@ -1,6 +1,6 @@
 #include "shell/SoundManager.h"
 
-#include "accounts/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/pool/ObjectPool.h"

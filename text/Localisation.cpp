@@ -1,6 +1,6 @@
 #include "text/Localisation.h"
 
-#include "accounts/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messenger.h"
 #include "engine/platform/VD_NativeWrapper.h"

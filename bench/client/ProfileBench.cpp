@@ -1,7 +1,7 @@
 // Profile writes per second: every write is its own durable transaction.
 
-#include "accounts/BaseProfile.h"
-#include "accounts/VD_Profile.h"
+#include "profile/BaseProfile.h"
+#include "profile/VD_Profile.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 

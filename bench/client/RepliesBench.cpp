@@ -1,7 +1,7 @@
 // Reading a 120-record catalog-sized reply: the envelope reader, SetData on every record and
 // the field readers a song record uses, for both JSON shapes.
 
-#include "accounts/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 #include "client/VD_Resource.h"
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"

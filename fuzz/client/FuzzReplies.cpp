@@ -1,6 +1,6 @@
 // Arbitrary reply bodies through the envelope readers, both record SetData forms, the user and
 // player records, the field readers, the permission reply reader and the log redaction: none may crash, hang or leak.
-#include "accounts/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 #include "accounts/VD_Player.h"
 #include "accounts/VD_User.h"
 #include "client/VD_Events.h"

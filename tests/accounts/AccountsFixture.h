@@ -2,7 +2,7 @@
 // The client's world against an in-test server, with the shell's real message box, toast and
 // busy indicator on a canvas (texts from the app's own tables), for the account records.
 
-#include "accounts/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 #include "accounts/VD_PlayerBase.h"
 #include "accounts/VD_User.h"
 #include "app/shell/ShellArt.h"

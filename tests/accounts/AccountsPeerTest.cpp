@@ -2,7 +2,7 @@
 // counter and player updates, and a logout that ends the token's use.
 #include "accounts/VD_Player.h"
 #include "accounts/VD_PlayerBase.h"
-#include "accounts/VD_Profile.h"
+#include "profile/VD_Profile.h"
 #include "accounts/VD_User.h"
 #include "tests/client/DevServerPeerFixture.h"
 

@@ -2,10 +2,10 @@
 // key-value replies with the ban check, and the client core's player-update reply.
 #include "accounts/VD_Player.h"
 
-#include "accounts/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 #include "accounts/VD_Combinations.h"
 #include "accounts/VD_PlayerBase.h"
-#include "accounts/VD_Profile.h"
+#include "profile/VD_Profile.h"
 #include "client/VD_Events.h"
 #include "client/VD_OfflineCacheManager.h"
 #include "engine/core/Application.h"

@@ -3,7 +3,7 @@
 #include "accounts/VD_User.h"
 
 #include "accounts/VD_Player.h"
-#include "accounts/VD_Profile.h"
+#include "profile/VD_Profile.h"
 #include "client/VD_Events.h"
 #include "engine/core/Log.h"
 #include "tests/accounts/AccountsFixture.h"

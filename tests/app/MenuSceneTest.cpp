@@ -4,7 +4,7 @@
 
 #include "app/shell/MenuScene.h"
 
-#include "accounts/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
@@ -22,7 +22,7 @@
 #include "engine/ui/Automation.h"
 #include "engine/ui/UiSystem.h"
 #include "shell/GlobalVariables.h"
-#include "tests/accounts/ProfileFixture.h"
+#include "tests/profile/ProfileFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // File caches and offline caches in a temporary data folder: cache keys, picture validity with
 // controlled file times, data files, appends without duplicates, and the sync with and without
 // a network.
-#include "accounts/PlayerProfile.h"
-#include "accounts/VD_Profile.h"
+#include "profile/PlayerProfile.h"
+#include "profile/VD_Profile.h"
 #include "client/UrlShortener.h"
 #include "client/VD_CacheManager.h"
 #include "client/VD_ClientUi.h"

@@ -2,7 +2,7 @@
 // A headless world with the client's singletons, a fresh profile store and data folder, and an
 // in-test HTTP server on 127.0.0.1 that records every request as it arrived.
 
-#include "accounts/VD_Profile.h"
+#include "profile/VD_Profile.h"
 #include "client/ClientSettings.h"
 #include "client/VD_Config.h"
 #include "client/VD_Connector.h"

@@ -2,7 +2,7 @@
 // The client's world against the local platform server, started on a free port with a small
 // catalog of its own and the desktop settings.
 
-#include "accounts/VD_Profile.h"
+#include "profile/VD_Profile.h"
 #include "client/VD_Config.h"
 #include "client/VD_Connector.h"
 #include "client/VD_Resource.h"

@@ -1,6 +1,6 @@
 #include "client/VD_Config.h"
 
-#include "accounts/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"

@@ -1,7 +1,7 @@
 // What the log redaction takes out of a line, and what it leaves.
 #include "client/VD_Redaction.h"
 
-#include "accounts/VD_Profile.h"
+#include "profile/VD_Profile.h"
 #include "client/VD_Config.h"
 #include "engine/storage/PreferenceStore.h"
 #include "tests/support/TempFolder.h"

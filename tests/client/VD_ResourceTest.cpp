@@ -3,8 +3,8 @@
 // outside input.
 #include "client/VD_Resource.h"
 
-#include "accounts/PlayerProfile.h"
-#include "accounts/VD_Profile.h"
+#include "profile/PlayerProfile.h"
+#include "profile/VD_Profile.h"
 #include "client/VD_Utility.h"
 #include "engine/platform/SimulatedAndroidBridge.h"
 #include "engine/platform/SimulatedAndroidPlugin.h"

@@ -2,10 +2,10 @@
 
 #include "shell/GlobalVariables.h"
 
-#include "accounts/BaseProfile.h"
+#include "profile/BaseProfile.h"
 #include "shell/MyUtility.h"
 #include "shell/UI_Image.h"
-#include "tests/accounts/ProfileFixture.h"
+#include "tests/profile/ProfileFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/render/Font.h"
 #include "shell/GlobalVariables.h"
-#include "tests/accounts/ProfileFixture.h"
+#include "tests/profile/ProfileFixture.h"
 #include "text/Localisation.h"
 #include "text/UI_FontManager.h"
 

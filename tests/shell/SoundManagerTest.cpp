@@ -3,7 +3,7 @@
 
 #include "shell/SoundManager.h"
 
-#include "accounts/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/HeadlessRunner.h"
@@ -13,7 +13,7 @@
 #include "shell/AppEvents.h"
 #include "shell/GameResources.h"
 #include "shell/PoolObject.h"
-#include "tests/accounts/ProfileFixture.h"
+#include "tests/profile/ProfileFixture.h"
 
 #include <gtest/gtest.h>
 

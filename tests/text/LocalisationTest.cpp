@@ -1,7 +1,7 @@
 // Localised texts: table loading and its failures, every lookup path, the stored language, the
 // first-start choice from the network country, and the change announcement.
 
-#include "accounts/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 #include "engine/core/Log.h"
 #include "tests/text/LocalisationFixture.h"
 #include "text/Quorin.h"

@@ -1,4 +1,4 @@
-#include "accounts/VD_Profile.h"
+#include "profile/VD_Profile.h"
 
 std::string VD_Profile::Locale() {
     std::string value = GetStringValue("Locale");

@@ -2,8 +2,8 @@
 // The platform client's persistent state: token, user and player records, prompt counters,
 // cached configuration texts and synchronisation markers.
 
-#include "accounts/BaseProfile.h"
-#include "accounts/ProfileKeys.h"
+#include "profile/BaseProfile.h"
+#include "profile/ProfileKeys.h"
 
 class VD_Profile : public BaseProfile {
 public:

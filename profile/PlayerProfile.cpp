@@ -1,4 +1,4 @@
-#include "accounts/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 
 #include <ctime>
 

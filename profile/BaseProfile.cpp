@@ -1,4 +1,4 @@
-#include "accounts/BaseProfile.h"
+#include "profile/BaseProfile.h"
 
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"

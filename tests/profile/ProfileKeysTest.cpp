@@ -1,9 +1,9 @@
 // Each accessor reads and writes exactly its own key, in its own kind.
 
-#include "accounts/PlayerProfile.h"
-#include "accounts/SyncVariableType.h"
-#include "accounts/VD_Profile.h"
-#include "tests/accounts/ProfileFixture.h"
+#include "profile/PlayerProfile.h"
+#include "profile/SyncVariableType.h"
+#include "profile/VD_Profile.h"
+#include "tests/profile/ProfileFixture.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "accounts/BaseProfile.h"
+#include "profile/BaseProfile.h"
 
-#include "accounts/PlayerProfile.h"
+#include "profile/PlayerProfile.h"
 #include "engine/core/Log.h"
-#include "tests/accounts/ProfileFixture.h"
+#include "tests/profile/ProfileFixture.h"
 
 #include <climits>
 

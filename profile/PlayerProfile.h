@@ -2,8 +2,8 @@
 // The app's own settings: language, first-run marker, volumes and mutes, sync flags; and the
 // reset that wipes the whole store.
 
-#include "accounts/BaseProfile.h"
-#include "accounts/ProfileKeys.h"
+#include "profile/BaseProfile.h"
+#include "profile/ProfileKeys.h"
 
 class PlayerProfile : public BaseProfile {
 public:
