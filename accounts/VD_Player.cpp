@@ -1,17 +1,16 @@
 #include "accounts/VD_Player.h"
 
-#include "profile/VD_Profile.h"
+#include "client/VD_ClientUi.h"
 #include "client/VD_Events.h"
 #include "client/VD_Utility.h"
-#include "shell/Box_Message.h"
+#include "profile/VD_Profile.h"
 
 #include <memory>
 
 namespace {
 
 void showError(const std::string& text) {
-    if (Box_Message* box = Box_Message::instance())
-        box->Show(nullptr, "Error", text, MessageBoxType::OK, -1, false);
+    VD_ClientUi::Current().ShowMessage("Error", text, VD_ClientUi::OK, -1, nullptr, false);
 }
 
 } // namespace

@@ -1,16 +1,13 @@
 #include "accounts/VD_PlayerBase.h"
 
-#include "profile/PlayerProfile.h"
 #include "accounts/VD_Player.h"
-#include "profile/VD_Profile.h"
 #include "accounts/VD_User.h"
+#include "client/VD_ClientUi.h"
 #include "client/VD_Events.h"
 #include "client/VD_OfflineCacheManager.h"
 #include "client/VD_Utility.h"
-#include "shell/Box_BusyIndicator.h"
-#include "shell/Box_Message.h"
-#include "shell/Box_Toast.h"
-#include "shell/GlobalVariables.h"
+#include "profile/PlayerProfile.h"
+#include "profile/VD_Profile.h"
 
 #include <memory>
 
@@ -70,16 +67,15 @@ void VD_PlayerBase::RemoveStringCustomDataField(std::string_view field, std::str
 
 void VD_PlayerBase::KeepPlayer(const VD_JObject& player) {
     VD_Profile::Player(vd_json::Dump(player));
-    GlobalVariables::SetPlayer(player);
+    VD_ClientUi::Current().KeepPlayer(player);
 }
 
 void VD_PlayerBase::StorePlayer(const VD_JObject& player) {
     KeepPlayer(player);
     if (VD_Player(player).is_banned) {
         // The box has no button: a banned player stays behind it.
-        if (Box_Message* box = Box_Message::instance())
-            box->Show(nullptr, "ID_Warning", "ID_BannedMessage", MessageBoxType::NO_BUTTONS, 0,
-                      true);
+        VD_ClientUi::Current().ShowMessage("ID_Warning", "ID_BannedMessage",
+                                           VD_ClientUi::NO_BUTTONS, 0, nullptr, true);
         VD_User::Logout();
     }
 }
@@ -89,7 +85,7 @@ void VD_PlayerBase::InstallPlayerUpdates() {
 }
 
 void VD_PlayerBase::AcceptBalanceReply(const engine::HttpResult& result) {
-    Box_BusyIndicator::HideInScene();
+    VD_ClientUi::Current().HideBusy();
     int code = -1;
     VD_JObject player = LoadJData(result.text(), code);
     if (code == 200) {
@@ -97,13 +93,13 @@ void VD_PlayerBase::AcceptBalanceReply(const engine::HttpResult& result) {
         VD_Events::FirePlayerRefreshEvent(true);
     } else {
         std::string message = LoadMessage(result.text());
-        Box_Toast::ShowInScene(message.empty() ? result.text() : message);
+        VD_ClientUi::Current().ShowToast(message.empty() ? result.text() : message, false);
     }
 }
 
 int VD_PlayerBase::callBackUpdateCredits(const engine::HttpResult& result) {
     if (result.hasError())
-        Box_Toast::ShowInScene(result.error());
+        VD_ClientUi::Current().ShowToast(result.error(), false);
     else
         AcceptBalanceReply(result);
     if (callbackCredits) callbackCredits(result);
@@ -117,12 +113,13 @@ int VD_PlayerBase::callbackUpdateKeyValueField(const engine::HttpResult& result)
         } else {
             if (VD_User::LoggedIn()) {
                 PlayerProfile::NeedSync(true);
-                VD_JObject entry = {{"cache_type", "player_key_value"},
-                                    {"data", GlobalVariables::keyvalue_data.value_or(nullptr)}};
+                VD_JObject entry = {
+                    {"cache_type", "player_key_value"},
+                    {"data", VD_ClientUi::Current().PendingKeyValueData().value_or(nullptr)}};
                 VD_OfflineCacheManager::AddToOfflineCache("player-key-value-caches.data",
                                                           vd_json::Dump(entry));
             }
-            Box_Toast::ShowInScene(result.error());
+            VD_ClientUi::Current().ShowToast(result.error(), false);
         }
     } catch (...) {
         // A failure while handling the reply must not keep the caller from hearing of it.

@@ -1,16 +1,14 @@
 #include "accounts/VD_User.h"
 
 #include "accounts/VD_Player.h"
-#include "profile/VD_Profile.h"
+#include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
 #include "client/VD_Redaction.h"
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"
 #include "engine/platform/VD_NativeWrapper.h"
-#include "shell/Box_BusyIndicator.h"
-#include "shell/Box_Toast.h"
-#include "shell/GlobalVariables.h"
+#include "profile/VD_Profile.h"
 
 #include <memory>
 
@@ -197,7 +195,8 @@ int VD_User::HandleSignIn(const engine::HttpResult& result, SignInKind kind) {
                 const VD_JObject player = VD_Utility::ParseHashtable(*root, "player");
                 if (kind == SignInKind::Register) {
                     VD_Profile::Player(vd_json::Dump(player));
-                    GlobalVariables::ForgetPlayer(); // rebuilt from "Player" when next asked for
+                    VD_ClientUi::Current()
+                        .ForgetPlayer(); // rebuilt from "Player" when next asked for
                 } else {
                     VD_PlayerBase::KeepPlayer(player);
                 }
@@ -208,13 +207,13 @@ int VD_User::HandleSignIn(const engine::HttpResult& result, SignInKind kind) {
                 user["player_id"] = VD_Player(player).my_id; // the id of the player just stored
                 VD_Profile::User(vd_json::Dump(user));
                 // Another user may have been kept from before: read this one when next asked for.
-                GlobalVariables::ForgetUser();
+                VD_ClientUi::Current().ForgetUser();
                 if (signIn) VD_Events::FireUserRegisteredEvent(true);
                 if (kind != SignInKind::Register && refreshConfigurations)
                     refreshConfigurations(false);
             }
         } else if (signIn && root->contains("message") && root->contains("code")) {
-            Box_Toast::ShowInScene(VD_Utility::ParseString(*root, "message"));
+            VD_ClientUi::Current().ShowToast(VD_Utility::ParseString(*root, "message"), false);
         }
     }
     if (callbackMiddleware) callbackMiddleware(result);
@@ -234,13 +233,13 @@ int VD_User::callbackRegister(const engine::HttpResult& result) {
 }
 
 int VD_User::callBackUpdateUserInfo(const engine::HttpResult& result) {
-    Box_BusyIndicator::HideInScene();
+    VD_ClientUi::Current().HideBusy();
     if (!result.hasError()) {
         int code = -1;
         VD_JObject user = LoadJData(result.text(), code);
         if (code == 200) {
             VD_Profile::User(vd_json::Dump(user));
-            GlobalVariables::SetUser(user);
+            VD_ClientUi::Current().KeepUser(user);
         }
         VD_Events::FireUserRefreshEvent(true);
     }
@@ -259,7 +258,8 @@ int VD_User::callbackLogout(const engine::HttpResult& result) {
         VD_Profile::User("");
         VD_Profile::Player("");
         // Nothing may go on reading the signed-out user's records as the current ones.
-        GlobalVariables::ForgetAccountRecords();
+        VD_ClientUi::Current().ForgetPlayer();
+        VD_ClientUi::Current().ForgetUser();
     }
     return 0;
 }

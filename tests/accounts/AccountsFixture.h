@@ -1,19 +1,18 @@
 #pragma once
 // The client's world against an in-test server, with the shell's real message box, toast and
-// busy indicator on a canvas (texts from the app's own tables), for the account records.
+// busy indicator behind the records' seam (texts from the app's own tables), for the account
+// records.
 
-#include "profile/PlayerProfile.h"
 #include "accounts/VD_PlayerBase.h"
 #include "accounts/VD_User.h"
-#include "app/shell/ShellArt.h"
-#include "app/shell/ShellPrefabs.h"
 #include "engine/core/Messenger.h"
-#include "engine/ui/Canvas.h"
+#include "profile/PlayerProfile.h"
 #include "shell/GlobalVariables.h"
+#include "shell/ShellClientUi.h"
 #include "tests/client/ClientHttpFixture.h"
-#include "text/Localisation.h"
-#include "text/UI_FontManager.h"
+#include "tests/support/ShellBoxes.h"
 
+#include <memory>
 #include <string>
 
 namespace accounts_test {
@@ -28,24 +27,18 @@ protected:
         GlobalVariables::keyvalue_data.reset();
         PlayerProfile::Language("English");
         std::string error;
-        ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
-        auto* texts = engine::GameObject::Create("Texts");
-        texts->AddComponent<Localisation>(art.languageConfig, art.platformConfig);
-        auto* fonts = texts->AddComponent<UI_FontManager>();
-        fonts->fontUnicode = art.fontUnicode;
-        fonts->fontMyanmar = art.fontMyanmar;
-        engine::GameObject* root = engine::ui::Canvas::Create("Boxes")->gameObject();
-        root->SetActive(false);
-        messageBox = app::ShellPrefabs::MessageBox(root, art);
-        toast = app::ShellPrefabs::Toast(root, art);
-        busy = app::ShellPrefabs::BusyIndicator(root, art);
-        root->SetActive(true);
+        ASSERT_TRUE(boxes.Build(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, error)) << error;
+        messageBox = boxes.messageBox;
+        toast = boxes.toast;
+        busy = boxes.busy;
+        VD_ClientUi::Install(std::make_shared<ShellClientUi>());
         VD_PlayerBase::InstallPlayerUpdates();
         VD_User::refreshConfigurations = [this](bool force) { refreshes.push_back(force); };
     }
     void TearDown() override {
         VD_Resource::storePlayer = nullptr;
         VD_User::refreshConfigurations = nullptr;
+        VD_ClientUi::Install(nullptr);
         GlobalVariables::ForgetAccountRecords();
         GlobalVariables::keyvalue_data.reset();
         ClientHttpFixture::TearDown();
@@ -70,7 +63,7 @@ protected:
     std::string BoxTitle() const { return messageBox->txtTitle->Text(); }
     std::string BoxText() const { return messageBox->txtDescription->Text(); }
 
-    app::ShellArt art;
+    test_support::ShellBoxes boxes;
     Box_Message* messageBox = nullptr;
     Box_Toast* toast = nullptr;
     Box_BusyIndicator* busy = nullptr;

@@ -120,8 +120,8 @@ TEST_F(EventsTest, APermissionReplyIsReadPieceByPiece) {
 struct BoxUi : VD_ClientUi {
     std::string title, text;
     int buttons = -1, code = -1;
-    void ShowMessage(std::string_view t, std::string_view x, int b, int c,
-                     engine::Behaviour*) override {
+    void ShowMessage(std::string_view t, std::string_view x, int b, int c, engine::Behaviour*,
+                     bool) override {
         title = t;
         text = x;
         buttons = b;
