@@ -7,7 +7,7 @@
 #include "client/VD_Redaction.h"
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"
-#include "engine/platform/VD_NativeWrapper.h"
+#include "client/VD_NativeWrapper.h"
 #include "profile/VD_Profile.h"
 
 #include <memory>

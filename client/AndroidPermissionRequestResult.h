@@ -1,7 +1,7 @@
 #pragma once
 // One permission's answer in a reply from the Android side.
 
-#include "engine/platform/AndroidPermissions.h"
+#include "client/AndroidPermissions.h"
 
 #include <cstdint>
 #include <string>

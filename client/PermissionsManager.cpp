@@ -4,7 +4,7 @@
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
 #include "engine/core/Singleton.h"
-#include "engine/platform/VD_NativeWrapper.h"
+#include "client/VD_NativeWrapper.h"
 
 PermissionsManager* PermissionsManager::instance() {
     return engine::SceneSingleton<PermissionsManager>::instance();

@@ -4,7 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
-#include "engine/platform/VD_NativeWrapper.h"
+#include "client/VD_NativeWrapper.h"
 #include "text/Utf8.h"
 
 #include <random>

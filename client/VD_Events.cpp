@@ -2,7 +2,7 @@
 
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"
-#include "engine/platform/VD_NativeWrapper.h"
+#include "client/VD_NativeWrapper.h"
 
 std::vector<AndroidPermissionRequestResult>
 VD_Events::ReadPermissionReply(std::string_view message) {

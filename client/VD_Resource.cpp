@@ -7,7 +7,7 @@
 #include "client/VD_Events.h"
 #include "client/VD_Redaction.h"
 #include "client/VD_Utility.h"
-#include "engine/platform/VD_NativeWrapper.h"
+#include "client/VD_NativeWrapper.h"
 #include "text/Quorin.h"
 
 #include <openssl/evp.h>

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/World.h"
-#include "engine/platform/VD_NativeWrapper.h"
+#include "client/VD_NativeWrapper.h"
 #include "shell/FadeManager.h"
 
 MainMenuManager* MainMenuManager::instance() {

@@ -5,7 +5,7 @@
 #include "client/VD_Events.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/platform/VD_NativeWrapper.h"
+#include "client/VD_NativeWrapper.h"
 #include "shell/Box_Message.h"
 #include "shell/GlobalVariables.h"
 #include "shell/MainMenuManager.h"

@@ -3,7 +3,6 @@
 #include "profile/PlayerProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messenger.h"
-#include "engine/platform/VD_NativeWrapper.h"
 #include "text/Quorin.h"
 
 #include <nlohmann/json.hpp>
@@ -30,7 +29,7 @@ std::string Cell(const Json& row, const char* key) {
 
 std::string NetworkCountry() {
     try {
-        return VD_NativeWrapper::NetworkCountryISO();
+        return Localisation::networkCountry ? Localisation::networkCountry() : std::string();
     } catch (const std::exception& e) {
         // A bridge that is not ready must not keep the app from starting; English is the default.
         engine::Log::Warning(std::string("Network country unknown: ") + e.what());

@@ -8,6 +8,7 @@
 #include "text/ELanguage.h"
 #include "text/LanguageText.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,10 @@ public:
     static constexpr std::string_view LanguageChangedEvent = "OnLanguageChanged";
 
     static Localisation* instance() { return engine::SceneSingleton<Localisation>::instance(); }
+
+    // The device's network country code ("mm" in Myanmar) for the first start's language; the
+    // program installs the native bridge's answer. None, or one that throws, reads as unknown.
+    static inline std::function<std::string()> networkCountry;
 
     // The tables are read when the object awakes, so a scene builder hands their texts in here.
     explicit Localisation(std::string languageConfig = {}, std::string platformConfig = {});

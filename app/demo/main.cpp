@@ -29,6 +29,8 @@ std::string DefaultFontFolder() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The engine's folders, window and user agent carry the app's name.
+    engine::Application::SetIdentity({.name = "lorra_venn", .envPrefix = "LORRA"});
     CLI::App cli{"lorra_venn: Myanmar letters and songs for children"};
     engine::ui::DesktopUiOptions options;
     std::string fonts = DefaultFontFolder();

@@ -6,6 +6,7 @@
 #include "app/shell/ShellWidgets.h"
 #include "client/PermissionsManager.h"
 #include "client/VD_ClientUi.h"
+#include "client/VD_NativeWrapper.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/pool/ObjectPool.h"
@@ -22,6 +23,8 @@ using engine::GameObject;
 MenuScene MenuScene::Build(const ShellArt& art) {
     MenuScene s;
 
+    // The first start's language follows the device's network country.
+    Localisation::networkCountry = [] { return VD_NativeWrapper::NetworkCountryISO(); };
     // The resources object first: every label looks the texts and fonts up when it wakes.
     GameObject* resources = GameObject::Create("Resources");
     s.localisation = resources->AddComponent<Localisation>(art.languageConfig, art.platformConfig);

@@ -19,7 +19,7 @@ namespace engine {
 class DesktopRunner {
 public:
     struct Options {
-        std::string title = "lorra_venn";
+        std::string title; // empty: the application's name
         int windowWidth = 450;
         int windowHeight = 800;
         size_t workerThreads = 0;

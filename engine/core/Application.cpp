@@ -22,6 +22,7 @@ struct State {
     bool quit = false;
     bool paused = false;
     bool focused = true;
+    Application::Identity identity;
     std::string dataPath;
     bool dataPathReady = false;
     std::function<bool(std::string_view)> opener;
@@ -33,12 +34,14 @@ State& state() {
 }
 
 std::string DefaultDataPath() {
-    if (const char* env = std::getenv("LORRA_DATA_DIR"); env && *env) return env;
+    const Application::Identity& id = state().identity;
+    const std::string override = id.envPrefix + "_DATA_DIR";
+    if (const char* env = std::getenv(override.c_str()); env && *env) return env;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/lorra_venn";
+        return std::string(xdg) + "/" + id.name;
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/lorra_venn";
-    return "lorra_venn_data";
+        return std::string(home) + "/.local/share/" + id.name;
+    return id.name + "_data";
 }
 
 bool HasScheme(std::string_view url) {
@@ -71,6 +74,14 @@ bool OpenWithSystem(std::string_view url) {
 }
 
 } // namespace
+
+void Application::SetIdentity(Identity identity) {
+    state().identity = std::move(identity);
+}
+
+const Application::Identity& Application::identity() {
+    return state().identity;
+}
 
 int Application::targetFrameRate() {
     return state().targetFrameRate;

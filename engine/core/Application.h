@@ -10,6 +10,16 @@ namespace engine {
 
 class Application {
 public:
+    // Who the engine runs for, named once by the program before anything else: `name` names the
+    // data and settings folders, the window and the HTTP user agent; the environment overrides
+    // are read as <envPrefix>_DATA_DIR and <envPrefix>_PREFS.
+    struct Identity {
+        std::string name = "engine_app";
+        std::string envPrefix = "ENGINE_APP";
+    };
+    static void SetIdentity(Identity identity);
+    static const Identity& identity();
+
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
     static bool runInBackground();
@@ -22,8 +32,8 @@ public:
     static bool isFocused();
 
     // The folder for the app's data files. On the desktop: the folder set by SetPersistentDataPath
-    // (the --data-dir option), else $LORRA_DATA_DIR, else $XDG_DATA_HOME/lorra_venn, else
-    // ~/.local/share/lorra_venn. Created (owner only) when first asked for.
+    // (the --data-dir option), else $<envPrefix>_DATA_DIR, else $XDG_DATA_HOME/<name>, else
+    // ~/.local/share/<name>. Created (owner only) when first asked for.
     static const std::string& persistentDataPath();
     static void SetPersistentDataPath(std::string path);
 

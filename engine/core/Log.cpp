@@ -23,7 +23,7 @@ Captures& captures() {
 
 spdlog::logger& logger() {
     static std::shared_ptr<spdlog::logger> log = [] {
-        auto l = spdlog::stderr_color_mt("lorra");
+        auto l = spdlog::stderr_color_mt("engine");
         l->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         l->set_level(spdlog::level::trace);
         return l;

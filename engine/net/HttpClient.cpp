@@ -1,3 +1,4 @@
+#include "engine/core/Application.h"
 #include "engine/net/HttpClient.h"
 
 #include "engine/core/Log.h"
@@ -110,7 +111,9 @@ std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request, HttpCallback
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // Large receive buffers: song downloads run at the speed of the link, not of the callbacks.
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, settings_.userAgent.c_str());
+    const std::string& agent =
+        settings_.userAgent.empty() ? Application::identity().name : settings_.userAgent;
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
 
     curl_slist* list = nullptr;
     for (const auto& [name, value] : r.headers)

@@ -89,7 +89,7 @@ public:
         long lowSpeedSeconds = 60;
         long maxRedirects = 10;
         std::string caBundle; // empty: the system's store (Android ships one with the app)
-        std::string userAgent = "lorra_venn";
+        std::string userAgent; // empty: the application's name
     };
 
     HttpClient();

@@ -1,3 +1,4 @@
+#include "engine/core/Application.h"
 #include "engine/storage/PreferenceStore.h"
 
 #include "engine/core/Log.h"
@@ -211,12 +212,13 @@ void PreferenceStore::setAside(const std::string& failure) {
 }
 
 fs::path PreferenceStore::DefaultPath() {
-    std::string prefs = envOr("LORRA_PREFS");
+    const Application::Identity& id = Application::identity();
+    std::string prefs = envOr((id.envPrefix + "_PREFS").c_str());
     if (!prefs.empty()) return prefs;
 #ifdef __ANDROID__
     // Beside the app's files folder, not in it: clearing the caches empties that folder.
     if (const char* internal = SDL_AndroidGetInternalStoragePath())
-        return fs::path(internal).parent_path() / "lorra_prefs" / "preferences.sqlite";
+        return fs::path(internal).parent_path() / (id.name + "_prefs") / "preferences.sqlite";
 #endif
     fs::path base = envOr("XDG_CONFIG_HOME");
     // The XDG rules ignore a relative value.
@@ -224,7 +226,7 @@ fs::path PreferenceStore::DefaultPath() {
         std::string home = envOr("HOME");
         base = fs::path(home.empty() ? "." : home) / ".config";
     }
-    return base / "lorra_venn" / "preferences.sqlite";
+    return base / id.name / "preferences.sqlite";
 }
 
 namespace {

@@ -22,7 +22,8 @@ public:
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    // LORRA_PREFS when set, else $XDG_CONFIG_HOME/lorra_venn/preferences.sqlite
+    // $<envPrefix>_PREFS when set, else $XDG_CONFIG_HOME/<name>/preferences.sqlite (the
+    // application's identity)
     // (~/.config when XDG_CONFIG_HOME is unset); on Android a folder beside the app's files
     // folder. Kept apart from the data folder, which the cache clearing empties.
     static std::filesystem::path DefaultPath();

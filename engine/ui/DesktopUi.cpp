@@ -19,7 +19,7 @@ namespace engine::ui {
 
 int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiSystem&)>& build) {
     DesktopRunner::Options ro;
-    ro.title = options.title;
+    ro.title = options.title.empty() ? Application::identity().name : options.title;
     ro.windowWidth = options.width;
     ro.windowHeight = options.height;
     ro.quitAfterSeconds = options.quitAfter;
@@ -27,7 +27,7 @@ int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiS
     DesktopRunner runner(ro);
     std::string error;
     if (!runner.Open(error)) {
-        std::cerr << options.title << ": no display to open a window on (" << error << ")"
+        std::cerr << ro.title << ": no display to open a window on (" << error << ")"
                   << std::endl;
         return 2;
     }

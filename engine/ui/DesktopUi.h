@@ -11,7 +11,7 @@
 namespace engine::ui {
 
 struct DesktopUiOptions {
-    std::string title = "lorra_venn";
+    std::string title; // empty: the application's name
     int width = 450, height = 800;
     // A script of steps (engine/ui/Automation.h); the program exits with 1 when a step fails.
     std::string script;

@@ -13,9 +13,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
-#include "engine/platform/SimulatedAndroidBridge.h"
-#include "engine/platform/SimulatedAndroidPlugin.h"
-#include "engine/platform/VD_NativeWrapper.h"
+#include "tests/support/SimulatedAndroidBridge.h"
+#include "tests/support/SimulatedAndroidPlugin.h"
+#include "client/VD_NativeWrapper.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
@@ -184,15 +184,15 @@ class PermissionReplyTest : public MenuSceneTest {
 protected:
     void SetUp() override {
         MenuSceneTest::SetUp();
-        plugin = std::make_shared<engine::SimulatedAndroidPlugin>();
+        plugin = std::make_shared<test_support::SimulatedAndroidPlugin>();
         plugin->Returns("Initialise", {});
         plugin->Returns("ShouldShowRequestPermissionRationale", false);
         plugin->Returns("GotoAppSettings", {});
-        VD_NativeWrapper::InstallBridge(std::make_shared<engine::SimulatedAndroidBridge>(
+        VD_NativeWrapper::InstallBridge(std::make_shared<test_support::SimulatedAndroidBridge>(
             plugin, std::string(VD_NativeWrapper::PluginClass)));
         Start("English");
     }
-    std::shared_ptr<engine::SimulatedAndroidPlugin> plugin;
+    std::shared_ptr<test_support::SimulatedAndroidPlugin> plugin;
 };
 
 TEST_F(PermissionReplyTest, APermissionRefusedForGoodOffersTheSettingsPage) {

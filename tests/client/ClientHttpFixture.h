@@ -14,7 +14,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
-#include "engine/platform/VD_NativeWrapper.h"
+#include "client/VD_NativeWrapper.h"
 #include "engine/storage/PreferenceStore.h"
 #include "tests/support/TempFolder.h"
 

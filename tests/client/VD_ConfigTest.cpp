@@ -6,8 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
-#include "engine/platform/SimulatedAndroidBridge.h"
-#include "engine/platform/VD_NativeWrapper.h"
+#include "tests/support/SimulatedAndroidBridge.h"
+#include "client/VD_NativeWrapper.h"
 #include "engine/storage/PreferenceStore.h"
 #include "tests/support/TempFolder.h"
 
@@ -56,10 +56,10 @@ protected:
     }
 
     // Installs a simulated Android side whose phone number is `number`.
-    std::shared_ptr<engine::SimulatedAndroidPlugin> onAndroid() {
-        auto plugin = std::make_shared<engine::SimulatedAndroidPlugin>();
+    std::shared_ptr<test_support::SimulatedAndroidPlugin> onAndroid() {
+        auto plugin = std::make_shared<test_support::SimulatedAndroidPlugin>();
         plugin->Returns("Initialise", {});
-        VD_NativeWrapper::InstallBridge(std::make_shared<engine::SimulatedAndroidBridge>(
+        VD_NativeWrapper::InstallBridge(std::make_shared<test_support::SimulatedAndroidBridge>(
             plugin, std::string(VD_NativeWrapper::PluginClass)));
         return plugin;
     }

@@ -6,9 +6,9 @@
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/platform/SimulatedAndroidBridge.h"
-#include "engine/platform/SimulatedAndroidPlugin.h"
-#include "engine/platform/VD_NativeWrapper.h"
+#include "tests/support/SimulatedAndroidBridge.h"
+#include "tests/support/SimulatedAndroidPlugin.h"
+#include "client/VD_NativeWrapper.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +28,9 @@ protected:
         VD_NativeWrapper::InstallBridge(nullptr);
         VD_ClientUi::Install(nullptr);
     }
-    std::shared_ptr<engine::SimulatedAndroidPlugin> OnAndroid() {
-        auto plugin = std::make_shared<engine::SimulatedAndroidPlugin>();
-        VD_NativeWrapper::InstallBridge(std::make_shared<engine::SimulatedAndroidBridge>(
+    std::shared_ptr<test_support::SimulatedAndroidPlugin> OnAndroid() {
+        auto plugin = std::make_shared<test_support::SimulatedAndroidPlugin>();
+        VD_NativeWrapper::InstallBridge(std::make_shared<test_support::SimulatedAndroidBridge>(
             plugin, std::string(VD_NativeWrapper::PluginClass)));
         plugin->Returns("Initialise", {});
         VD_NativeWrapper::Initialise("chat", "app");
@@ -93,7 +93,7 @@ TEST_F(EventsTest, PermissionHandlersMayBeAddedFromAnyThread) {
 TEST_F(EventsTest, APermissionReplyIsReadPieceByPiece) {
     auto plugin = OnAndroid();
     plugin->On("ShouldShowRequestPermissionRationale", [](const auto& args) {
-        return engine::SimulatedAndroidPlugin::Value(std::get<std::string>(args.at(0)) ==
+        return test_support::SimulatedAndroidPlugin::Value(std::get<std::string>(args.at(0)) ==
                                                      "android.permission.CAMERA");
     });
     std::vector<AndroidPermissionRequestResult> got;

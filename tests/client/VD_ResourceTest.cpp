@@ -6,8 +6,8 @@
 #include "profile/PlayerProfile.h"
 #include "profile/VD_Profile.h"
 #include "client/VD_Utility.h"
-#include "engine/platform/SimulatedAndroidBridge.h"
-#include "engine/platform/SimulatedAndroidPlugin.h"
+#include "tests/support/SimulatedAndroidBridge.h"
+#include "tests/support/SimulatedAndroidPlugin.h"
 #include "tests/client/ClientHttpFixture.h"
 #include "tests/client/JwtCheck.h"
 
@@ -56,11 +56,11 @@ TEST_F(ResourceTest, AppDetailsReachTheServerInOrder) {
 TEST_F(ResourceTest, TheSignedHeadersVerifyWithTheSameKeys) {
     VD_Profile::AccessToken("tok-2");
     VD_Profile::AppSecret("app-secret-xyz");
-    auto plugin = std::make_shared<engine::SimulatedAndroidPlugin>();
+    auto plugin = std::make_shared<test_support::SimulatedAndroidPlugin>();
     plugin->Returns("Initialise", {});
     plugin->Returns("GetCurAppBundleID", std::string("com.x"));
     plugin->Returns("GetCurAppVersionCode", 42.9);
-    VD_NativeWrapper::InstallBridge(std::make_shared<engine::SimulatedAndroidBridge>(
+    VD_NativeWrapper::InstallBridge(std::make_shared<test_support::SimulatedAndroidBridge>(
         plugin, std::string(VD_NativeWrapper::PluginClass)));
     VD_NativeWrapper::Initialise("chat", "app");
 

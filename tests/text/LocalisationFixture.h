@@ -1,11 +1,9 @@
 #pragma once
-// A fresh profile file, a headless world and a clean event bus for each localisation test; the
-// native bridge answers off Android unless a test installs the simulated plugin.
+// A fresh profile file, a headless world and a clean event bus for each localisation test; no
+// network country unless a test gives one.
 
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Messenger.h"
-#include "engine/platform/SimulatedAndroidBridge.h"
-#include "engine/platform/VD_NativeWrapper.h"
 #include "engine/storage/PreferenceStore.h"
 #include "tests/support/TempFolder.h"
 #include "text/Localisation.h"
@@ -21,26 +19,18 @@ protected:
     void SetUp() override {
         engine::PreferenceStore::UseFile(folder_ / "preferences.sqlite");
         engine::Messenger::Cleanup();
-        VD_NativeWrapper::InstallBridge(nullptr);
-        VD_NativeWrapper::Reset();
-        VD_NativeWrapper::SetFallbacks({});
+        Localisation::networkCountry = nullptr;
         runner_.emplace(engine::HeadlessRunner::Options{.frameSeconds = 0.05});
     }
     void TearDown() override {
         runner_.reset();
         engine::Messenger::Cleanup();
-        VD_NativeWrapper::InstallBridge(nullptr);
-        VD_NativeWrapper::Reset();
+        Localisation::networkCountry = nullptr;
     }
 
-    // The device's network country, answered by the simulated Android plugin.
-    void OnAndroidInCountry(const std::string& country) {
-        auto plugin = std::make_shared<engine::SimulatedAndroidPlugin>();
-        plugin->Returns("Initialise", {});
-        plugin->Returns("GetNetworkCountryISO", country);
-        VD_NativeWrapper::InstallBridge(std::make_shared<engine::SimulatedAndroidBridge>(
-            plugin, std::string(VD_NativeWrapper::PluginClass)));
-        VD_NativeWrapper::Initialise("lorra_venn", "lorra_venn");
+    // The device's network country, as the native bridge would answer it.
+    void InCountry(const std::string& country) {
+        Localisation::networkCountry = [country] { return country; };
     }
 
     Localisation* Make(std::string app, std::string platform = {}) {

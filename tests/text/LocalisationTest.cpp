@@ -160,7 +160,7 @@ TEST_F(LocalisationTest, NonTextCellsReadAsTheirJsonText) {
 struct StartCase {
     const char* name;
     const char* stored;
-    const char* country; // answered by the simulated Android plugin
+    const char* country; // the device's network country
     ELanguage expected;
     const char* storedAfter;
     friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
@@ -172,7 +172,7 @@ class LocalisationStart : public LocalisationFixture,
 TEST_P(LocalisationStart, ChoosesTheLanguage) {
     const StartCase& c = GetParam();
     PlayerProfile::Language(c.stored);
-    OnAndroidInCountry(c.country);
+    InCountry(c.country);
     Localisation* loc = Make(kApp);
     EXPECT_EQ(loc->Language(), c.expected);
     EXPECT_EQ(PlayerProfile::Language(), c.storedAfter);
@@ -190,21 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"StoredOtherKeepsEnglish", "Klingon", "mm", ELanguage::English, "Klingon"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LocalisationTest, OffAndroidTheFallbackCountryDecides) {
-    VD_NativeWrapper::SetFallbacks({.locale = "mm"});
-    EXPECT_EQ(Make(kApp)->Language(), ELanguage::Myanmar);
-    Restart();
-    PlayerProfile::Language("");
-    VD_NativeWrapper::SetFallbacks({.locale = "us"});
+TEST_F(LocalisationTest, WithoutACountryTheFirstStartIsEnglish) {
     EXPECT_EQ(Make(kApp)->Language(), ELanguage::English);
+    EXPECT_EQ(PlayerProfile::Language(), "English");
 }
 
 TEST_F(LocalisationTest, BridgeNotReadyStartsInEnglish) {
-    auto plugin = std::make_shared<engine::SimulatedAndroidPlugin>();
-    VD_NativeWrapper::InstallBridge(std::make_shared<engine::SimulatedAndroidBridge>(
-        plugin, std::string(VD_NativeWrapper::PluginClass)));
+    Localisation::networkCountry = []() -> std::string {
+        throw std::runtime_error("the plugin was never initialised");
+    };
     LogCapture log;
-    Localisation* loc = Make(kApp); // the plugin was never initialised: the call fails
+    Localisation* loc = Make(kApp);
     EXPECT_EQ(loc->Language(), ELanguage::English);
     EXPECT_EQ(PlayerProfile::Language(), "English");
     EXPECT_TRUE(log.Contains("Network country unknown"));
@@ -245,7 +241,7 @@ TEST_F(LocalisationTest, SwitchingThereAndBackAnnouncesTwiceAndStoresTheLast) {
 
     loc->ChangeLanguage(ELanguage::Myanmar);
     Restart();
-    OnAndroidInCountry("th");
+    InCountry("th");
     EXPECT_EQ(Make(kApp)->Language(), ELanguage::Myanmar) << "the next start keeps the choice";
 }
 

@@ -1,3 +1,4 @@
+#include "engine/core/Application.h"
 #include "engine/storage/PreferenceStore.h"
 
 #include "engine/core/Log.h"
@@ -259,12 +260,14 @@ TEST_F(PreferenceStoreTest, AKillDuringWritesLeavesTheLastOrTheNextValue) {
 class DefaultPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"LORRA_PREFS", "XDG_CONFIG_HOME", "HOME"}) {
+        engine::Application::SetIdentity({.name = "some_app", .envPrefix = "SOME_APP"});
+        for (const char* name : {"SOME_APP_PREFS", "XDG_CONFIG_HOME", "HOME"}) {
             const char* v = std::getenv(name);
             saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
         }
     }
     void TearDown() override {
+        engine::Application::SetIdentity({});
         for (auto& [name, value] : saved_) {
             if (value)
                 ::setenv(name, value->c_str(), 1);
@@ -292,13 +295,13 @@ TEST_F(DefaultPathTest, FollowsTheOverrideThenTheConfigFolder) {
     };
     const Case cases[] = {
         {"/tmp/p/prefs.db", "/cfg", "/home/u", "/tmp/p/prefs.db"},
-        {nullptr, "/cfg", "/home/u", "/cfg/lorra_venn/preferences.sqlite"},
-        {"", "/cfg", "/home/u", "/cfg/lorra_venn/preferences.sqlite"},
-        {nullptr, nullptr, "/home/u", "/home/u/.config/lorra_venn/preferences.sqlite"},
-        {nullptr, "relative/cfg", "/home/u", "/home/u/.config/lorra_venn/preferences.sqlite"},
+        {nullptr, "/cfg", "/home/u", "/cfg/some_app/preferences.sqlite"},
+        {"", "/cfg", "/home/u", "/cfg/some_app/preferences.sqlite"},
+        {nullptr, nullptr, "/home/u", "/home/u/.config/some_app/preferences.sqlite"},
+        {nullptr, "relative/cfg", "/home/u", "/home/u/.config/some_app/preferences.sqlite"},
     };
     for (const auto& c : cases) {
-        set("LORRA_PREFS", c.prefs);
+        set("SOME_APP_PREFS", c.prefs);
         set("XDG_CONFIG_HOME", c.xdg);
         set("HOME", c.home);
         EXPECT_EQ(PreferenceStore::DefaultPath(), std::filesystem::path(c.expected))
@@ -309,7 +312,7 @@ TEST_F(DefaultPathTest, FollowsTheOverrideThenTheConfigFolder) {
 TEST_F(DefaultPathTest, TheSharedStoreOpensAtTheOverride) {
     TempFolder folder;
     auto target = folder / "shared.sqlite";
-    set("LORRA_PREFS", target.c_str());
+    set("SOME_APP_PREFS", target.c_str());
     PreferenceStore::UseFile(PreferenceStore::DefaultPath());
     PreferenceStore::Default().SetInt("x", 9);
     EXPECT_EQ(PreferenceStore::Default().File(), target);

@@ -3,31 +3,31 @@
 // its class name and records the intents started.
 
 #include "engine/platform/AndroidBridge.h"
-#include "engine/platform/SimulatedAndroidPlugin.h"
+#include "tests/support/SimulatedAndroidPlugin.h"
 
 #include <mutex>
 
-namespace engine {
+namespace test_support {
 
-class SimulatedAndroidBridge : public AndroidBridge {
+class SimulatedAndroidBridge : public engine::AndroidBridge {
 public:
     SimulatedAndroidBridge(std::shared_ptr<SimulatedAndroidPlugin> plugin, std::string className);
 
-    std::shared_ptr<AndroidPlugin> GetPluginInstance(std::string_view className) override;
-    AndroidActivity CurrentActivity() override;
-    void StartSendIntent(const SendIntent& intent) override;
+    std::shared_ptr<engine::AndroidPlugin> GetPluginInstance(std::string_view className) override;
+    engine::AndroidActivity CurrentActivity() override;
+    void StartSendIntent(const engine::SendIntent& intent) override;
 
     const std::shared_ptr<SimulatedAndroidPlugin>& Plugin() const { return plugin_; }
     int InstanceCalls() const;
-    std::vector<SendIntent> Intents() const;
+    std::vector<engine::SendIntent> Intents() const;
 
 private:
     std::shared_ptr<SimulatedAndroidPlugin> plugin_;
     std::string className_;
-    AndroidActivity activity_;
+    engine::AndroidActivity activity_;
     mutable std::mutex mutex_;
     int instanceCalls_ = 0;
-    std::vector<SendIntent> intents_;
+    std::vector<engine::SendIntent> intents_;
 };
 
-} // namespace engine
+} // namespace test_support

@@ -1,7 +1,7 @@
-#include "engine/platform/VD_NativeWrapper.h"
+#include "client/VD_NativeWrapper.h"
 
-#include "engine/platform/AndroidPermissions.h"
-#include "engine/platform/SimulatedAndroidBridge.h"
+#include "client/AndroidPermissions.h"
+#include "tests/support/SimulatedAndroidBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@ namespace {
 
 using engine::AndroidBridgeError;
 using engine::BridgeArgument;
-using engine::SimulatedAndroidBridge;
-using engine::SimulatedAndroidPlugin;
+using test_support::SimulatedAndroidBridge;
+using test_support::SimulatedAndroidPlugin;
 using Args = std::vector<BridgeArgument>;
 
 class OffAndroidTest : public ::testing::Test {

@@ -1,6 +1,6 @@
-#include "engine/platform/SimulatedAndroidPlugin.h"
+#include "tests/support/SimulatedAndroidPlugin.h"
 
-namespace engine {
+namespace test_support {
 namespace {
 
 const char* kindName(const SimulatedAndroidPlugin::Value& v) {
@@ -21,7 +21,7 @@ const char* kindName(const SimulatedAndroidPlugin::Value& v) {
 template <typename T>
 T expect(std::string_view method, const SimulatedAndroidPlugin::Value& v, const char* wanted) {
     if (const T* value = std::get_if<T>(&v)) return *value;
-    throw AndroidBridgeError("method \"" + std::string(method) + "\" returned " + kindName(v) +
+    throw engine::AndroidBridgeError("method \"" + std::string(method) + "\" returned " + kindName(v) +
                              ", not " + wanted);
 }
 
@@ -33,7 +33,7 @@ void SimulatedAndroidPlugin::On(std::string method, Handler handler) {
 }
 
 void SimulatedAndroidPlugin::Returns(std::string method, Value value) {
-    On(std::move(method), [value](const std::vector<BridgeArgument>&) { return value; });
+    On(std::move(method), [value](const std::vector<engine::BridgeArgument>&) { return value; });
 }
 
 void SimulatedAndroidPlugin::Remove(const std::string& method) {
@@ -56,44 +56,44 @@ SimulatedAndroidPlugin::CallsOf(std::string_view method) const {
 }
 
 SimulatedAndroidPlugin::Value
-SimulatedAndroidPlugin::invoke(std::string_view method, const std::vector<BridgeArgument>& args) {
+SimulatedAndroidPlugin::invoke(std::string_view method, const std::vector<engine::BridgeArgument>& args) {
     Handler handler;
     {
         std::lock_guard lock(mutex_);
         calls_.push_back({std::string(method), args});
         auto it = handlers_.find(method);
         if (it == handlers_.end())
-            throw AndroidBridgeError("no method \"" + std::string(method) + "\" on the plugin");
+            throw engine::AndroidBridgeError("no method \"" + std::string(method) + "\" on the plugin");
         handler = it->second;
     }
     return handler ? handler(args) : Value{};
 }
 
 void SimulatedAndroidPlugin::Call(std::string_view method,
-                                  const std::vector<BridgeArgument>& args) {
+                                  const std::vector<engine::BridgeArgument>& args) {
     invoke(method, args);
 }
 
 std::string SimulatedAndroidPlugin::CallText(std::string_view method,
-                                             const std::vector<BridgeArgument>& args) {
+                                             const std::vector<engine::BridgeArgument>& args) {
     Value v = invoke(method, args);
     if (std::holds_alternative<std::monostate>(v)) return ""; // a Java null
     return expect<std::string>(method, v, "a text");
 }
 
 bool SimulatedAndroidPlugin::CallBool(std::string_view method,
-                                      const std::vector<BridgeArgument>& args) {
+                                      const std::vector<engine::BridgeArgument>& args) {
     return expect<bool>(method, invoke(method, args), "a boolean");
 }
 
 int32_t SimulatedAndroidPlugin::CallInt(std::string_view method,
-                                        const std::vector<BridgeArgument>& args) {
+                                        const std::vector<engine::BridgeArgument>& args) {
     return expect<int32_t>(method, invoke(method, args), "an integer");
 }
 
 double SimulatedAndroidPlugin::CallDouble(std::string_view method,
-                                          const std::vector<BridgeArgument>& args) {
+                                          const std::vector<engine::BridgeArgument>& args) {
     return expect<double>(method, invoke(method, args), "a float");
 }
 
-} // namespace engine
+} // namespace test_support

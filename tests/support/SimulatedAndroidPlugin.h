@@ -8,17 +8,17 @@
 #include <map>
 #include <mutex>
 
-namespace engine {
+namespace test_support {
 
-class SimulatedAndroidPlugin : public AndroidPlugin {
+class SimulatedAndroidPlugin : public engine::AndroidPlugin {
 public:
     // What a Java method returns; none stands for void or a null text.
     using Value = std::variant<std::monostate, std::string, bool, int32_t, double>;
-    using Handler = std::function<Value(const std::vector<BridgeArgument>&)>;
+    using Handler = std::function<Value(const std::vector<engine::BridgeArgument>&)>;
 
     struct CallRecord {
         std::string method;
-        std::vector<BridgeArgument> args;
+        std::vector<engine::BridgeArgument> args;
     };
 
     void On(std::string method, Handler handler);
@@ -29,18 +29,18 @@ public:
     std::vector<CallRecord> Calls() const;
     std::vector<CallRecord> CallsOf(std::string_view method) const;
 
-    void Call(std::string_view method, const std::vector<BridgeArgument>& args) override;
-    std::string CallText(std::string_view method, const std::vector<BridgeArgument>& args) override;
-    bool CallBool(std::string_view method, const std::vector<BridgeArgument>& args) override;
-    int32_t CallInt(std::string_view method, const std::vector<BridgeArgument>& args) override;
-    double CallDouble(std::string_view method, const std::vector<BridgeArgument>& args) override;
+    void Call(std::string_view method, const std::vector<engine::BridgeArgument>& args) override;
+    std::string CallText(std::string_view method, const std::vector<engine::BridgeArgument>& args) override;
+    bool CallBool(std::string_view method, const std::vector<engine::BridgeArgument>& args) override;
+    int32_t CallInt(std::string_view method, const std::vector<engine::BridgeArgument>& args) override;
+    double CallDouble(std::string_view method, const std::vector<engine::BridgeArgument>& args) override;
 
 private:
-    Value invoke(std::string_view method, const std::vector<BridgeArgument>& args);
+    Value invoke(std::string_view method, const std::vector<engine::BridgeArgument>& args);
 
     mutable std::mutex mutex_;
     std::map<std::string, Handler, std::less<>> handlers_;
     std::vector<CallRecord> calls_;
 };
 
-} // namespace engine
+} // namespace test_support

@@ -1,26 +1,26 @@
-#include "engine/platform/SimulatedAndroidBridge.h"
+#include "tests/support/SimulatedAndroidBridge.h"
 
-namespace engine {
+namespace test_support {
 
 SimulatedAndroidBridge::SimulatedAndroidBridge(std::shared_ptr<SimulatedAndroidPlugin> plugin,
                                                std::string className)
     : plugin_(std::move(plugin)), className_(std::move(className)),
       activity_(std::make_shared<int>(0)) {}
 
-std::shared_ptr<AndroidPlugin>
+std::shared_ptr<engine::AndroidPlugin>
 SimulatedAndroidBridge::GetPluginInstance(std::string_view className) {
     std::lock_guard lock(mutex_);
     ++instanceCalls_;
     if (className != className_)
-        throw AndroidBridgeError("class \"" + std::string(className) + "\" not found");
+        throw engine::AndroidBridgeError("class \"" + std::string(className) + "\" not found");
     return plugin_;
 }
 
-AndroidActivity SimulatedAndroidBridge::CurrentActivity() {
+engine::AndroidActivity SimulatedAndroidBridge::CurrentActivity() {
     return activity_;
 }
 
-void SimulatedAndroidBridge::StartSendIntent(const SendIntent& intent) {
+void SimulatedAndroidBridge::StartSendIntent(const engine::SendIntent& intent) {
     std::lock_guard lock(mutex_);
     intents_.push_back(intent);
 }
@@ -30,9 +30,9 @@ int SimulatedAndroidBridge::InstanceCalls() const {
     return instanceCalls_;
 }
 
-std::vector<SendIntent> SimulatedAndroidBridge::Intents() const {
+std::vector<engine::SendIntent> SimulatedAndroidBridge::Intents() const {
     std::lock_guard lock(mutex_);
     return intents_;
 }
 
-} // namespace engine
+} // namespace test_support

@@ -1,4 +1,4 @@
-#include "engine/platform/VD_NativeWrapper.h"
+#include "client/VD_NativeWrapper.h"
 
 #include <mutex>
 
