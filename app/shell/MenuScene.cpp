@@ -10,10 +10,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/pool/ObjectPool.h"
-#include "shell/InputManager.h"
-#include "shell/PoolObject.h"
-#include "shell/ShellClientUi.h"
-#include "shell/VD_SpawnManager.h"
+#include "shell/input/InputManager.h"
+#include "shell/pools/PoolObject.h"
+#include "shell/pools/VD_SpawnManager.h"
+#include "shell/state/ShellClientUi.h"
 #include "text/UI_FontManager.h"
 
 namespace app {

@@ -1,6 +1,6 @@
 #include "app/shell/MenuStart.h"
 
-#include "shell/MainMenuManager.h"
+#include "shell/menus/MainMenuManager.h"
 
 namespace app {
 

@@ -6,11 +6,11 @@
 
 #include "app/shell/ShellArt.h"
 #include "engine/core/GameObject.h"
-#include "shell/Box_BusyIndicator.h"
-#include "shell/Box_Message.h"
-#include "shell/Box_Toast.h"
-#include "shell/FadeManager.h"
-#include "shell/Menu_Main.h"
+#include "shell/boxes/Box_BusyIndicator.h"
+#include "shell/boxes/Box_Message.h"
+#include "shell/boxes/Box_Toast.h"
+#include "shell/boxes/FadeManager.h"
+#include "shell/menus/Menu_Main.h"
 
 namespace app {
 

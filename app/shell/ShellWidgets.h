@@ -7,9 +7,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "shell/FontSelector.h"
-#include "shell/ItemAnimator.h"
-#include "shell/UI_Button.h"
+#include "shell/animators/ItemAnimator.h"
+#include "shell/widgets/FontSelector.h"
+#include "shell/widgets/UI_Button.h"
 
 #include <string>
 

@@ -1,19 +1,19 @@
 // The app-wide event names as senders use them, the back key, and the small scene behaviours.
 
-#include "shell/AppEvents.h"
+#include "shell/input/AppEvents.h"
 
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Input.h"
 #include "engine/core/Messenger.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
-#include "shell/AnimatedObject.h"
-#include "shell/BackKey.h"
-#include "shell/Cloud.h"
-#include "shell/Flag.h"
-#include "shell/GameSpeedChanger.h"
-#include "shell/ParentChanger.h"
-#include "shell/TouchInfo.h"
+#include "shell/animators/AnimatedObject.h"
+#include "shell/animators/Cloud.h"
+#include "shell/animators/Flag.h"
+#include "shell/animators/ParentChanger.h"
+#include "shell/input/BackKey.h"
+#include "shell/input/TouchInfo.h"
+#include "shell/state/GameSpeedChanger.h"
 #include "tests/text/LocalisationFixture.h"
 
 #include <gtest/gtest.h>

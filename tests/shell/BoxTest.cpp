@@ -3,12 +3,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
-#include "shell/AppEvents.h"
-#include "shell/BottomTabBox.h"
-#include "shell/Box_BusyIndicator.h"
-#include "shell/Box_Message.h"
-#include "shell/Box_Toast.h"
-#include "shell/FadeManager.h"
+#include "shell/boxes/BottomTabBox.h"
+#include "shell/boxes/Box_BusyIndicator.h"
+#include "shell/boxes/Box_Message.h"
+#include "shell/boxes/Box_Toast.h"
+#include "shell/boxes/FadeManager.h"
+#include "shell/input/AppEvents.h"
 #include "tests/shell/ShellFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // App-wide state: the starting values, the Myanmar digits and the short number texts.
 
-#include "shell/GlobalVariables.h"
+#include "shell/state/GlobalVariables.h"
 
 #include "profile/BaseProfile.h"
-#include "shell/MyUtility.h"
-#include "shell/UI_Image.h"
+#include "shell/state/MyUtility.h"
+#include "shell/widgets/UI_Image.h"
 #include "tests/profile/ProfileFixture.h"
 
 #include <gtest/gtest.h>

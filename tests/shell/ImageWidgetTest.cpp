@@ -6,7 +6,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
 #include "engine/render/ImageCodec.h"
-#include "shell/UI_Image.h"
+#include "shell/widgets/UI_Image.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,16 +1,16 @@
 // The touch readers against real UI rectangles, a camera and box colliders, fed through Input.
 
-#include "shell/InputManager.h"
+#include "shell/input/InputManager.h"
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messenger.h"
 #include "engine/ui/BoxCollider.h"
 #include "engine/ui/Camera.h"
-#include "shell/AppEvents.h"
-#include "shell/InputManager3D.h"
-#include "shell/TouchInfo.h"
-#include "shell/TouchInfo3D.h"
+#include "shell/input/AppEvents.h"
+#include "shell/input/InputManager3D.h"
+#include "shell/input/TouchInfo.h"
+#include "shell/input/TouchInfo3D.h"
 #include "tests/engine/ui/UiFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Item animators and scale animations: values at chosen times on the stepped clock.
 
-#include "shell/ItemAnimator.h"
+#include "shell/animators/ItemAnimator.h"
 
-#include "shell/AnimatedObject.h"
+#include "shell/animators/AnimatedObject.h"
 #include "tests/shell/ShellFixture.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
-#include "shell/Box_Message.h"
-#include "shell/FadeManager.h"
-#include "shell/MainMenuManager.h"
-#include "shell/Menu_Main.h"
+#include "shell/boxes/Box_Message.h"
+#include "shell/boxes/FadeManager.h"
+#include "shell/menus/MainMenuManager.h"
+#include "shell/menus/Menu_Main.h"
 #include "tests/shell/ShellFixture.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "engine/core/Messenger.h"
 #include "engine/core/Singleton.h"
 #include "engine/render/Font.h"
-#include "shell/GlobalVariables.h"
+#include "shell/state/GlobalVariables.h"
 #include "tests/profile/ProfileFixture.h"
 #include "text/Localisation.h"
 #include "text/UI_FontManager.h"

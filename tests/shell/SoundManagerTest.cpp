@@ -1,18 +1,18 @@
 // The background music's settings: taken from the profile at creation, and kept in step with
 // the music events while the sound player is enabled.
 
-#include "shell/SoundManager.h"
+#include "shell/state/SoundManager.h"
 
-#include "profile/PlayerProfile.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messenger.h"
 #include "engine/pool/ObjectPool.h"
-#include "shell/AppEvents.h"
-#include "shell/GameResources.h"
-#include "shell/PoolObject.h"
+#include "profile/PlayerProfile.h"
+#include "shell/input/AppEvents.h"
+#include "shell/pools/PoolObject.h"
+#include "shell/state/GameResources.h"
 #include "tests/profile/ProfileFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // Pooled items through the spawners: reuse across list refreshes, the spawn hook's delay, the
 // delayed returns, the effects' own return, and a scene without a pool.
 
-#include "shell/SpawnManager.h"
+#include "shell/pools/SpawnManager.h"
 
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/pool/ObjectPool.h"
-#include "shell/PoolObject.h"
-#include "shell/ShurikenParticleController.h"
+#include "shell/animators/ShurikenParticleController.h"
+#include "shell/pools/PoolObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,0 @@
-#include "shell/GameSpeedChanger.h"
-
-#include "engine/core/Time.h"
-
-void GameSpeedChanger::Update() {
-    if (bChangeSpeed) engine::Time::SetTimeScale(speed);
-}

@@ -1,0 +1,173 @@
+#include "shell/boxes/HUDBox.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
+#include "shell/input/AppEvents.h"
+#include "shell/input/BackKey.h"
+#include "shell/state/GlobalVariables.h"
+#include "shell/state/SoundManager.h"
+
+using engine::Tween;
+using engine::TweenKind;
+
+HUDBox::HUDBox() {
+    Handle("onBack", [this] { onBack(); });
+    Handle("onEnter", [this] { onEnter(); });
+    Handle("MakeActive", [this] { MakeActive(); });
+    Handle("DeactivatePopupBox", [this] { DeactivatePopupBox(); });
+    Handle("onSelectionChanged", [] {});
+}
+
+void HUDBox::Awake() {
+    engine::GameObject* root = gameObject();
+    rectTransform = root->GetComponent<engine::ui::RectTransform>();
+    canvasGroup = root->GetComponent<engine::ui::CanvasGroup>();
+    if (mainParent) {
+        root->SetParent(mainParent->gameObject());
+        if (rectTransform) {
+            rectTransform->SetAnchoredPosition3D({0, 0, 0});
+            rectTransform->sizeDelta = {0, 0};
+        }
+        root->transform().localScale = {1, 1, 1};
+    }
+    if (!bManualAssignAnimator) {
+        itemAnimators.clear();
+        for (ItemAnimator* a : root->GetComponentsInChildren<ItemAnimator>())
+            itemAnimators.push_back(a);
+    }
+    Awaked();
+    if (rectTransform) origPosition = rectTransform->anchoredPosition3D();
+    if (bHideOnStart) Hide();
+}
+
+void HUDBox::Start() {
+    if (btnBack) btnBack->AddEventListener(gameObject(), "onBack", "onSelectionChanged");
+    if (btnEnter) btnEnter->AddEventListener(gameObject(), "onEnter", "onSelectionChanged");
+    Started();
+}
+
+void HUDBox::Update() {
+    if (!bDisableBackButton && BackKey::Pressed() && GlobalVariables::bShowingPopupBox &&
+        shownFrame_ != engine::Time::frameCount()) {
+        engine::Log::Info("Pressed Back Button from : " + gameObject()->name());
+        onBack();
+    }
+}
+
+void HUDBox::OnScriptEnable() {
+    cancelled3D_ = engine::Messenger::AddListener<TouchInfo3D>(
+        AppEvents::CancelledOnScreen3D, [this](TouchInfo3D t) { OnCancelledOnScreen3D(t); });
+}
+
+void HUDBox::OnScriptDisable() {
+    engine::Messenger::RemoveListener<TouchInfo3D>(AppEvents::CancelledOnScreen3D, cancelled3D_);
+}
+
+void HUDBox::onBack() {
+    Hide();
+}
+
+void HUDBox::SetChildrenActive(bool active, engine::GameObject* except) {
+    for (const auto& child : gameObject()->children())
+        if (child.get() != except) child->SetActive(active);
+}
+
+void HUDBox::SetInput(bool on) {
+    if (!canvasGroup) return;
+    canvasGroup->interactable = on;
+    canvasGroup->blocksRaycasts = on;
+}
+
+void HUDBox::PlaySound(const std::shared_ptr<engine::AudioClip>& clip) {
+    if (!clip) return;
+    if (SoundManager* sound = SoundManager::instance())
+        sound->PlayAudioClip(clip, gameObject()->WorldPosition(), 1);
+}
+
+void HUDBox::Show() {
+    if (!canvasGroup) return;
+    shownFrame_ = engine::Time::frameCount();
+    PlaySound(audioOpened);
+    SetChildrenActive(true);
+    Invoke("MakeActive", transitionTime);
+    GlobalVariables::bShowingPopupBox = true;
+    SetInput(true);
+    Tween::Cancel(gameObject(), TweenKind::Value);
+    Tween::Value(gameObject(), curAlpha, 1, 0.3f)
+        .SetEase(engine::EaseType::Linear)
+        .OnUpdate([this](float a) { OnCanvasAlphaUpdate(a); })
+        .OnComplete([this] { onShowed(); });
+    for (auto& a : itemAnimators)
+        if (a) a->ShowAnimations();
+}
+
+void HUDBox::Show(bool) {
+    shownFrame_ = engine::Time::frameCount();
+    PlaySound(audioOpened);
+    SetChildrenActive(true, ignoredObject.get());
+    GlobalVariables::bShowingPopupBox = true;
+    SetInput(true);
+    bActive = true;
+    Invoke("MakeActive", transitionTime);
+    Tween::Cancel(gameObject(), TweenKind::Value);
+    OnCanvasAlphaUpdate(1);
+    for (auto& a : itemAnimators)
+        if (a) a->ShowAnimationsInstant();
+}
+
+void HUDBox::Hide() {
+    if (!canvasGroup) return;
+    PlaySound(audioClosed);
+    Tween::Cancel(gameObject(), TweenKind::Value);
+    Tween::Value(gameObject(), curAlpha, 0, 0.4f)
+        .SetDelay(0.1f)
+        .SetEase(engine::EaseType::Linear)
+        .SetIgnoreTimeScale()
+        .OnUpdate([this](float a) { OnCanvasAlphaUpdate(a); })
+        .OnComplete([this] { onHided(); });
+    for (auto& a : itemAnimators)
+        if (a && a->isActiveAndEnabled()) a->HideAnimations(0);
+    SetInput(false);
+}
+
+void HUDBox::Hide(bool bInstant) {
+    for (auto& a : itemAnimators)
+        if (a) a->HideAnimations(0);
+    PlaySound(audioClosed);
+    Tween::Cancel(gameObject(), TweenKind::Value);
+    if (bInstant) {
+        OnCanvasAlphaUpdate(0);
+        for (auto& a : itemAnimators)
+            if (a) a->HideAnimationsIntant();
+        SetChildrenActive(false);
+    } else {
+        Tween::Value(gameObject(), curAlpha, 0, 0.25f)
+            .SetEase(engine::EaseType::Linear)
+            .SetIgnoreTimeScale()
+            .OnUpdate([this](float a) { OnCanvasAlphaUpdate(a); })
+            .OnComplete([this] { onHided(); });
+    }
+    SetInput(false);
+    bActive = false;
+}
+
+void HUDBox::onHided() {
+    bActive = false;
+    Invoke("DeactivatePopupBox", 0.2f);
+}
+
+void HUDBox::onEnter() {
+    for (auto& fn : onHUDClicked)
+        if (fn) fn();
+}
+
+void HUDBox::DeactivatePopupBox() {
+    GlobalVariables::bShowingPopupBox = false;
+    SetChildrenActive(false);
+}
+
+void HUDBox::OnCanvasAlphaUpdate(float alpha) {
+    curAlpha = alpha;
+    if (canvasGroup) canvasGroup->alpha = alpha;
+}

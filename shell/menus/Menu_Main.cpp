@@ -1,0 +1,147 @@
+#include "shell/menus/Menu_Main.h"
+
+#include "client/PermissionsManager.h"
+#include "client/VD_Events.h"
+#include "client/VD_NativeWrapper.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "profile/VD_Profile.h"
+#include "shell/boxes/Box_Message.h"
+#include "shell/menus/MainMenuManager.h"
+#include "shell/state/GlobalVariables.h"
+#include "shell/state/SoundManager.h"
+
+Menu_Main::Menu_Main() {
+    bDisableBackButton = true;
+    bHideAtStart = true;
+    Handle("onSongs", [this] { onSongs(); });
+    Handle("onPoems", [this] { onPoems(); });
+    Handle("onEnglishSongs", [this] { onEnglishSongs(); });
+    Handle("onAlphabetSongs", [this] { onAlphabetSongs(); });
+    Handle("onAlphabets", [this] { onAlphabets(); });
+    Handle<int32_t>("onMessageBoxOKClicked", [this](int32_t c) { onMessageBoxOKClicked(c); });
+    Handle<int32_t>("onMessageBoxCancelledClicked",
+                    [this](int32_t c) { onMessageBoxCancelledClicked(c); });
+}
+
+void Menu_Main::Started() {
+    Menu::Started();
+    const struct {
+        engine::Ref<UI_Button>& button;
+        const char* handler;
+    } table[] = {
+        {btnSongs, "onSongs"},
+        {btnPoems, "onPoems"},
+        {btnEnglishSongs, "onEnglishSongs"},
+        {btnAlphabetSongs, "onAlphabetSongs"},
+        {btnAlphabets, "onAlphabets"},
+        {btnProfile, "onProfile"},
+        {btnSettings, "onSettings"},
+        {btnHelp, "onHelp"},
+        {btnMoreGames, "onMoreGames"},
+        {btnShareOnFacebook, "onShareOnFacebook"},
+    };
+    for (const auto& row : table)
+        if (row.button)
+            row.button->AddEventListener(gameObject(), row.handler, "onSelectionChanged");
+}
+
+void Menu_Main::OnScriptEnable() {
+    Menu::OnScriptEnable();
+    engine::Ref<Menu_Main> self(this);
+    permissions_ = VD_Events::OnAndroidPermissionCallback.Add(
+        [self](const std::vector<AndroidPermissionRequestResult>& results) {
+            if (Menu_Main* m = self.get()) m->OnAndroidPermissionCallback(results);
+        });
+}
+
+void Menu_Main::OnScriptDisable() {
+    Menu::OnScriptDisable();
+    VD_Events::OnAndroidPermissionCallback.Remove(permissions_);
+    permissions_ = 0;
+}
+
+void Menu_Main::OnAndroidPermissionCallback(
+    const std::vector<AndroidPermissionRequestResult>& results) {
+    engine::Log::Info(PermissionsManager::Describe(results));
+    for (const auto& r : results)
+        if (r.NeverAskAgain) {
+            if (Box_Message* box = Box_Message::instance())
+                box->Show(gameObject(), "ID_Warning", "ID_PermissionsNeeded",
+                          MessageBoxType::OK_CANCEL, PermissionsCode, true);
+            return;
+        }
+}
+
+void Menu_Main::SetupMenu() {
+    Menu::SetupMenu();
+    if (VD_Profile::SignedIn())
+        if (SoundManager* sound = SoundManager::instance()) sound->ResumeMusic();
+}
+
+void Menu_Main::Hide() {
+    Menu::Hide();
+    if (SoundManager* sound = SoundManager::instance()) sound->PauseMusic();
+}
+
+void Menu_Main::DestroyMenu() {
+    Menu::DestroyMenu();
+    StopAllSequences();
+}
+
+namespace {
+void OpenSongList(const char* titleID, SongType type) {
+    MainMenuManager* manager = MainMenuManager::instance();
+    if (!manager) return;
+    manager->DestroyMenu();
+    GlobalVariables::strTitleID = titleID;
+    GlobalVariables::songType = type;
+    manager->CreateMenu(MenuType::SongsListMenu);
+}
+} // namespace
+
+void Menu_Main::onSongs() {
+    OpenSongList("ID_Songs", SongType::Songs);
+}
+
+void Menu_Main::onPoems() {
+    OpenSongList("ID_Poems", SongType::Poems);
+}
+
+void Menu_Main::onEnglishSongs() {
+    OpenSongList("ID_EnglishPoems", SongType::EnglishSongs);
+}
+
+void Menu_Main::onAlphabets() {
+    if (MainMenuManager* manager = MainMenuManager::instance()) {
+        manager->DestroyMenu();
+        manager->CreateMenu(MenuType::AlphabetsMenu);
+    }
+}
+
+void Menu_Main::onAlphabetSongs() {
+    GlobalVariables::songType = SongType::Alphabets;
+    if (MainMenuManager* manager = MainMenuManager::instance())
+        StartSequence(manager->GoToAlphabetSongsMenu());
+}
+
+void Menu_Main::onBack() {
+    if (!bActive || bMessageBoxShowing || GlobalVariables::bShowingPopupBox) return;
+    Box_Message* box = Box_Message::instance();
+    if (!box) return;
+    bMessageBoxShowing = true;
+    box->Show(gameObject(), "ID_Warning", "ID_QuitMessage", MessageBoxType::OK_CANCEL, QuitCode,
+              true);
+}
+
+void Menu_Main::onMessageBoxOKClicked(int32_t code) {
+    bMessageBoxShowing = false;
+    if (code == QuitCode)
+        engine::Application::Quit();
+    else if (code == PermissionsCode)
+        VD_NativeWrapper::GotoAppSettings();
+}
+
+void Menu_Main::onMessageBoxCancelledClicked(int32_t) {
+    bMessageBoxShowing = false;
+}

@@ -1,0 +1,56 @@
+#include "shell/state/MyUtility.h"
+
+#include "shell/widgets/UI_Image.h"
+
+#include <cstdio>
+
+namespace {
+
+// At most two decimals and no trailing zeros ("1.5", "2000", "1.23").
+std::string TwoDecimals(float v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(v));
+    std::string s = buffer;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+std::string Text(const GlobalVariables::Record& record, std::string_view key) {
+    if (!record.is_object()) return {};
+    auto it = record.find(std::string(key));
+    return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string Icon100(const GlobalVariables::Record& record) {
+    if (!record.is_object()) return {};
+    auto images = record.find("images");
+    return images != record.end() ? Text(*images, "profile_icon_url_100") : std::string();
+}
+
+std::string PlayerIcon(const GlobalVariables::Record& player, const std::string& userIcon) {
+    const std::string own = Icon100(player);
+    if (!own.empty()) return own;
+    const std::string fbId = Text(player, "fb_id");
+    if (!fbId.empty()) return UI_Image::ProfilePictureURL(fbId);
+    return userIcon.empty() ? own : userIcon;
+}
+
+} // namespace
+
+std::string MyUtility::ProfileIconURL() {
+    return PlayerIcon(GlobalVariables::Player(), Icon100(GlobalVariables::User()));
+}
+
+std::string MyUtility::ProfileIconURL(const GlobalVariables::Record* player) {
+    if (!player || player->is_null()) return {};
+    return PlayerIcon(*player, {});
+}
+
+std::string MyUtility::GetShortCurrency(int64_t value, bool bCheckThousand) {
+    if (value == 0) return "0000";
+    if (value > 999999) return TwoDecimals(static_cast<float>(value) / 1000000.0f) + "M";
+    if (bCheckThousand && (value < -999 || value >= 1000))
+        return TwoDecimals(static_cast<float>(value) / 1000.0f) + "K";
+    return TwoDecimals(static_cast<float>(value));
+}
