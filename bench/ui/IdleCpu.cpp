@@ -1,7 +1,7 @@
 // The gallery left alone in its window: CPU used per second of wall time, and resident memory.
 //
 //   xvfb-run -a build/release/bin/ui_idle_cpu [seconds]
-#include "app/demo/Gallery.h"
+#include "app/gallery/Gallery.h"
 #include "bench/support/ProcessStats.h"
 #include "engine/backend/FrameLoop.h"
 #include "engine/core/Time.h"

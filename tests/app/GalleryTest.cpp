@@ -1,5 +1,5 @@
 // The gallery in the headless runner: its controls answer taps and drags.
-#include "app/demo/Gallery.h"
+#include "app/gallery/Gallery.h"
 
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Input.h"

@@ -1,4 +1,4 @@
-#include "app/demo/Gallery.h"
+#include "app/gallery/Gallery.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/LayoutGroup.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The widget gallery the program shows until the app's screens exist: labels in English and in
+// The widget gallery (the program's --gallery): labels in English and in
 // Myanmar (device form), a button with tints, a toggle group, a slider, an input field, a
 // scrolling list of 200 rows, a filled progress bar, a picture, and a player row (an MP3's time
 // on a slider that seeks) for the audio engine to drive.

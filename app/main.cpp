@@ -1,5 +1,5 @@
 // lorra_venn on the desktop: the main scene with the main screen, or the widget gallery.
-#include "app/demo/Gallery.h"
+#include "app/gallery/Gallery.h"
 #include "app/shell/MenuScene.h"
 #include "app/shell/ShellArt.h"
 #include "client/ClientSettings.h"
