@@ -3,7 +3,7 @@
 //   xvfb-run -a build/release/bin/ui_idle_cpu [seconds]
 #include "app/gallery/Gallery.h"
 #include "bench/support/ProcessStats.h"
-#include "engine/backend/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Time.h"
 #include "engine/ui/DesktopUi.h"
 

@@ -27,7 +27,7 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/backend/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 // When an idle check says nothing moves, it sleeps until an event arrives or a named step is due
 // instead of running frames, and it presents only frames that the redraw check asks for.
 
-#include "engine/backend/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // The runner every test uses: no window, a stepped clock, deterministic. Each step is one frame.
 // Input fed (engine/core/Input.h) between steps is what the next step's frame sees.
 
-#include "engine/backend/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 
 #include <functional>
 #include <optional>

@@ -2,7 +2,7 @@
 // The object world: roots, the behaviour registry, named steps, sequences, destruction and time.
 // One world is current at a time (the runner's); GameObject::Create and Time read it.
 //
-// Frame order (FrameLoop::Frame runs these, see engine/backend/FrameLoop.h):
+// Frame order (FrameLoop::Frame runs these, see engine/loop/FrameLoop.h):
 //   clock → input → main-thread queue → Start → Update → named steps → sequences → tweens →
 //   LateUpdate → safe point (destructions, then a requested scene load) → render.
 

@@ -2,7 +2,7 @@
 // Polls an HTTP client once a frame, before Start and Update, so that callbacks run on the main
 // thread at a fixed point of the frame.
 
-#include "engine/backend/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/net/HttpClient.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/ui/Automation.h"
 
-#include "engine/backend/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"

@@ -1,4 +1,4 @@
-#include "engine/backend/FrameLoop.h"
+#include "engine/loop/FrameLoop.h"
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/Singleton.h"
