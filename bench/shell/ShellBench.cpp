@@ -8,7 +8,7 @@
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Messenger.h"
 #include "engine/core/Singleton.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UiSystem.h"
 

@@ -6,7 +6,7 @@
 #include "app/shell/MenuScene.h"
 #include "bench/support/ProcessStats.h"
 #include "engine/backend/HeadlessRunner.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UiSystem.h"
 

@@ -15,7 +15,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/ImageCodec.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/Automation.h"
 #include "engine/ui/UiSystem.h"
 #include "profile/PlayerProfile.h"

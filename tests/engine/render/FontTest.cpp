@@ -2,7 +2,7 @@
 #include "engine/render/Font.h"
 
 #include "engine/render/ImageCodec.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRenderer.h"
 
 #include <gtest/gtest.h>
 

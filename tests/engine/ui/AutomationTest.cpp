@@ -5,7 +5,7 @@
 #include "UiFixture.h"
 #include "engine/core/Application.h"
 #include "engine/render/ImageCodec.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"

@@ -1,6 +1,6 @@
 // Pixels of the offscreen renderer where they matter: glyphs, masks, alpha, fills, order.
 #include "UiFixture.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
