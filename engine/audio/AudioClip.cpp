@@ -1,268 +1,25 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/audio/ClipFiles.h"
+#include "engine/audio/FileDecodeJob.h"
 #include "engine/audio/Mp3Decoder.h"
+#include "engine/audio/StreamedDecoder.h"
 #include "engine/audio/WavReader.h"
 #include "engine/tasks/MainThreadQueue.h"
 #include "engine/tasks/TaskPool.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace engine {
 namespace {
 
 constexpr float kToFloat = 1.0f / 32768.0f;
-// A decode job hands its worker back after this much audio, so long songs share the pool.
-constexpr size_t kFramesPerJob = 44100 * 4;
-
-std::string BaseName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Seconds(double s) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f s", s);
-    return text;
-}
-
-// The warning for an MP3 that decoded to fewer frames than its header declares.
-std::string CutShort(const AudioClip& clip, int64_t declared) {
-    const double rate = clip.frequency() > 0 ? clip.frequency() : 1;
-    if (declared <= 0 || clip.decodedFrames() + 1152 >= static_cast<size_t>(declared)) return {};
-    return "'" + clip.name() + "' is cut short: " + Seconds(double(clip.decodedFrames()) / rate) +
-           " of " + Seconds(double(declared) / rate) + " decoded";
-}
-
-bool ReadHead(const std::string& path, std::vector<uint8_t>& head, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = "cannot open '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    head.resize(12);
-    head.resize(std::fread(head.data(), 1, head.size(), f));
-    std::fclose(f);
-    return true;
-}
-
-bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    return true;
-}
-
-// Decodes one file into a clip, a batch at a time.
-class FileDecodeJob {
-public:
-    FileDecodeJob(std::string path, std::weak_ptr<AudioClip> clip)
-        : path_(std::move(path)), clip_(std::move(clip)) {}
-
-    // One batch; true when the clip is finished or failed (or nobody holds it any more).
-    bool Step() {
-        auto clip = clip_.lock();
-        if (!clip) return true;
-        if (!started_) {
-            started_ = true;
-            return Begin(*clip);
-        }
-        if (wav_) return true;
-        pcm_.clear();
-        const auto r = decoder_.Decode(pcm_, kFramesPerJob);
-        if (r == Mp3Decoder::Result::Frames) {
-            if (!clip->channels()) clip->SetFormat(decoder_.channels(), decoder_.frequency());
-            clip->Append(pcm_.data(), pcm_.size() / size_t(decoder_.channels()));
-            return false;
-        }
-        if (clip->decodedFrames() == 0) {
-            clip->Fail("'" + clip->name() + "' is not an MP3 file (no MPEG audio frames found)");
-            return true;
-        }
-        std::string warning = CutShort(*clip, declared_);
-        if (warning.empty() && r == Mp3Decoder::Result::Error)
-            warning = "'" + clip->name() + "' has a damaged end: " + decoder_.error();
-        clip->Finish(warning);
-        return true;
-    }
-
-private:
-    bool Begin(AudioClip& clip) {
-        std::string error;
-        std::vector<uint8_t> head;
-        if (!ReadHead(path_, head, error)) {
-            clip.Fail(error);
-            return true;
-        }
-        if (WavReader::Looks(head)) {
-            wav_ = true;
-            std::vector<uint8_t> bytes;
-            if (!ReadAll(path_, bytes, error))
-                clip.Fail(error);
-            else
-                WavReader::Read(bytes, clip, error);
-            return true;
-        }
-        if (!decoder_.OpenFile(path_)) {
-            clip.Fail(decoder_.error());
-            return true;
-        }
-        // The header's length first: a scan that finds less means the file was cut short.
-        declared_ = decoder_.DeclaredFrames();
-        if (const int64_t exact = decoder_.ScanFrames(); exact > 0)
-            clip.SetExpectedFrames(static_cast<size_t>(exact));
-        return false;
-    }
-
-    std::string path_;
-    std::weak_ptr<AudioClip> clip_;
-    Mp3Decoder decoder_;
-    std::vector<int16_t> pcm_;
-    int64_t declared_ = 0;
-    bool started_ = false;
-    bool wav_ = false;
-};
-
-void RunJob(std::shared_ptr<FileDecodeJob> job, std::shared_ptr<AudioClip> keepUntilDone,
-            MainThreadQueue* queue, std::shared_ptr<std::function<void(AudioClip&)>> done) {
-    // The job holds the clip weakly between batches; a clip nobody plays any more stops it.
-    std::weak_ptr<AudioClip> weak = keepUntilDone;
-    keepUntilDone.reset();
-    Tasks::Run([job, weak, queue, done] {
-        if (!job->Step()) {
-            if (auto clip = weak.lock()) RunJob(job, clip, queue, done);
-            return;
-        }
-        auto clip = weak.lock();
-        if (!clip || !done || !*done) return;
-        if (queue)
-            queue->Post([clip, done] { (*done)(*clip); });
-        else
-            (*done)(*clip);
-    });
-}
 
 } // namespace
 
-// Decodes a streamed clip's window: ahead of the reader, and from a new place after a far seek.
-// One job at a time (the clip's jobRunning_ flag), so the decoder needs no lock.
-class StreamedDecoder {
-public:
-    StreamedDecoder(std::string path, std::weak_ptr<AudioClip> clip,
-                    std::function<void(AudioClip&)> done, MainThreadQueue* queue)
-        : path_(std::move(path)), clip_(std::move(clip)), done_(std::move(done)), queue_(queue) {}
-
-    void Run() {
-        auto clip = clip_.lock();
-        if (!clip) return;
-        if (!begun_) {
-            begun_ = true;
-            const bool ok = Begin(*clip);
-            Report(clip);
-            if (!ok) return;
-        }
-        Fill(*clip);
-        std::lock_guard lock(clip->mutex_);
-        clip->jobRunning_ = false;
-    }
-
-private:
-    bool Begin(AudioClip& clip) {
-        auto fail = [&](std::string error) {
-            std::lock_guard lock(clip.mutex_);
-            clip.state_ = AudioClip::LoadState::Failed;
-            clip.error_ = std::move(error);
-            return false;
-        };
-        std::vector<uint8_t> head;
-        std::string error;
-        if (!ReadHead(path_, head, error)) return fail(error);
-        if (!decoder_.OpenFile(path_)) return fail(decoder_.error());
-        const int64_t declared = decoder_.DeclaredFrames();
-        const int64_t exact = decoder_.ScanFrames();
-        int channels = 0, rate = 0;
-        if (exact > 0 && decoder_.ReadFormat()) {
-            channels = decoder_.channels();
-            rate = decoder_.frequency();
-        }
-        if (exact <= 0 || rate <= 0)
-            return fail("'" + clip.name() + "' is not an MP3 file (no MPEG audio frames found)");
-        clip.SetFormat(channels, rate);
-        std::lock_guard lock(clip.mutex_);
-        clip.expected_ = static_cast<size_t>(exact);
-        clip.state_ = AudioClip::LoadState::Loaded;
-        if (declared > exact + 1152)
-            clip.error_ = "'" + clip.name() + "' is cut short: " + Seconds(double(exact) / rate) +
-                          " of " + Seconds(double(declared) / rate) + " decoded";
-        return true;
-    }
-
-    void Fill(AudioClip& clip) {
-        const int rate = clip.frequency();
-        const auto ahead = static_cast<size_t>(clip.window_.aheadSeconds * float(rate));
-        for (;;) {
-            size_t want, from, end, total;
-            bool move = false;
-            {
-                std::lock_guard lock(clip.mutex_);
-                want = clip.want_;
-                clip.want_ = AudioClip::kNoWant;
-                from = std::max(clip.readHead_, clip.HeldStart());
-                end = clip.frames_;
-                total = clip.expected_;
-                // A read behind the window, or well past its end, moves the window there.
-                move = want != AudioClip::kNoWant &&
-                       (want < clip.HeldStart() || want > end + size_t(rate));
-            }
-            if (move) {
-                const size_t start = want & ~(AudioClip::kChunkFrames - 1);
-                const bool ok = decoder_.Seek(static_cast<int64_t>(start));
-                std::lock_guard lock(clip.mutex_);
-                clip.ResetWindow(want);
-                // A place the decoder cannot reach ends the clip there.
-                if (!ok) clip.expected_ = start;
-                atEnd_ = !ok;
-                continue;
-            }
-            if (atEnd_ || end >= total || end >= from + ahead) return;
-            pcm_.clear();
-            if (decoder_.Decode(pcm_, size_t(rate) / 4) != Mp3Decoder::Result::Frames) {
-                // The file decodes to less than its scan said (damaged): it ends where it stops.
-                atEnd_ = true;
-                std::lock_guard lock(clip.mutex_);
-                clip.expected_ = std::min(clip.expected_, clip.frames_);
-                return;
-            }
-            const size_t frames = pcm_.size() / size_t(clip.channels());
-            clip.Append(pcm_.data(), std::min(frames, total - end));
-        }
-    }
-
-    void Report(const std::shared_ptr<AudioClip>& clip) {
-        if (!done_) return;
-        if (queue_)
-            queue_->Post([clip, done = std::move(done_)] { done(*clip); });
-        else
-            done_(*clip);
-    }
-
-    std::string path_;
-    std::weak_ptr<AudioClip> clip_;
-    std::function<void(AudioClip&)> done_;
-    MainThreadQueue* queue_;
-    Mp3Decoder decoder_;
-    std::vector<int16_t> pcm_;
-    bool begun_ = false;
-    bool atEnd_ = false;
-};
+using namespace clip_files;
 
 AudioClip::AudioClip(std::string name) : name_(std::move(name)) {}
 
@@ -364,8 +121,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path,
                                            std::function<void(AudioClip&)> done) {
     auto clip = CreateFilling(BaseName(path));
     auto job = std::make_shared<FileDecodeJob>(path, clip);
-    RunJob(job, clip, MainThreadQueue::Current(),
-           std::make_shared<std::function<void(AudioClip&)>>(std::move(done)));
+    FileDecodeJob::Run(job, clip, MainThreadQueue::Current(),
+                       std::make_shared<std::function<void(AudioClip&)>>(std::move(done)));
     return clip;
 }
 
