@@ -4,7 +4,7 @@
 #include "client/VD_Redaction.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
-#include "engine/core/Text.h"
+#include "engine/core/StringCompare.h"
 #include "engine/render/ImageCodec.h"
 
 #include <date/date.h>

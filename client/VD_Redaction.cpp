@@ -3,7 +3,7 @@
 #include "profile/VD_Profile.h"
 #include "client/VD_Config.h"
 #include "engine/core/Singleton.h"
-#include "engine/core/Text.h"
+#include "engine/core/StringCompare.h"
 #include "engine/core/World.h"
 
 #include <array>

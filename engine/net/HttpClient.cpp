@@ -2,7 +2,7 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Text.h"
+#include "engine/core/StringCompare.h"
 
 #include <curl/curl.h>
 

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/Utf8.h"
+#include "engine/ui/CodePoints.h"
 
 #include <algorithm>
 
@@ -20,12 +20,12 @@ void InputField::SetKeyboardHook(std::function<void(bool)> hook) {
 }
 
 void InputField::SetTextWithoutNotify(std::string text) {
-    std::u32string cps = Utf8::Decode(text);
+    std::u32string cps = CodePoints::Decode(text);
     if (lineType == LineType::SingleLine)
         std::erase_if(cps, [](char32_t c) { return c == U'\n' || c == U'\r'; });
     if (characterLimit > 0 && cps.size() > static_cast<size_t>(characterLimit))
         cps.resize(static_cast<size_t>(characterLimit));
-    text_ = Utf8::Encode(cps);
+    text_ = CodePoints::Encode(cps);
     caret_ = std::min(caret_, static_cast<int>(cps.size()));
     Refresh();
 }
@@ -37,7 +37,7 @@ void InputField::SetText(std::string text) {
 }
 
 void InputField::SetCaretPosition(int position) {
-    caret_ = std::clamp(position, 0, static_cast<int>(Utf8::Decode(text_).size()));
+    caret_ = std::clamp(position, 0, static_cast<int>(CodePoints::Decode(text_).size()));
     Refresh();
 }
 
@@ -45,7 +45,7 @@ void InputField::ActivateInputField() {
     if (focused_ || !IsInteractable() || readOnly) return;
     focused_ = true;
     focusedThisFrame_ = true;
-    caret_ = static_cast<int>(Utf8::Decode(text_).size());
+    caret_ = static_cast<int>(CodePoints::Decode(text_).size());
     if (auto& hook = KeyboardHook()) hook(true);
     Refresh();
 }
@@ -83,7 +83,7 @@ void InputField::OnDisable() {
 }
 
 void InputField::Refresh() {
-    const std::u32string cps = Utf8::Decode(text_);
+    const std::u32string cps = CodePoints::Decode(text_);
     if (Text* t = textComponent.get()) {
         if (contentType == ContentType::Password)
             t->SetText(std::string(cps.size(), '*'));
@@ -95,7 +95,7 @@ void InputField::Refresh() {
 }
 
 void InputField::Insert(std::u32string_view s) {
-    std::u32string cps = Utf8::Decode(text_);
+    std::u32string cps = CodePoints::Decode(text_);
     for (char32_t c : s) {
         if (c == U'\r') continue;
         if (c == U'\n' && lineType == LineType::SingleLine) continue;
@@ -103,7 +103,7 @@ void InputField::Insert(std::u32string_view s) {
         cps.insert(cps.begin() + caret_, c);
         ++caret_;
     }
-    text_ = Utf8::Encode(cps);
+    text_ = CodePoints::Encode(cps);
 }
 
 void InputField::Changed() {
@@ -120,18 +120,18 @@ void InputField::Update() {
         return;
     }
     const std::string before = text_;
-    if (!Input::inputString().empty()) Insert(Utf8::Decode(Input::inputString()));
-    std::u32string cps = Utf8::Decode(text_);
+    if (!Input::inputString().empty()) Insert(CodePoints::Decode(Input::inputString()));
+    std::u32string cps = CodePoints::Decode(text_);
     const int n = static_cast<int>(cps.size());
     if (Input::GetKeyDown(KeyCode::Backspace) && caret_ > 0) {
         cps.erase(cps.begin() + caret_ - 1);
         --caret_;
-        text_ = Utf8::Encode(cps);
+        text_ = CodePoints::Encode(cps);
     } else if (Input::GetKeyDown(KeyCode::Delete) && caret_ < n) {
         cps.erase(cps.begin() + caret_);
-        text_ = Utf8::Encode(cps);
+        text_ = CodePoints::Encode(cps);
     }
-    const int len = static_cast<int>(Utf8::Decode(text_).size());
+    const int len = static_cast<int>(CodePoints::Decode(text_).size());
     if (Input::GetKeyDown(KeyCode::Left)) caret_ = std::max(0, caret_ - 1);
     if (Input::GetKeyDown(KeyCode::Right)) caret_ = std::min(len, caret_ + 1);
     if (Input::GetKeyDown(KeyCode::Home)) caret_ = 0;

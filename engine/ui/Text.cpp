@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Utf8.h"
+#include "engine/ui/CodePoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +42,7 @@ const Text::Layout& Text::Laid(const RectFrame& frame, float ppu) {
     c.lineSpacing = lineSpacing;
     c.overflow = horizontalOverflow;
     c.ppu = ppu;
-    c.codePoints = Utf8::Decode(text_);
+    c.codePoints = CodePoints::Decode(text_);
     const std::u32string& cps = c.codePoints;
     const size_t n = cps.size();
     c.records.resize(n);

@@ -4,7 +4,7 @@
 //
 //   lorra-font-check --fonts build/release/fonts --corpus ../shared/corpus/my-unicode.txt
 #include "engine/render/Font.h"
-#include "engine/ui/Utf8.h"
+#include "engine/ui/CodePoints.h"
 #include "text/Quorin.h"
 #include "text/VD_CodeConverter.h"
 
@@ -67,7 +67,7 @@ Picture Draw(GlyphAtlas& atlas, const std::u32string& line) {
 }
 
 bool IsMyanmar(const std::string& line) {
-    for (char32_t c : engine::ui::Utf8::Decode(line))
+    for (char32_t c : engine::ui::CodePoints::Decode(line))
         if (c >= 0x1000 && c <= 0x109F) return true;
     return false;
 }
@@ -113,10 +113,10 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(in, line);) {
         if (!IsMyanmar(line)) continue;
         ++lines;
-        const std::u32string device = engine::ui::Utf8::Decode(
+        const std::u32string device = engine::ui::CodePoints::Decode(
             Sorvane::Quorin::processText(line, Sorvane::Quorin::TEXT_UNICODE, true, false));
         const std::u32string zg =
-            engine::ui::Utf8::Decode(VD_CodeConverter::ConvertUnicodeToZawgyi(line));
+            engine::ui::CodePoints::Decode(VD_CodeConverter::ConvertUnicodeToZawgyi(line));
         if (Draw(m, device) == Draw(z, zg)) {
             ++same;
             continue;
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         }
         if (shown++ < show) {
             std::cout << "differs: " << line << "\n  device: " << Hex(device)
-                      << "\n  back:   " << Hex(engine::ui::Utf8::Decode(back))
+                      << "\n  back:   " << Hex(engine::ui::CodePoints::Decode(back))
                       << "\n  zawgyi: " << Hex(zg) << "\n";
         }
     }

@@ -1,8 +1,8 @@
-#include "engine/ui/Utf8.h"
+#include "engine/ui/CodePoints.h"
 
 namespace engine::ui {
 
-std::u32string Utf8::Decode(std::string_view s) {
+std::u32string CodePoints::Decode(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
@@ -44,7 +44,7 @@ std::u32string Utf8::Decode(std::string_view s) {
     return out;
 }
 
-std::string Utf8::Encode(char32_t cp) {
+std::string CodePoints::Encode(char32_t cp) {
     std::string out;
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -64,7 +64,7 @@ std::string Utf8::Encode(char32_t cp) {
     return out;
 }
 
-std::string Utf8::Encode(std::u32string_view text) {
+std::string CodePoints::Encode(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char32_t c : text) out += Encode(c);

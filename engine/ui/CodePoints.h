@@ -6,7 +6,7 @@
 
 namespace engine::ui {
 
-struct Utf8 {
+struct CodePoints {
     static std::u32string Decode(std::string_view text);
     static std::string Encode(std::u32string_view text);
     static std::string Encode(char32_t codePoint);
