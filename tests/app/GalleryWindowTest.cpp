@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,12 +21,19 @@ struct Result {
     std::string out;
 };
 
+const std::string kStatus = "program-exit-status=";
+
 Result RunUnderXvfb(const std::string& script, const fs::path& dir, const std::string& extra = "") {
     const fs::path file = dir / "steps.txt";
     std::ofstream(file) << script;
     // Leak checks are off for the child: the X and GL drivers keep allocations until exit.
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x1400x24' '" +
-                            std::string(LORRA_VENN_BIN) +
+    // Side-by-side runs of xvfb-run -a race for the same display number: each test process
+    // starts its search at a number of its own. The program's own status is echoed, since
+    // xvfb-run's reflects its clean-up too.
+    const std::string display = std::to_string(100 + ::getpid() % 800);
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + display +
+                            " -s '-screen 0 800x1400x24' sh -c '\"$0\" \"$@\"; echo " + kStatus +
+                            "$?' '" + std::string(LORRA_VENN_BIN) +
                             "' --gallery --width 720 --height 1280 --quit-after 60 " + extra +
                             " --script '" + file.string() + "' 2>&1";
     Result r;
@@ -33,8 +41,9 @@ Result RunUnderXvfb(const std::string& script, const fs::path& dir, const std::s
     if (!p) return r;
     std::array<char, 4096> buf;
     while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    pclose(p);
+    const size_t at = r.out.rfind(kStatus);
+    if (at != std::string::npos) r.status = std::atoi(r.out.c_str() + at + kStatus.size());
     return r;
 }
 
@@ -99,7 +108,7 @@ using GalleryWindowFailure = WindowFixture;
 
 TEST_F(GalleryWindowFailure, FailingStepExitsWithItsLine) {
     const Result r = RunUnderXvfb("wait 0.1\ntap Gallery/Nothing\nquit\n", dir);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find("steps.txt:2: tap Gallery/Nothing: no object at Gallery/Nothing"),
               std::string::npos)
         << r.out;
