@@ -63,7 +63,7 @@ protected:
     std::string BoxTitle() const { return messageBox->txtTitle->Text(); }
     std::string BoxText() const { return messageBox->txtDescription->Text(); }
 
-    test_support::ShellBoxes boxes;
+    testing_support::ShellBoxes boxes;
     Box_Message* messageBox = nullptr;
     Box_Toast* toast = nullptr;
     Box_BusyIndicator* busy = nullptr;

@@ -184,15 +184,15 @@ class PermissionReplyTest : public MenuSceneTest {
 protected:
     void SetUp() override {
         MenuSceneTest::SetUp();
-        plugin = std::make_shared<test_support::SimulatedAndroidPlugin>();
+        plugin = std::make_shared<testing_support::SimulatedAndroidPlugin>();
         plugin->Returns("Initialise", {});
         plugin->Returns("ShouldShowRequestPermissionRationale", false);
         plugin->Returns("GotoAppSettings", {});
-        VD_NativeWrapper::InstallBridge(std::make_shared<test_support::SimulatedAndroidBridge>(
+        VD_NativeWrapper::InstallBridge(std::make_shared<testing_support::SimulatedAndroidBridge>(
             plugin, std::string(VD_NativeWrapper::PluginClass)));
         Start("English");
     }
-    std::shared_ptr<test_support::SimulatedAndroidPlugin> plugin;
+    std::shared_ptr<testing_support::SimulatedAndroidPlugin> plugin;
 };
 
 TEST_F(PermissionReplyTest, APermissionRefusedForGoodOffersTheSettingsPage) {

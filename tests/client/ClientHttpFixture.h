@@ -2,24 +2,24 @@
 // A headless world with the client's singletons, a fresh profile store and data folder, and an
 // in-test HTTP server on 127.0.0.1 that records every request as it arrived.
 
-#include "profile/VD_Profile.h"
 #include "client/ClientSettings.h"
 #include "client/VD_Config.h"
 #include "client/VD_Connector.h"
 #include "client/VD_Events.h"
 #include "client/VD_Extensions.h"
+#include "client/VD_NativeWrapper.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Singleton.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
-#include "client/VD_NativeWrapper.h"
 #include "engine/storage/PreferenceStore.h"
+#include "profile/VD_Profile.h"
+#include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 // The resolver headers httplib pulls in define DELETE, which is a method name here.
 #undef DELETE
 
@@ -107,11 +107,9 @@ protected:
         };
         server.Get(".*", record);
         server.Post(".*", record);
-        server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        port = server.bind_to_any_port("127.0.0.1");
-        serverThread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        base = "http://127.0.0.1:" + std::to_string(port);
+        inTest.Start();
+        port = inTest.port();
+        base = inTest.Url();
 
         http = std::make_unique<engine::HttpClient>();
         engine::PumpEachFrame(runner.loop(), *http);
@@ -122,8 +120,7 @@ protected:
 
     void TearDown() override {
         http.reset();
-        server.stop();
-        serverThread.join();
+        inTest.Stop();
         VD_Config::bReleaseVersion = true;
         VD_Config::SecretCodeEncrypted.clear();
         VD_Events::ClearAll();
@@ -177,8 +174,8 @@ protected:
 
     testing_support::TempFolder folder;
     engine::HeadlessRunner runner;
-    httplib::Server server;
-    std::thread serverThread;
+    testing_support::InTestServer inTest;
+    httplib::Server& server = inTest.server;
     int port = 0;
     std::string base;
     std::unique_ptr<engine::HttpClient> http;

@@ -56,10 +56,10 @@ protected:
     }
 
     // Installs a simulated Android side whose phone number is `number`.
-    std::shared_ptr<test_support::SimulatedAndroidPlugin> onAndroid() {
-        auto plugin = std::make_shared<test_support::SimulatedAndroidPlugin>();
+    std::shared_ptr<testing_support::SimulatedAndroidPlugin> onAndroid() {
+        auto plugin = std::make_shared<testing_support::SimulatedAndroidPlugin>();
         plugin->Returns("Initialise", {});
-        VD_NativeWrapper::InstallBridge(std::make_shared<test_support::SimulatedAndroidBridge>(
+        VD_NativeWrapper::InstallBridge(std::make_shared<testing_support::SimulatedAndroidBridge>(
             plugin, std::string(VD_NativeWrapper::PluginClass)));
         return plugin;
     }

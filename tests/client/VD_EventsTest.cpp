@@ -28,9 +28,9 @@ protected:
         VD_NativeWrapper::InstallBridge(nullptr);
         VD_ClientUi::Install(nullptr);
     }
-    std::shared_ptr<test_support::SimulatedAndroidPlugin> OnAndroid() {
-        auto plugin = std::make_shared<test_support::SimulatedAndroidPlugin>();
-        VD_NativeWrapper::InstallBridge(std::make_shared<test_support::SimulatedAndroidBridge>(
+    std::shared_ptr<testing_support::SimulatedAndroidPlugin> OnAndroid() {
+        auto plugin = std::make_shared<testing_support::SimulatedAndroidPlugin>();
+        VD_NativeWrapper::InstallBridge(std::make_shared<testing_support::SimulatedAndroidBridge>(
             plugin, std::string(VD_NativeWrapper::PluginClass)));
         plugin->Returns("Initialise", {});
         VD_NativeWrapper::Initialise("chat", "app");
@@ -93,7 +93,7 @@ TEST_F(EventsTest, PermissionHandlersMayBeAddedFromAnyThread) {
 TEST_F(EventsTest, APermissionReplyIsReadPieceByPiece) {
     auto plugin = OnAndroid();
     plugin->On("ShouldShowRequestPermissionRationale", [](const auto& args) {
-        return test_support::SimulatedAndroidPlugin::Value(std::get<std::string>(args.at(0)) ==
+        return testing_support::SimulatedAndroidPlugin::Value(std::get<std::string>(args.at(0)) ==
                                                      "android.permission.CAMERA");
     });
     std::vector<AndroidPermissionRequestResult> got;

@@ -11,8 +11,8 @@ namespace {
 
 using engine::AndroidBridgeError;
 using engine::BridgeArgument;
-using test_support::SimulatedAndroidBridge;
-using test_support::SimulatedAndroidPlugin;
+using testing_support::SimulatedAndroidBridge;
+using testing_support::SimulatedAndroidPlugin;
 using Args = std::vector<BridgeArgument>;
 
 class OffAndroidTest : public ::testing::Test {

@@ -56,11 +56,11 @@ TEST_F(ResourceTest, AppDetailsReachTheServerInOrder) {
 TEST_F(ResourceTest, TheSignedHeadersVerifyWithTheSameKeys) {
     VD_Profile::AccessToken("tok-2");
     VD_Profile::AppSecret("app-secret-xyz");
-    auto plugin = std::make_shared<test_support::SimulatedAndroidPlugin>();
+    auto plugin = std::make_shared<testing_support::SimulatedAndroidPlugin>();
     plugin->Returns("Initialise", {});
     plugin->Returns("GetCurAppBundleID", std::string("com.x"));
     plugin->Returns("GetCurAppVersionCode", 42.9);
-    VD_NativeWrapper::InstallBridge(std::make_shared<test_support::SimulatedAndroidBridge>(
+    VD_NativeWrapper::InstallBridge(std::make_shared<testing_support::SimulatedAndroidBridge>(
         plugin, std::string(VD_NativeWrapper::PluginClass)));
     VD_NativeWrapper::Initialise("chat", "app");
 

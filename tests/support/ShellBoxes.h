@@ -21,7 +21,7 @@
 #include <sstream>
 #include <string>
 
-namespace test_support {
+namespace testing_support {
 
 struct ShellBoxes {
     Box_Message* messageBox = nullptr;
@@ -95,4 +95,4 @@ private:
     }
 };
 
-} // namespace test_support
+} // namespace testing_support

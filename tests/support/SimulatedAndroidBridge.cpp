@@ -1,6 +1,6 @@
 #include "tests/support/SimulatedAndroidBridge.h"
 
-namespace test_support {
+namespace testing_support {
 
 SimulatedAndroidBridge::SimulatedAndroidBridge(std::shared_ptr<SimulatedAndroidPlugin> plugin,
                                                std::string className)
@@ -35,4 +35,4 @@ std::vector<engine::SendIntent> SimulatedAndroidBridge::Intents() const {
     return intents_;
 }
 
-} // namespace test_support
+} // namespace testing_support

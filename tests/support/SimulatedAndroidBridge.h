@@ -7,7 +7,7 @@
 
 #include <mutex>
 
-namespace test_support {
+namespace testing_support {
 
 class SimulatedAndroidBridge : public engine::AndroidBridge {
 public:
@@ -30,4 +30,4 @@ private:
     std::vector<engine::SendIntent> intents_;
 };
 
-} // namespace test_support
+} // namespace testing_support

@@ -1,6 +1,6 @@
 #include "tests/support/SimulatedAndroidPlugin.h"
 
-namespace test_support {
+namespace testing_support {
 namespace {
 
 const char* kindName(const SimulatedAndroidPlugin::Value& v) {
@@ -21,8 +21,8 @@ const char* kindName(const SimulatedAndroidPlugin::Value& v) {
 template <typename T>
 T expect(std::string_view method, const SimulatedAndroidPlugin::Value& v, const char* wanted) {
     if (const T* value = std::get_if<T>(&v)) return *value;
-    throw engine::AndroidBridgeError("method \"" + std::string(method) + "\" returned " + kindName(v) +
-                             ", not " + wanted);
+    throw engine::AndroidBridgeError("method \"" + std::string(method) + "\" returned " +
+                                     kindName(v) + ", not " + wanted);
 }
 
 } // namespace
@@ -56,14 +56,16 @@ SimulatedAndroidPlugin::CallsOf(std::string_view method) const {
 }
 
 SimulatedAndroidPlugin::Value
-SimulatedAndroidPlugin::invoke(std::string_view method, const std::vector<engine::BridgeArgument>& args) {
+SimulatedAndroidPlugin::invoke(std::string_view method,
+                               const std::vector<engine::BridgeArgument>& args) {
     Handler handler;
     {
         std::lock_guard lock(mutex_);
         calls_.push_back({std::string(method), args});
         auto it = handlers_.find(method);
         if (it == handlers_.end())
-            throw engine::AndroidBridgeError("no method \"" + std::string(method) + "\" on the plugin");
+            throw engine::AndroidBridgeError("no method \"" + std::string(method) +
+                                             "\" on the plugin");
         handler = it->second;
     }
     return handler ? handler(args) : Value{};
@@ -96,4 +98,4 @@ double SimulatedAndroidPlugin::CallDouble(std::string_view method,
     return expect<double>(method, invoke(method, args), "a float");
 }
 
-} // namespace test_support
+} // namespace testing_support

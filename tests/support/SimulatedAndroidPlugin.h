@@ -8,7 +8,7 @@
 #include <map>
 #include <mutex>
 
-namespace test_support {
+namespace testing_support {
 
 class SimulatedAndroidPlugin : public engine::AndroidPlugin {
 public:
@@ -30,10 +30,14 @@ public:
     std::vector<CallRecord> CallsOf(std::string_view method) const;
 
     void Call(std::string_view method, const std::vector<engine::BridgeArgument>& args) override;
-    std::string CallText(std::string_view method, const std::vector<engine::BridgeArgument>& args) override;
-    bool CallBool(std::string_view method, const std::vector<engine::BridgeArgument>& args) override;
-    int32_t CallInt(std::string_view method, const std::vector<engine::BridgeArgument>& args) override;
-    double CallDouble(std::string_view method, const std::vector<engine::BridgeArgument>& args) override;
+    std::string CallText(std::string_view method,
+                         const std::vector<engine::BridgeArgument>& args) override;
+    bool CallBool(std::string_view method,
+                  const std::vector<engine::BridgeArgument>& args) override;
+    int32_t CallInt(std::string_view method,
+                    const std::vector<engine::BridgeArgument>& args) override;
+    double CallDouble(std::string_view method,
+                      const std::vector<engine::BridgeArgument>& args) override;
 
 private:
     Value invoke(std::string_view method, const std::vector<engine::BridgeArgument>& args);
@@ -43,4 +47,4 @@ private:
     std::vector<CallRecord> calls_;
 };
 
-} // namespace test_support
+} // namespace testing_support

@@ -7,15 +7,15 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
+#include "tests/support/InTestServer.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <fstream>
 #include <thread>
 
-using namespace engine;
+    using namespace engine;
 using namespace audio_test;
 
 namespace {
@@ -42,18 +42,16 @@ protected:
             res.status = 404;
             res.set_content("not here", "text/plain");
         });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        base = "http://127.0.0.1:" + std::to_string(port);
+        inTest.Start();
+        port = inTest.port();
+        base = inTest.Url();
         pump = PumpEachFrame(rig.runner.loop(), *client);
         player = GameObject::Create("stream")->AddComponent<Mp3StreamPlayer>();
     }
     void TearDown() override {
         rig.runner.loop().RemoveHook(pump);
         client.reset();
-        server.stop();
-        thread.join();
+        inTest.Stop();
     }
     // Frames until `done`, waiting for the network and the workers between them (10 s at most).
     bool RunUntil(const std::function<bool()>& done) {
@@ -69,8 +67,8 @@ protected:
     AudioRig rig;
     std::unique_ptr<HttpClient> client = std::make_unique<HttpClient>();
     FrameLoop::HookId pump = 0;
-    httplib::Server server;
-    std::thread thread;
+    testing_support::InTestServer inTest;
+    httplib::Server& server = inTest.server;
     int port = 0;
     std::string base;
     std::string song;
