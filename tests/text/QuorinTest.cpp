@@ -76,7 +76,34 @@ INSTANTIATE_TEST_SUITE_P(
         // A vowel sign E with no consonant before it stays at the front.
         ShapeCase{"LoneVowelE", "U+1031 U+102C", "U+1031 U+102C"},
         ShapeCase{"Latin", "U+0048 U+0069 U+0029", "U+0048 U+0069 U+0029"},
-        ShapeCase{"Empty", "", ""}),
+        ShapeCase{"Empty", "", ""},
+        // Moved signs of one cluster keep the order of going in front one after the other.
+        ShapeCase{"SignRunAfterConsonant", "U+1000 U+1031 U+1031 U+1031",
+                  "U+1031 U+1031 U+1031 U+1000"},
+        ShapeCase{"RaSignsWithoutConsonant", "U+103C U+1084", "U+1084 U+103C"},
+        ShapeCase{"TwoClusters", "U+1000 U+1031 U+1001 U+103C U+1031",
+                  "U+1031 U+1000 U+1031 U+103C U+1001"},
+        // Anything that is not a Myanmar letter or sign ends the cluster: nothing moves or
+        // changes shape across it, and the clusters on each side are shaped as usual.
+        ShapeCase{"VowelEAfterLatinStays", "U+1000 U+0020 U+0061 U+0062 U+0063 U+0020 U+1031",
+                  "U+1000 U+0020 U+0061 U+0062 U+0063 U+0020 U+1031"},
+        ShapeCase{"VowelEAfterDigitStays", "U+1000 U+1041 U+1031", "U+1000 U+1041 U+1031"},
+        ShapeCase{"VowelEAfterSectionMarkStays", "U+1000 U+102C U+104B U+1031",
+                  "U+1000 U+102C U+104B U+1031"},
+        ShapeCase{"VowelEAfterZeroWidthSpaceStays", "U+1000 U+200B U+1031", "U+1000 U+200B U+1031"},
+        ShapeCase{"RaAfterLatinStaysNarrow", "U+1000 U+0061 U+103C", "U+1000 U+0061 U+103C"},
+        ShapeCase{"KinziDoesNotJumpLatin", "U+1004 U+103A U+1039 U+0020 U+1000",
+                  "U+1064 U+0020 U+1000"},
+        ShapeCase{"NaKeepsItsLegsBeforeLatin", "U+1014 U+0020 U+102F", "U+1014 U+0020 U+102F"},
+        ShapeCase{"DotNotLoweredAcrossLatin", "U+1014 U+0020 U+1037", "U+1014 U+0020 U+1037"},
+        ShapeCase{"ClustersAroundLatin", "U+1000 U+1031 U+0020 U+0061 U+0020 U+1001 U+103C U+1031",
+                  "U+1031 U+1000 U+0020 U+0061 U+0020 U+1031 U+103C U+1001"},
+        // The zero-width space and the x that the sequence rules put inside a cluster do not
+        // end it.
+        ShapeCase{"RuleSpaceInsideCluster", "U+100F U+1039 U+100D U+1031",
+                  "U+1031 U+100F U+200B U+1071"},
+        ShapeCase{"RuleXInsideCluster", "U+1019 U+103C U+103D U+1031",
+                  "U+1031 U+1019 U+1085 U+0078 U+108D"}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST(ShiftCodes, MovesOnlyTheMyanmarBlock) {
