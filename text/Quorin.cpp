@@ -135,27 +135,36 @@ void LoweredDotBelow(std::u16string& s) {
 }
 
 // Steps 4 and 6: a sign written before its consonant cluster moves to the cluster's first
-// consonant (a consonant after a stacker belongs to the same cluster).
+// consonant (a consonant after a stacker belongs to the same cluster); with no consonant before
+// it, to the start of the run. Each moved sign goes in at that one position, in front of the
+// ones moved there before it. One pass: the cluster being read keeps its moved signs apart until
+// the next cluster starts, so a long run of signs costs no more than its length.
 template <typename IsMoved>
-void MoveInFront(std::u16string& s, IsMoved isMoved) {
-    // Each unit keeps its index until a moved one is rotated in front of the cluster, so the
-    // cluster's position in the input is its position in the text being built.
-    std::size_t p = 0;
+void MoveInFront(std::u16string& s, IsMoved isMoved, std::u16string& out, std::u16string& moved) {
+    out.clear();
+    out.reserve(s.size());
+    moved.clear();
+    std::size_t clusterAt = 0;
+    auto closeCluster = [&] {
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(clusterAt), moved.rbegin(),
+                   moved.rend());
+        moved.clear();
+        clusterAt = out.size();
+    };
     bool afterStacker = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char16_t c = s[i];
-        if (IsConsonant(c) && !afterStacker) p = i;
+    for (char16_t c : s) {
+        if (IsConsonant(c) && !afterStacker) closeCluster();
         if (c == 0x1039)
             afterStacker = true;
         else if (IsConsonant(c))
             afterStacker = false;
-        if (isMoved(c) && p < i) {
-            std::copy_backward(s.begin() + static_cast<std::ptrdiff_t>(p),
-                               s.begin() + static_cast<std::ptrdiff_t>(i),
-                               s.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            s[p] = c;
-        }
+        if (isMoved(c))
+            moved.push_back(c);
+        else
+            out.push_back(c);
     }
+    closeCluster();
+    s.swap(out);
 }
 
 // Step 5: medial RA takes its wide form around a wide consonant.
@@ -301,6 +310,7 @@ bool IsLetterOrSign(char16_t c) {
 // Buffers reused from one run of a text to the next.
 struct Scratch {
     std::u16string out;
+    std::u16string moved;
 };
 
 // The display steps over one run of Myanmar letters and signs.
@@ -313,12 +323,16 @@ void ShapeRun(std::u16string& s, Scratch& scratch) {
         has.Add(u"\u1033\u1034");
     }
     if (has.Has(0x1037)) LoweredDotBelow(s);
-    if (has.Has(0x1031)) MoveInFront(s, [](char16_t c) { return c == 0x1031; });
+    if (has.Has(0x1031))
+        MoveInFront(
+            s, [](char16_t c) { return c == 0x1031; }, scratch.out, scratch.moved);
     if (has.Has(0x103C)) {
         WideMedialRa(s);
-        MoveInFront(s, [](char16_t c) { return c == 0x103C || c == 0x1084; });
+        MoveInFront(
+            s, [](char16_t c) { return c == 0x103C || c == 0x1084; }, scratch.out, scratch.moved);
     } else if (has.Has(0x1084)) {
-        MoveInFront(s, [](char16_t c) { return c == 0x1084; });
+        MoveInFront(
+            s, [](char16_t c) { return c == 0x1084; }, scratch.out, scratch.moved);
     }
     if (has.Has(0x1064)) {
         KinziAfterConsonant(s, scratch.out);

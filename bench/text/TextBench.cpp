@@ -126,6 +126,15 @@ void BM_ProcessText(benchmark::State& state) {
     });
 }
 
+// A run of vowel signs E with no consonant to go in front of: the signs stay where they are, and
+// the time must grow with the length of the run, not with its square.
+void BM_Uni2XPSignRun(benchmark::State& state) {
+    const std::u16string run(static_cast<std::size_t>(state.range(0)), u'\u1031');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Sorvane::Quorin::Uni2XP(std::u16string_view(run)));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
 std::unique_ptr<icu::Transliterator> Icu(const char* id) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Transliterator> t(
@@ -166,6 +175,11 @@ BENCHMARK(BM_ZawgyiToWinMyanmar);
 BENCHMARK(BM_WinMyanmarToZawgyi);
 BENCHMARK(BM_DetectEncoding);
 BENCHMARK(BM_ProcessText)->ArgName("break")->Arg(0)->Arg(1);
+BENCHMARK(BM_Uni2XPSignRun)
+    ->ArgName("units")
+    ->Arg(30000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IcuMyToZawgyi);
 BENCHMARK(BM_IcuZawgyiToMy);
 

@@ -106,6 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "U+1031 U+1019 U+1085 U+0078 U+108D"}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
+TEST(Uni2XPLongRun, SignsWithNoConsonantStayAsTheyAre) {
+    const std::u16string run(300000, u'\u1031');
+    EXPECT_EQ(Quorin::Uni2XP(std::u16string_view(run)), run);
+    const std::u16string afterConsonant = u"\u1000" + run;
+    EXPECT_EQ(Quorin::Uni2XP(std::u16string_view(afterConsonant)), run + u"\u1000");
+}
+
 TEST(ShiftCodes, MovesOnlyTheMyanmarBlock) {
     EXPECT_EQ(Cps(Quorin::ShiftCodes(Cps("U+0FFF U+1000 U+1031 U+109F U+10A0 U+200B U+0078"))),
               "U+0FFF U+E000 U+E031 U+E09F U+10A0 U+200B U+0078");
