@@ -146,27 +146,47 @@ TEST(ProcessText, Utf8Interface) {
 
 // Device forms are stored back into records and shaped again: every kind and every option must
 // leave them alone. Latin text too.
-class DeviceFormIdempotence
-    : public testing::TestWithParam<std::tuple<const char*, int, bool, bool>> {};
+struct IdempotenceText {
+    const char* name;
+    const char* text;
+};
+
+const IdempotenceText kIdempotenceTexts[] = {
+    {"Syllables", "U+1019 U+103C U+1014 U+103A U+1019 U+102C"},
+    {"Parentheses", "U+1000 U+1031 U+0029 U+0020 U+0028 U+1000 U+0029"},
+    {"Latin", "U+0048 U+0069 U+0029 U+0020 U+0031 U+0029"},
+    {"Kinzi", "U+101E U+1004 U+103A U+1039 U+1018 U+1031 U+102C"},
+    {"Empty", ""},
+};
+
+using IdempotenceCase = std::tuple<IdempotenceText, int, bool, bool>;
+
+class DeviceFormIdempotence : public testing::TestWithParam<IdempotenceCase> {};
 
 TEST_P(DeviceFormIdempotence, ShapingADeviceFormAgainChangesNothing) {
     auto [text, kind, shift, brk] = GetParam();
-    const std::u16string device = Quorin::processText(Cps(text), Quorin::TEXT_UNICODE, true, true);
+    const std::u16string device =
+        Quorin::processText(Cps(text.text), Quorin::TEXT_UNICODE, true, true);
     ASSERT_FALSE(HasMyanmarBlockUnit(device));
     EXPECT_EQ(Cps(Quorin::processText(device, kind, shift, brk)), Cps(device));
-    const std::u16string plain = Quorin::processText(Cps(text), Quorin::TEXT_ZAWGYI, true, false);
+    const std::u16string plain =
+        Quorin::processText(Cps(text.text), Quorin::TEXT_ZAWGYI, true, false);
     EXPECT_EQ(Cps(Quorin::processText(plain, kind, shift, brk)), Cps(plain));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DeviceFormIdempotence,
-    testing::Combine(testing::Values("U+1019 U+103C U+1014 U+103A U+1019 U+102C",
-                                     "U+1000 U+1031 U+0029 U+0020 U+0028 U+1000 U+0029",
-                                     "U+0048 U+0069 U+0029 U+0020 U+0031 U+0029",
-                                     "U+101E U+1004 U+103A U+1039 U+1018 U+1031 U+102C", ""),
-                     testing::Values(Quorin::TEXT_ZAWGYI, Quorin::TEXT_UNICODE,
-                                     Quorin::TEXT_XPartial),
-                     testing::Bool(), testing::Bool()));
+std::string IdempotenceName(const testing::TestParamInfo<IdempotenceCase>& info) {
+    const auto& [text, kind, shift, brk] = info.param;
+    const char* kinds[] = {"Zawgyi", "Unicode", "Display"};
+    return std::string(text.name) + "_" + kinds[kind] + (shift ? "_Shift" : "_NoShift") +
+           (brk ? "_Break" : "_NoBreak");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DeviceFormIdempotence,
+                         testing::Combine(testing::ValuesIn(kIdempotenceTexts),
+                                          testing::Values(Quorin::TEXT_ZAWGYI, Quorin::TEXT_UNICODE,
+                                                          Quorin::TEXT_XPartial),
+                                          testing::Bool(), testing::Bool()),
+                         IdempotenceName);
 
 TEST(ProcessText, LatinIsUnchangedAndUnbroken) {
     const std::u16string latin = Cps("U+0053 U+006F U+006E U+0067 U+0020 U+0028 U+0031 U+0029");
