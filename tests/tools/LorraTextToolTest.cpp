@@ -140,6 +140,56 @@ TEST_F(LorraTextTool, MissingFileIsReportedAndTheNextFileRead) {
     EXPECT_NE(r.err.find("missing.txt: cannot open the file"), std::string::npos) << r.err;
 }
 
+TEST_F(LorraTextTool, ADirectoryIsAReadErrorAndTheNextFileIsRead) {
+    Result r = Run("detect '" + dir_.string() + "' " + Fixture("unicode.txt"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "unicode\nunicode\nnone\nnone\nunicode\n");
+    EXPECT_NE(r.err.find(dir_.string() + ": cannot read: "), std::string::npos) << r.err;
+}
+
+TEST_F(LorraTextTool, StandardInputThatCannotBeReadIsAnError) {
+    const std::string command = std::string("'") + LORRA_TEXT_TOOL + "' detect <'" + dir_.string() +
+                                "' >/dev/null 2>'" + (dir_ / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_NE(ReadFile(dir_ / "err").find("<stdin>: cannot read: "), std::string::npos);
+}
+
+// Lines over the limit (not counting their line break) are reported by number and give an empty
+// output line with the same line break; the others are converted as usual.
+TEST_F(LorraTextTool, LinesOverTheLimitAreReportedAndSkipped) {
+    Result r = Run("uni2zg --max-line-bytes 8",
+                   "12345678\n123456789\nabc\r\n12345678\r\n123456789\r\n\n1234567890123");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "12345678\n\nabc\r\n12345678\r\n\r\n\n");
+    EXPECT_EQ(r.err, "lorra-text: <stdin>: line 2: longer than 8 bytes, skipped\n"
+                     "lorra-text: <stdin>: line 5: longer than 8 bytes, skipped\n"
+                     "lorra-text: <stdin>: line 7: longer than 8 bytes, skipped\n");
+}
+
+TEST_F(LorraTextTool, InputWithNoLineFeed) {
+    // Longer than a read chunk, and than the limit: one report, no output, nothing kept.
+    Result over = Run("detect --max-line-bytes 1000", std::string(200000, 'a'));
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(over.out, "");
+    EXPECT_EQ(over.err, "lorra-text: <stdin>: line 1: longer than 1000 bytes, skipped\n");
+    // Within the limit across several read chunks: converted, still without a line break.
+    Result within = Run("uni2zg --max-line-bytes 200000", std::string(200000, 'a'));
+    EXPECT_EQ(within.status, 0) << within.err;
+    EXPECT_EQ(within.out, std::string(200000, 'a'));
+}
+
+TEST_F(LorraTextTool, OutputThatCannotBeWrittenIsAnError) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to write to";
+    const std::string command = std::string("echo abc | '") + LORRA_TEXT_TOOL +
+                                "' uni2zg >/dev/full 2>'" + (dir_ / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    EXPECT_NE(ReadFile(dir_ / "err").find("cannot write the output"), std::string::npos);
+}
+
 TEST_F(LorraTextTool, HelpForTheToolAndEachCommand) {
     Result top = Run("--help");
     EXPECT_EQ(top.status, 0);
@@ -149,6 +199,7 @@ TEST_F(LorraTextTool, HelpForTheToolAndEachCommand) {
         Result sub = Run(std::string(command) + " --help");
         EXPECT_EQ(sub.status, 0) << command;
         EXPECT_NE(sub.out.find("--codepoints"), std::string::npos) << command;
+        EXPECT_NE(sub.out.find("--max-line-bytes"), std::string::npos) << command;
     }
     EXPECT_NE(Run("display --help").out.find("--from"), std::string::npos);
 }
