@@ -36,17 +36,21 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // `args` is passed to the shell as it is; fixture names are expanded by the caller.
-    Result Run(const std::string& args, const std::string& input = "") {
-        const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
-        std::ofstream(in, std::ios::binary) << input;
+    // `args` is passed to the shell as it is; fixture names are expanded by the caller. Standard
+    // input is `input`, or the file `stdinFrom`; standard output is kept, or goes to `stdoutTo`.
+    Result Run(const std::string& args, const std::string& input = "", fs::path stdinFrom = {},
+               fs::path stdoutTo = {}) {
+        const fs::path err = dir_ / "stderr";
+        const fs::path in = stdinFrom.empty() ? dir_ / "stdin" : stdinFrom;
+        const fs::path out = stdoutTo.empty() ? dir_ / "stdout" : stdoutTo;
+        if (stdinFrom.empty()) std::ofstream(in, std::ios::binary) << input;
         const std::string command = std::string("'") + LORRA_TEXT_TOOL + "' " + args + " <'" +
                                     in.string() + "' >'" + out.string() + "' 2>'" + err.string() +
                                     "'";
         int raw = std::system(command.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadFile(out);
+        if (stdoutTo.empty()) r.out = ReadFile(out);
         r.err = ReadFile(err);
         return r;
     }
@@ -148,12 +152,9 @@ TEST_F(LorraTextTool, ADirectoryIsAReadErrorAndTheNextFileIsRead) {
 }
 
 TEST_F(LorraTextTool, StandardInputThatCannotBeReadIsAnError) {
-    const std::string command = std::string("'") + LORRA_TEXT_TOOL + "' detect <'" + dir_.string() +
-                                "' >/dev/null 2>'" + (dir_ / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 2);
-    EXPECT_NE(ReadFile(dir_ / "err").find("<stdin>: cannot read: "), std::string::npos);
+    Result r = Run("detect", "", dir_);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("<stdin>: cannot read: "), std::string::npos) << r.err;
 }
 
 // Lines over the limit (not counting their line break) are reported by number and give an empty
@@ -182,12 +183,9 @@ TEST_F(LorraTextTool, InputWithNoLineFeed) {
 
 TEST_F(LorraTextTool, OutputThatCannotBeWrittenIsAnError) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to write to";
-    const std::string command = std::string("echo abc | '") + LORRA_TEXT_TOOL +
-                                "' uni2zg >/dev/full 2>'" + (dir_ / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 2);
-    EXPECT_NE(ReadFile(dir_ / "err").find("cannot write the output"), std::string::npos);
+    Result r = Run("uni2zg", "abc\n", {}, "/dev/full");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << r.err;
 }
 
 TEST_F(LorraTextTool, HelpForTheToolAndEachCommand) {
