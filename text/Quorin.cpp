@@ -307,6 +307,11 @@ bool IsLetterOrSign(char16_t c) {
            (c >= 0x109A && c <= 0x109D);
 }
 
+// What steps 4 and 6 move in front (lambdas, so that each step's test is inlined).
+constexpr auto IsVowelE = [](char16_t c) { return c == 0x1031; };
+constexpr auto IsWideMedialRa = [](char16_t c) { return c == 0x1084; };
+constexpr auto IsMedialRa = [](char16_t c) { return c == 0x103C || c == 0x1084; };
+
 // Buffers reused from one run of a text to the next.
 struct Scratch {
     std::u16string out;
@@ -323,16 +328,12 @@ void ShapeRun(std::u16string& s, Scratch& scratch) {
         has.Add(u"\u1033\u1034");
     }
     if (has.Has(0x1037)) LoweredDotBelow(s);
-    if (has.Has(0x1031))
-        MoveInFront(
-            s, [](char16_t c) { return c == 0x1031; }, scratch.out, scratch.moved);
+    if (has.Has(0x1031)) MoveInFront(s, IsVowelE, scratch.out, scratch.moved);
     if (has.Has(0x103C)) {
         WideMedialRa(s);
-        MoveInFront(
-            s, [](char16_t c) { return c == 0x103C || c == 0x1084; }, scratch.out, scratch.moved);
+        MoveInFront(s, IsMedialRa, scratch.out, scratch.moved);
     } else if (has.Has(0x1084)) {
-        MoveInFront(
-            s, [](char16_t c) { return c == 0x1084; }, scratch.out, scratch.moved);
+        MoveInFront(s, IsWideMedialRa, scratch.out, scratch.moved);
     }
     if (has.Has(0x1064)) {
         KinziAfterConsonant(s, scratch.out);
