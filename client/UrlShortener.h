@@ -1,6 +1,6 @@
 #pragma once
 // Base-62 numbers, and the cache key of any text: its base-62 value in wrapping 32-bit
-// arithmetic (a character outside the alphabet counts as -1).
+// arithmetic, one digit per UTF-16 code unit (a unit outside the alphabet counts as -1).
 
 #include <cstdint>
 #include <string>

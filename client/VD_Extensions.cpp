@@ -1,5 +1,6 @@
 #include "client/VD_Extensions.h"
 
+#include "client/VD_Json.h"
 #include "client/VD_Utility.h"
 
 #include <date/date.h>
@@ -11,13 +12,6 @@
 namespace {
 
 using Json = VD_Extensions::Json;
-
-std::optional<Json> parse(std::string_view text) {
-    if (!VD_Extensions::JsonDepthWithin(text)) return std::nullopt;
-    Json value = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
-}
 
 // Reads one code point of UTF-8 at `i`; a broken byte reads as itself.
 char32_t next(std::string_view text, size_t& i) {
@@ -76,31 +70,32 @@ bool VD_Extensions::JsonDepthWithin(std::string_view json, int limit) {
 }
 
 std::string VD_Extensions::toJson(const Json& value) {
-    return value.dump();
+    // The client's one JSON writer: broken UTF-8 in a text is written as U+FFFD, never thrown.
+    return vd_json::Dump(value);
 }
 
 std::optional<Json> VD_Extensions::toHashtable(std::string_view json) {
     if (json.empty()) return Json::object();
-    auto value = parse(json);
+    auto value = vd_json::ParseObjectModel(json);
     if (!value) return Json::object();
     if (!value->is_object()) return std::nullopt;
     return value;
 }
 
 Json VD_Extensions::toJObject(std::string_view json) {
-    auto value = parse(json);
+    auto value = vd_json::ParseObjectModel(json);
     if (!value || !value->is_object()) throw std::invalid_argument("not a JSON object");
     return *value;
 }
 
 Json VD_Extensions::toJArrayList(std::string_view json) {
-    auto value = parse(json);
+    auto value = vd_json::ParseObjectModel(json);
     if (!value || !value->is_array()) throw std::invalid_argument("not a JSON array");
     return *value;
 }
 
 std::optional<Json> VD_Extensions::toArrayList(std::string_view json) {
-    auto value = parse(json);
+    auto value = vd_json::ParseObjectModel(json);
     if (!value || !value->is_array()) return std::nullopt;
     return value;
 }
@@ -112,7 +107,7 @@ std::optional<Json> VD_Extensions::arrayListFromJson(std::string_view json) {
 std::vector<std::string> VD_Extensions::toList(const Json& array) {
     std::vector<std::string> out;
     if (!array.is_array()) return out;
-    for (const auto& v : array) out.push_back(v.is_string() ? v.get<std::string>() : v.dump());
+    for (const auto& v : array) out.push_back(v.is_string() ? v.get<std::string>() : toJson(v));
     return out;
 }
 

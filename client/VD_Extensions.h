@@ -23,7 +23,7 @@ public:
     // Deeper nesting than this is refused by the decoders below rather than walked.
     static constexpr int MaxJsonDepth = 256;
 
-    // Compact JSON text: no spaces or line breaks.
+    // Compact JSON text: no spaces or line breaks; broken UTF-8 in a text is written as U+FFFD.
     static std::string toJson(const Json& value);
     // An object table; an empty or undecodable text gives an empty table, a text holding
     // something other than an object gives none.
@@ -32,7 +32,7 @@ public:
     template <class J>
     requires std::same_as<J, Json>
     static std::optional<Json> toHashtable(const J& object) {
-        return toHashtable(std::string_view(object.dump()));
+        return toHashtable(std::string_view(toJson(object)));
     }
     // Parsed object or array; anything else (or text that does not parse) throws.
     static Json toJObject(std::string_view json);

@@ -77,9 +77,9 @@ private:
     std::bitset<0x1000> bits_;
 };
 
-void ApplySequenceRules(std::u16string& s, std::span<const SequenceRule> rules) {
+void ApplySequenceRules(std::u16string& s, std::span<const SequenceRule> rules,
+                        std::u16string& scratch) {
     Pairs pairs(s);
-    std::u16string scratch;
     for (const SequenceRule& rule : rules) {
         if (!pairs.MayHave(rule.from)) continue;
         if (ReplaceAll(s, rule.from, rule.to, scratch)) pairs.Rebuild(s);
@@ -135,27 +135,36 @@ void LoweredDotBelow(std::u16string& s) {
 }
 
 // Steps 4 and 6: a sign written before its consonant cluster moves to the cluster's first
-// consonant (a consonant after a stacker belongs to the same cluster).
+// consonant (a consonant after a stacker belongs to the same cluster); with no consonant before
+// it, to the start of the run. Each moved sign goes in at that one position, in front of the
+// ones moved there before it. One pass: the cluster being read keeps its moved signs apart until
+// the next cluster starts, so a long run of signs costs no more than its length.
 template <typename IsMoved>
-void MoveInFront(std::u16string& s, IsMoved isMoved) {
-    // Each unit keeps its index until a moved one is rotated in front of the cluster, so the
-    // cluster's position in the input is its position in the text being built.
-    std::size_t p = 0;
+void MoveInFront(std::u16string& s, IsMoved isMoved, std::u16string& out, std::u16string& moved) {
+    out.clear();
+    out.reserve(s.size());
+    moved.clear();
+    std::size_t clusterAt = 0;
+    auto closeCluster = [&] {
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(clusterAt), moved.rbegin(),
+                   moved.rend());
+        moved.clear();
+        clusterAt = out.size();
+    };
     bool afterStacker = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        char16_t c = s[i];
-        if (IsConsonant(c) && !afterStacker) p = i;
+    for (char16_t c : s) {
+        if (IsConsonant(c) && !afterStacker) closeCluster();
         if (c == 0x1039)
             afterStacker = true;
         else if (IsConsonant(c))
             afterStacker = false;
-        if (isMoved(c) && p < i) {
-            std::copy_backward(s.begin() + static_cast<std::ptrdiff_t>(p),
-                               s.begin() + static_cast<std::ptrdiff_t>(i),
-                               s.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            s[p] = c;
-        }
+        if (isMoved(c))
+            moved.push_back(c);
+        else
+            out.push_back(c);
     }
+    closeCluster();
+    s.swap(out);
 }
 
 // Step 5: medial RA takes its wide form around a wide consonant.
@@ -184,8 +193,8 @@ void WideMedialRa(std::u16string& s) {
 
 // Step 7: the kinzi is drawn on the consonant after it. Two kinzis before one consonant both
 // follow it; a kinzi with no consonant after it stays where it was rather than vanishing.
-void KinziAfterConsonant(std::u16string& s) {
-    std::u16string out;
+void KinziAfterConsonant(std::u16string& s, std::u16string& out) {
+    out.clear();
     out.reserve(s.size());
     std::size_t pending = 0;
     std::size_t pendingAt = 0;
@@ -290,6 +299,51 @@ const TableLookup& DisplayToZawgyi() {
     return lookup;
 }
 
+// A Myanmar letter or sign. Anything else (Latin, spaces, the block's digits, punctuation and
+// symbols, the zero-width space, device-form units) ends a cluster: no sign moves or changes
+// shape across it.
+bool IsLetterOrSign(char16_t c) {
+    return (c >= 0x1000 && c <= 0x103F) || (c >= 0x1050 && c <= 0x108F) ||
+           (c >= 0x109A && c <= 0x109D);
+}
+
+// What steps 4 and 6 move in front (lambdas, so that each step's test is inlined).
+constexpr auto IsVowelE = [](char16_t c) { return c == 0x1031; };
+constexpr auto IsWideMedialRa = [](char16_t c) { return c == 0x1084; };
+constexpr auto IsMedialRa = [](char16_t c) { return c == 0x103C || c == 0x1084; };
+
+// Buffers reused from one run of a text to the next.
+struct Scratch {
+    std::u16string out;
+    std::u16string moved;
+};
+
+// The display steps over one run of Myanmar letters and signs.
+void ShapeRun(std::u16string& s, Scratch& scratch) {
+    ApplySequenceRules(s, kDisplaySequenceRules, scratch.out);
+    // A step whose trigger units are absent would copy the text unchanged: skip it.
+    Presence has(s);
+    if (has.Has(0x102F) || has.Has(0x1030)) {
+        LongLowerVowels(s);
+        has.Add(u"\u1033\u1034");
+    }
+    if (has.Has(0x1037)) LoweredDotBelow(s);
+    if (has.Has(0x1031)) MoveInFront(s, IsVowelE, scratch.out, scratch.moved);
+    if (has.Has(0x103C)) {
+        WideMedialRa(s);
+        MoveInFront(s, IsMedialRa, scratch.out, scratch.moved);
+    } else if (has.Has(0x1084)) {
+        MoveInFront(s, IsWideMedialRa, scratch.out, scratch.moved);
+    }
+    if (has.Has(0x1064)) {
+        KinziAfterConsonant(s, scratch.out);
+        ApplySequenceRules(s, kDisplayLigatureRules, scratch.out);
+    } else if (has.Has(0x102D) && has.Has(0x1036)) {
+        ApplySequenceRules(s, kDisplayLigatureRules, scratch.out);
+    }
+    if (has.Has(0x1014)) ShortNa(s);
+}
+
 std::string ViaUtf16(std::string_view text, std::u16string (*f)(std::u16string_view)) {
     return Utf8::FromUtf16(f(std::u16string_view(Utf8::ToUtf16(text))));
 }
@@ -309,30 +363,24 @@ const std::array<std::u16string_view, 62> Quorin::xp = [] {
 }();
 
 std::u16string Quorin::Uni2XP(std::u16string_view str) {
-    std::u16string s(str);
-    ApplySequenceRules(s, kDisplaySequenceRules);
-    // A step whose trigger units are absent would copy the text unchanged: skip it.
-    Presence has(s);
-    if (has.Has(0x102F) || has.Has(0x1030)) {
-        LongLowerVowels(s);
-        has.Add(u"\u1033\u1034");
+    std::u16string out;
+    out.reserve(str.size() + str.size() / 8);
+    std::u16string run;
+    Scratch scratch;
+    std::size_t i = 0;
+    while (i < str.size()) {
+        std::size_t j = i;
+        while (j < str.size() && !IsLetterOrSign(str[j])) ++j;
+        out.append(str.substr(i, j - i));
+        i = j;
+        while (j < str.size() && IsLetterOrSign(str[j])) ++j;
+        if (j == i) continue;
+        run.assign(str.substr(i, j - i));
+        ShapeRun(run, scratch);
+        out.append(run);
+        i = j;
     }
-    if (has.Has(0x1037)) LoweredDotBelow(s);
-    if (has.Has(0x1031)) MoveInFront(s, [](char16_t c) { return c == 0x1031; });
-    if (has.Has(0x103C)) {
-        WideMedialRa(s);
-        MoveInFront(s, [](char16_t c) { return c == 0x103C || c == 0x1084; });
-    } else if (has.Has(0x1084)) {
-        MoveInFront(s, [](char16_t c) { return c == 0x1084; });
-    }
-    if (has.Has(0x1064)) {
-        KinziAfterConsonant(s);
-        ApplySequenceRules(s, kDisplayLigatureRules);
-    } else if (has.Has(0x102D) && has.Has(0x1036)) {
-        ApplySequenceRules(s, kDisplayLigatureRules);
-    }
-    if (has.Has(0x1014)) ShortNa(s);
-    return s;
+    return out;
 }
 
 std::u16string Quorin::ZG2XP(std::u16string_view s) {

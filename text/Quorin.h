@@ -10,7 +10,8 @@ namespace Sorvane {
 // per glyph of the app's Myanmar font), optionally with syllable breaks, and finally into the
 // device form in the private-use area U+E000-U+E09F where that font keeps the glyphs. The display
 // steps touch only U+1000-U+109F, which the shift empties, so shaping a device form again changes
-// nothing. Pure; any thread.
+// nothing. Each run of Myanmar letters and signs is shaped on its own: no sign moves or changes
+// across other text (Latin, spaces, digits, punctuation). Pure; any thread.
 //
 // The UTF-8 forms turn each invalid UTF-8 sequence into U+FFFD first (a visible mark, never a
 // lost or silently changed letter); callers that must refuse such text check it with

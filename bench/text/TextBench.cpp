@@ -1,6 +1,8 @@
 // Converters and display shaping on the real Myanmar UI text, against ICU's "my-Zawgyi" and
 // "Zawgyi-my" transliterators on the same lines. Also prints how often the converters agree with
-// the reference Zawgyi text, round-trip, and how well detection does.
+// the reference Zawgyi text, round-trip, and how well detection does, and after the run the
+// comparisons of like with like (the Win Myanmar maps have no counterpart in ICU, so only their
+// own speeds are shown).
 //
 // The corpus is read by path: $LORRA_CORPUS_DIR, else ../shared/corpus beside the repository.
 
@@ -126,6 +128,15 @@ void BM_ProcessText(benchmark::State& state) {
     });
 }
 
+// A run of vowel signs E with no consonant to go in front of: the signs stay where they are, and
+// the time must grow with the length of the run, not with its square.
+void BM_Uni2XPSignRun(benchmark::State& state) {
+    const std::u16string run(static_cast<std::size_t>(state.range(0)), u'\u1031');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Sorvane::Quorin::Uni2XP(std::u16string_view(run)));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
 std::unique_ptr<icu::Transliterator> Icu(const char* id) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Transliterator> t(
@@ -166,21 +177,43 @@ BENCHMARK(BM_ZawgyiToWinMyanmar);
 BENCHMARK(BM_WinMyanmarToZawgyi);
 BENCHMARK(BM_DetectEncoding);
 BENCHMARK(BM_ProcessText)->ArgName("break")->Arg(0)->Arg(1);
+BENCHMARK(BM_Uni2XPSignRun)
+    ->ArgName("units")
+    ->Arg(30000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IcuMyToZawgyi);
 BENCHMARK(BM_IcuZawgyiToMy);
 
-// Keeps each benchmark's bytes per second so the ratios can be printed after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Keeps each benchmark's figures (the median when it is repeated) for the comparisons printed
+// after the run.
+class FigureReporter : public benchmark::ConsoleReporter {
 public:
+    struct Figure {
+        double bytesPerSecond = 0;
+        double seconds = 0; // real time of one iteration
+    };
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            auto it = run.counters.find("bytes_per_second");
-            if (!run.error_occurred && it != run.counters.end())
-                rates[run.benchmark_name()] = it->second.value;
+            if (run.error_occurred) continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median) continue;
+            Figure f;
+            if (auto it = run.counters.find("bytes_per_second"); it != run.counters.end())
+                f.bytesPerSecond = it->second.value;
+            f.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            figures[run.run_name.str()] = f;
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> rates;
+
+    const Figure* Find(const std::string& name) const {
+        auto it = figures.find(name);
+        return it == figures.end() ? nullptr : &it->second;
+    }
+
+    std::map<std::string, Figure> figures;
 };
 
 void PrintFigures() {
@@ -228,20 +261,35 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     PrintFigures();
-    RatioReporter reporter;
+    FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* ours, const char* theirs) {
-        auto a = reporter.rates.find(ours), b = reporter.rates.find(theirs);
-        if (a == reporter.rates.end() || b == reporter.rates.end() || b->second <= 0) return;
-        std::printf("%-28s %8.2f MB/s vs %-18s %8.2f MB/s: %.1fx\n", ours, a->second / 1e6, theirs,
-                    b->second / 1e6, a->second / b->second);
+
+    // Each line compares two runs of this program that do the same work on the same input.
+    std::printf("\n");
+    auto speeds = [&](const char* what, const char* ours, const char* oursLabel, const char* other,
+                      const char* otherLabel) {
+        const auto *a = reporter.Find(ours), *b = reporter.Find(other);
+        if (a == nullptr || b == nullptr || a->bytesPerSecond <= 0 || b->bytesPerSecond <= 0)
+            return;
+        std::printf("%s: %s %.2f MiB/s, %s %.2f MiB/s; %s is %.1fx as fast\n", what, oursLabel,
+                    a->bytesPerSecond / 1048576, otherLabel, b->bytesPerSecond / 1048576, oursLabel,
+                    a->bytesPerSecond / b->bytesPerSecond);
     };
-    ratio("BM_UnicodeToZawgyi", "BM_IcuMyToZawgyi");
-    ratio("BM_ZawgyiToUnicode", "BM_IcuZawgyiToMy");
-    ratio("BM_ZawgyiToWinMyanmar", "BM_IcuZawgyiToMy");
-    ratio("BM_WinMyanmarToZawgyi", "BM_IcuMyToZawgyi");
-    ratio("BM_ProcessText/break:0", "BM_IcuMyToZawgyi");
-    ratio("BM_ProcessText/break:1", "BM_IcuMyToZawgyi");
+    speeds("Unicode -> Zawgyi, corpus Unicode lines", "BM_UnicodeToZawgyi", "ours",
+           "BM_IcuMyToZawgyi", "ICU my-Zawgyi");
+    speeds("Zawgyi -> Unicode, corpus Zawgyi lines", "BM_ZawgyiToUnicode", "ours",
+           "BM_IcuZawgyiToMy", "ICU Zawgyi-my");
+    speeds("Display shaping to the device form, corpus Unicode lines", "BM_ProcessText/break:0",
+           "without syllable breaks", "BM_ProcessText/break:1", "with syllable breaks");
+
+    const auto *shortRun = reporter.Find("BM_Uni2XPSignRun/units:30000"),
+               *longRun = reporter.Find("BM_Uni2XPSignRun/units:300000");
+    if (shortRun != nullptr && longRun != nullptr && shortRun->seconds > 0) {
+        std::printf(
+            "Display form of a run of vowel signs E with no consonant: 300000 units %.2f ms, "
+            "30000 units %.2f ms; 10x the units take %.1fx the time (linear: about 10)\n",
+            longRun->seconds * 1e3, shortRun->seconds * 1e3, longRun->seconds / shortRun->seconds);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -20,9 +20,15 @@ namespace fs = std::filesystem;
 using client_test::ClientHttpFixture;
 
 struct DecodeCase {
+    const char* name;
     const char* text;
     int32_t value;
 };
+
+// Shown in test names instead of the case's bytes.
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Decode : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -30,12 +36,24 @@ TEST_P(Decode, GivesTheWrappedBase62Value) {
     EXPECT_EQ(UrlShortener::Decode(GetParam().text), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Decode,
-                         ::testing::Values(DecodeCase{"", 0}, DecodeCase{"b", 1},
-                                           DecodeCase{"ba", 62}, DecodeCase{"9", 61},
-                                           DecodeCase{"-", -1}, DecodeCase{"a-", -1},
-                                           // 62^11 - 1 reduced modulo 2^32, as two's complement.
-                                           DecodeCase{"99999999999", -1926563841}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Decode,
+    ::testing::Values(DecodeCase{"Empty", "", 0}, DecodeCase{"One", "b", 1},
+                      DecodeCase{"SixtyTwo", "ba", 62}, DecodeCase{"LastDigit", "9", 61},
+                      DecodeCase{"OutsideTheAlphabet", "-", -1},
+                      DecodeCase{"ZeroThenOutside", "a-", -1},
+                      // 62^11 - 1 reduced modulo 2^32, as two's complement.
+                      DecodeCase{"Wraps", "99999999999", -1926563841},
+                      // Characters are UTF-16 code units: U+00E9 (two UTF-8 bytes) and U+1000
+                      // (three) are one unit each, -1 once; U+1F600 (four) is two units.
+                      DecodeCase{"TwoByteCharacter", "b\xC3\xA9", 61},
+                      DecodeCase{"MyanmarCharacter", "b\xE1\x80\x80", 61},
+                      DecodeCase{"CharacterOutsideTheBmp", "b\xF0\x9F\x98\x80", 3781},
+                      DecodeCase{"MyanmarAddress",
+                                 "https://cdn.example/\xE1\x80\x80\xE1\x80\xB1.png", 2047586368},
+                      // A sequence cut short reads as one replacement character.
+                      DecodeCase{"CutShortSequence", "b\xE1\x80", 61}),
+    [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(UrlShortenerTest, EncodeIsTheInverseForPositiveNumbers) {
     EXPECT_EQ(UrlShortener::Encode(61), "9");

@@ -1,4 +1,5 @@
 #include "client/VD_Extensions.h"
+#include "client/VD_Json.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,21 @@ TEST(JsonConversionTest, ToJsonIsCompactAndKeepsOrder) {
     Json value = {{"z", 1}, {"a", {1, 2.5, "t\"x"}}, {"n", nullptr}, {"b", true}};
     EXPECT_EQ(VD_Extensions::toJson(value), R"({"z":1,"a":[1,2.5,"t\"x"],"n":null,"b":true})");
     EXPECT_EQ(VD_Extensions::toJson(Json::array()), "[]");
+}
+
+// Broken UTF-8 in a text (a name typed on an old phone, a truncated reply) is written as U+FFFD,
+// the same as the records' writer does, instead of throwing out of the caller.
+TEST(JsonConversionTest, BrokenUtf8IsReplacedLikeTheRecordsWriter) {
+    const Json value = {{"name", "ab\xFF"}, {"list", {"\xE1\x80"}}};
+    EXPECT_EQ(VD_Extensions::toJson(value),
+              "{\"name\":\"ab\xEF\xBF\xBD\",\"list\":[\"\xEF\xBF\xBD\"]}");
+    EXPECT_EQ(VD_Extensions::toJson(value), vd_json::Dump(value));
+    // The helpers that write a value on the way also go through it.
+    EXPECT_EQ(VD_Extensions::toList(Json::array({Json::array({"\xFF"})})),
+              std::vector<std::string>{"[\"\xEF\xBF\xBD\"]"});
+    auto table = VD_Extensions::toHashtable(Json{{"k", "\xFF"}});
+    ASSERT_TRUE(table);
+    EXPECT_EQ((*table)["k"], "\xEF\xBF\xBD");
 }
 
 TEST(JsonConversionTest, ToHashtable) {

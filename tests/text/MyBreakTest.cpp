@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ostream>
 #include <string>
 
 using Sorvane::MyBreak;
@@ -96,6 +98,17 @@ struct ClassCase {
     int expected;
 };
 
+std::string ClassCaseName(const ClassCase& c) {
+    char name[32];
+    std::snprintf(name, sizeof name, "U%04X_Class%d", static_cast<unsigned>(c.unit), c.expected);
+    return name;
+}
+
+// Shown in test names: the unit and its class, not the case's bytes.
+void PrintTo(const ClassCase& c, std::ostream* os) {
+    *os << ClassCaseName(c);
+}
+
 class ClassReturner : public testing::TestWithParam<ClassCase> {};
 
 TEST_P(ClassReturner, GivesTheClass) {
@@ -112,4 +125,5 @@ INSTANTIATE_TEST_SUITE_P(
                     ClassCase{0x103C, 2}, ClassCase{0x1084, 2}, ClassCase{0x1085, 2},
                     ClassCase{0x108B, 2}, ClassCase{0x108C, 1}, ClassCase{0x1064, 5},
                     ClassCase{0x1067, 5}, ClassCase{0x1076, 6}, ClassCase{0x0029, 1},
-                    ClassCase{0x0028, 6}, ClassCase{0x200B, 6}, ClassCase{0xE000, 6}));
+                    ClassCase{0x0028, 6}, ClassCase{0x200B, 6}, ClassCase{0xE000, 6}),
+    [](const testing::TestParamInfo<ClassCase>& info) { return ClassCaseName(info.param); });

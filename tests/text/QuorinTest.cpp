@@ -76,8 +76,42 @@ INSTANTIATE_TEST_SUITE_P(
         // A vowel sign E with no consonant before it stays at the front.
         ShapeCase{"LoneVowelE", "U+1031 U+102C", "U+1031 U+102C"},
         ShapeCase{"Latin", "U+0048 U+0069 U+0029", "U+0048 U+0069 U+0029"},
-        ShapeCase{"Empty", "", ""}),
+        ShapeCase{"Empty", "", ""},
+        // Moved signs of one cluster keep the order of going in front one after the other.
+        ShapeCase{"SignRunAfterConsonant", "U+1000 U+1031 U+1031 U+1031",
+                  "U+1031 U+1031 U+1031 U+1000"},
+        ShapeCase{"RaSignsWithoutConsonant", "U+103C U+1084", "U+1084 U+103C"},
+        ShapeCase{"TwoClusters", "U+1000 U+1031 U+1001 U+103C U+1031",
+                  "U+1031 U+1000 U+1031 U+103C U+1001"},
+        // Anything that is not a Myanmar letter or sign ends the cluster: nothing moves or
+        // changes shape across it, and the clusters on each side are shaped as usual.
+        ShapeCase{"VowelEAfterLatinStays", "U+1000 U+0020 U+0061 U+0062 U+0063 U+0020 U+1031",
+                  "U+1000 U+0020 U+0061 U+0062 U+0063 U+0020 U+1031"},
+        ShapeCase{"VowelEAfterDigitStays", "U+1000 U+1041 U+1031", "U+1000 U+1041 U+1031"},
+        ShapeCase{"VowelEAfterSectionMarkStays", "U+1000 U+102C U+104B U+1031",
+                  "U+1000 U+102C U+104B U+1031"},
+        ShapeCase{"VowelEAfterZeroWidthSpaceStays", "U+1000 U+200B U+1031", "U+1000 U+200B U+1031"},
+        ShapeCase{"RaAfterLatinStaysNarrow", "U+1000 U+0061 U+103C", "U+1000 U+0061 U+103C"},
+        ShapeCase{"KinziDoesNotJumpLatin", "U+1004 U+103A U+1039 U+0020 U+1000",
+                  "U+1064 U+0020 U+1000"},
+        ShapeCase{"NaKeepsItsLegsBeforeLatin", "U+1014 U+0020 U+102F", "U+1014 U+0020 U+102F"},
+        ShapeCase{"DotNotLoweredAcrossLatin", "U+1014 U+0020 U+1037", "U+1014 U+0020 U+1037"},
+        ShapeCase{"ClustersAroundLatin", "U+1000 U+1031 U+0020 U+0061 U+0020 U+1001 U+103C U+1031",
+                  "U+1031 U+1000 U+0020 U+0061 U+0020 U+1031 U+103C U+1001"},
+        // The zero-width space and the x that the sequence rules put inside a cluster do not
+        // end it.
+        ShapeCase{"RuleSpaceInsideCluster", "U+100F U+1039 U+100D U+1031",
+                  "U+1031 U+100F U+200B U+1071"},
+        ShapeCase{"RuleXInsideCluster", "U+1019 U+103C U+103D U+1031",
+                  "U+1031 U+1019 U+1085 U+0078 U+108D"}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+TEST(Uni2XPLongRun, SignsWithNoConsonantStayAsTheyAre) {
+    const std::u16string run(300000, u'\u1031');
+    EXPECT_EQ(Quorin::Uni2XP(std::u16string_view(run)), run);
+    const std::u16string afterConsonant = u"\u1000" + run;
+    EXPECT_EQ(Quorin::Uni2XP(std::u16string_view(afterConsonant)), run + u"\u1000");
+}
 
 TEST(ShiftCodes, MovesOnlyTheMyanmarBlock) {
     EXPECT_EQ(Cps(Quorin::ShiftCodes(Cps("U+0FFF U+1000 U+1031 U+109F U+10A0 U+200B U+0078"))),
@@ -112,27 +146,47 @@ TEST(ProcessText, Utf8Interface) {
 
 // Device forms are stored back into records and shaped again: every kind and every option must
 // leave them alone. Latin text too.
-class DeviceFormIdempotence
-    : public testing::TestWithParam<std::tuple<const char*, int, bool, bool>> {};
+struct IdempotenceText {
+    const char* name;
+    const char* text;
+};
+
+const IdempotenceText kIdempotenceTexts[] = {
+    {"Syllables", "U+1019 U+103C U+1014 U+103A U+1019 U+102C"},
+    {"Parentheses", "U+1000 U+1031 U+0029 U+0020 U+0028 U+1000 U+0029"},
+    {"Latin", "U+0048 U+0069 U+0029 U+0020 U+0031 U+0029"},
+    {"Kinzi", "U+101E U+1004 U+103A U+1039 U+1018 U+1031 U+102C"},
+    {"Empty", ""},
+};
+
+using IdempotenceCase = std::tuple<IdempotenceText, int, bool, bool>;
+
+class DeviceFormIdempotence : public testing::TestWithParam<IdempotenceCase> {};
 
 TEST_P(DeviceFormIdempotence, ShapingADeviceFormAgainChangesNothing) {
     auto [text, kind, shift, brk] = GetParam();
-    const std::u16string device = Quorin::processText(Cps(text), Quorin::TEXT_UNICODE, true, true);
+    const std::u16string device =
+        Quorin::processText(Cps(text.text), Quorin::TEXT_UNICODE, true, true);
     ASSERT_FALSE(HasMyanmarBlockUnit(device));
     EXPECT_EQ(Cps(Quorin::processText(device, kind, shift, brk)), Cps(device));
-    const std::u16string plain = Quorin::processText(Cps(text), Quorin::TEXT_ZAWGYI, true, false);
+    const std::u16string plain =
+        Quorin::processText(Cps(text.text), Quorin::TEXT_ZAWGYI, true, false);
     EXPECT_EQ(Cps(Quorin::processText(plain, kind, shift, brk)), Cps(plain));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, DeviceFormIdempotence,
-    testing::Combine(testing::Values("U+1019 U+103C U+1014 U+103A U+1019 U+102C",
-                                     "U+1000 U+1031 U+0029 U+0020 U+0028 U+1000 U+0029",
-                                     "U+0048 U+0069 U+0029 U+0020 U+0031 U+0029",
-                                     "U+101E U+1004 U+103A U+1039 U+1018 U+1031 U+102C", ""),
-                     testing::Values(Quorin::TEXT_ZAWGYI, Quorin::TEXT_UNICODE,
-                                     Quorin::TEXT_XPartial),
-                     testing::Bool(), testing::Bool()));
+std::string IdempotenceName(const testing::TestParamInfo<IdempotenceCase>& info) {
+    const auto& [text, kind, shift, brk] = info.param;
+    const char* kinds[] = {"Zawgyi", "Unicode", "Display"};
+    return std::string(text.name) + "_" + kinds[kind] + (shift ? "_Shift" : "_NoShift") +
+           (brk ? "_Break" : "_NoBreak");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DeviceFormIdempotence,
+                         testing::Combine(testing::ValuesIn(kIdempotenceTexts),
+                                          testing::Values(Quorin::TEXT_ZAWGYI, Quorin::TEXT_UNICODE,
+                                                          Quorin::TEXT_XPartial),
+                                          testing::Bool(), testing::Bool()),
+                         IdempotenceName);
 
 TEST(ProcessText, LatinIsUnchangedAndUnbroken) {
     const std::u16string latin = Cps("U+0053 U+006F U+006E U+0067 U+0020 U+0028 U+0031 U+0029");

@@ -36,17 +36,21 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // `args` is passed to the shell as it is; fixture names are expanded by the caller.
-    Result Run(const std::string& args, const std::string& input = "") {
-        const fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
-        std::ofstream(in, std::ios::binary) << input;
+    // `args` is passed to the shell as it is; fixture names are expanded by the caller. Standard
+    // input is `input`, or the file `stdinFrom`; standard output is kept, or goes to `stdoutTo`.
+    Result Run(const std::string& args, const std::string& input = "", fs::path stdinFrom = {},
+               fs::path stdoutTo = {}) {
+        const fs::path err = dir_ / "stderr";
+        const fs::path in = stdinFrom.empty() ? dir_ / "stdin" : stdinFrom;
+        const fs::path out = stdoutTo.empty() ? dir_ / "stdout" : stdoutTo;
+        if (stdinFrom.empty()) std::ofstream(in, std::ios::binary) << input;
         const std::string command = std::string("'") + LORRA_TEXT_TOOL + "' " + args + " <'" +
                                     in.string() + "' >'" + out.string() + "' 2>'" + err.string() +
                                     "'";
         int raw = std::system(command.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadFile(out);
+        if (stdoutTo.empty()) r.out = ReadFile(out);
         r.err = ReadFile(err);
         return r;
     }
@@ -140,6 +144,50 @@ TEST_F(LorraTextTool, MissingFileIsReportedAndTheNextFileRead) {
     EXPECT_NE(r.err.find("missing.txt: cannot open the file"), std::string::npos) << r.err;
 }
 
+TEST_F(LorraTextTool, ADirectoryIsAReadErrorAndTheNextFileIsRead) {
+    Result r = Run("detect '" + dir_.string() + "' " + Fixture("unicode.txt"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "unicode\nunicode\nnone\nnone\nunicode\n");
+    EXPECT_NE(r.err.find(dir_.string() + ": cannot read: "), std::string::npos) << r.err;
+}
+
+TEST_F(LorraTextTool, StandardInputThatCannotBeReadIsAnError) {
+    Result r = Run("detect", "", dir_);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("<stdin>: cannot read: "), std::string::npos) << r.err;
+}
+
+// Lines over the limit (not counting their line break) are reported by number and give an empty
+// output line with the same line break; the others are converted as usual.
+TEST_F(LorraTextTool, LinesOverTheLimitAreReportedAndSkipped) {
+    Result r = Run("uni2zg --max-line-bytes 8",
+                   "12345678\n123456789\nabc\r\n12345678\r\n123456789\r\n\n1234567890123");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "12345678\n\nabc\r\n12345678\r\n\r\n\n");
+    EXPECT_EQ(r.err, "lorra-text: <stdin>: line 2: longer than 8 bytes, skipped\n"
+                     "lorra-text: <stdin>: line 5: longer than 8 bytes, skipped\n"
+                     "lorra-text: <stdin>: line 7: longer than 8 bytes, skipped\n");
+}
+
+TEST_F(LorraTextTool, InputWithNoLineFeed) {
+    // Longer than a read chunk, and than the limit: one report, no output, nothing kept.
+    Result over = Run("detect --max-line-bytes 1000", std::string(200000, 'a'));
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(over.out, "");
+    EXPECT_EQ(over.err, "lorra-text: <stdin>: line 1: longer than 1000 bytes, skipped\n");
+    // Within the limit across several read chunks: converted, still without a line break.
+    Result within = Run("uni2zg --max-line-bytes 200000", std::string(200000, 'a'));
+    EXPECT_EQ(within.status, 0) << within.err;
+    EXPECT_EQ(within.out, std::string(200000, 'a'));
+}
+
+TEST_F(LorraTextTool, OutputThatCannotBeWrittenIsAnError) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to write to";
+    Result r = Run("uni2zg", "abc\n", {}, "/dev/full");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << r.err;
+}
+
 TEST_F(LorraTextTool, HelpForTheToolAndEachCommand) {
     Result top = Run("--help");
     EXPECT_EQ(top.status, 0);
@@ -149,6 +197,7 @@ TEST_F(LorraTextTool, HelpForTheToolAndEachCommand) {
         Result sub = Run(std::string(command) + " --help");
         EXPECT_EQ(sub.status, 0) << command;
         EXPECT_NE(sub.out.find("--codepoints"), std::string::npos) << command;
+        EXPECT_NE(sub.out.find("--max-line-bytes"), std::string::npos) << command;
     }
     EXPECT_NE(Run("display --help").out.find("--from"), std::string::npos);
 }

@@ -6,13 +6,17 @@
 #include "text/Quorin.h"
 #include "text/Utf8.h"
 #include "text/VD_CodeConverter.h"
+#include "tools/lorra-text/LineReader.h"
 
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@ namespace {
 
 using lorra_text::CodePointList;
 using lorra_text::Utf8;
+using lorra_text_tool::LineReader;
 using Sorvane::Quorin;
 
 // What a command does to one line: UTF-16 in, UTF-16 out, or a word such as "unicode".
@@ -33,52 +38,73 @@ struct Options {
     std::vector<std::string> files;
     bool codepoints = false;
     bool inputCodepoints = false;
+    std::size_t maxLineBytes = 16 * 1024 * 1024;
 };
 
-// Runs the command over every line of one stream; false when a line could not be read.
-bool ProcessStream(std::istream& in, const std::string& name, const LineCommand& command,
+// Runs the command over every line read from `fd`; false when a line or the input could not be
+// read.
+bool ProcessStream(int fd, const std::string& name, const LineCommand& command,
                    const Options& options) {
+    LineReader reader(fd, options.maxLineBytes);
     bool ok = true;
     std::string line;
+    std::string_view ending;
     std::size_t number = 0;
-    while (true) {
-        line.clear();
-        if (!std::getline(in, line)) break;
-        ++number;
-        const bool hadNewline = !in.eof();
-        std::string ending = hadNewline ? "\n" : "";
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-            ending = "\r" + ending;
-        }
-
-        std::optional<std::u16string> text;
-        if (options.inputCodepoints) {
-            std::size_t column = 0;
-            text = CodePointList::Parse(line, &column);
-            if (!text) {
-                std::cerr << "lorra-text: " << name << ": line " << number
-                          << ": malformed code point list at column " << column << "\n";
+    try {
+        while (true) {
+            const LineReader::Result result = reader.Next(line, ending);
+            if (result == LineReader::Result::End) break;
+            if (result == LineReader::Result::Error) {
+                std::cerr << "lorra-text: " << name
+                          << ": cannot read: " << std::strerror(reader.Error()) << "\n";
+                return false;
             }
-        } else if (auto bad = Utf8::FindError(line)) {
-            std::cerr << "lorra-text: " << name << ": line " << number << ": invalid UTF-8 at byte "
-                      << *bad + 1 << "\n";
-        } else {
-            text = Utf8::ToUtf16(line);
-        }
+            if (result == LineReader::Result::TooLong) {
+                ++number;
+                ok = false;
+                std::cerr << "lorra-text: " << name << ": line " << number << ": longer than "
+                          << options.maxLineBytes << " bytes, skipped\n";
+                continue;
+            }
+            if (result == LineReader::Result::Skipped) {
+                // Keep output line N for input line N, as for any line that cannot be read.
+                std::cout << ending;
+                continue;
+            }
+            ++number;
 
-        if (!text) {
-            // Keep output line N for input line N: a line that cannot be read gives an empty one.
-            ok = false;
-            std::cout << ending;
-        } else if (command.describe) {
-            std::cout << command.describe(*text) << ending;
-        } else {
-            std::u16string out = command.convert(*text);
-            std::cout << (options.codepoints ? CodePointList::Format(out) : Utf8::FromUtf16(out))
-                      << ending;
+            std::optional<std::u16string> text;
+            if (options.inputCodepoints) {
+                std::size_t column = 0;
+                text = CodePointList::Parse(line, &column);
+                if (!text) {
+                    std::cerr << "lorra-text: " << name << ": line " << number
+                              << ": malformed code point list at column " << column << "\n";
+                }
+            } else if (auto bad = Utf8::FindError(line)) {
+                std::cerr << "lorra-text: " << name << ": line " << number
+                          << ": invalid UTF-8 at byte " << *bad + 1 << "\n";
+            } else {
+                text = Utf8::ToUtf16(line);
+            }
+
+            if (!text) {
+                // Keep output line N for input line N: a line that cannot be read gives an empty
+                // one.
+                ok = false;
+                std::cout << ending;
+            } else if (command.describe) {
+                std::cout << command.describe(*text) << ending;
+            } else {
+                std::u16string out = command.convert(*text);
+                std::cout << (options.codepoints ? CodePointList::Format(out)
+                                                 : Utf8::FromUtf16(out))
+                          << ending;
+            }
         }
-        if (!hadNewline) break;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "lorra-text: " << name << ": line " << number + 1 << ": not enough memory\n";
+        return false;
     }
     return ok;
 }
@@ -86,19 +112,25 @@ bool ProcessStream(std::istream& in, const std::string& name, const LineCommand&
 int Run(const LineCommand& command, const Options& options) {
     bool ok = true;
     if (options.files.empty()) {
-        ok = ProcessStream(std::cin, "<stdin>", command, options);
+        ok = ProcessStream(STDIN_FILENO, "<stdin>", command, options);
     } else {
         for (const std::string& file : options.files) {
-            std::ifstream in(file, std::ios::binary);
-            if (!in) {
-                std::cerr << "lorra-text: " << file << ": cannot open the file\n";
+            const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                std::cerr << "lorra-text: " << file
+                          << ": cannot open the file: " << std::strerror(errno) << "\n";
                 ok = false;
                 continue;
             }
-            ok = ProcessStream(in, file, command, options) && ok;
+            ok = ProcessStream(fd, file, command, options) && ok;
+            ::close(fd);
         }
     }
     std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "lorra-text: cannot write the output\n";
+        return 2;
+    }
     return ok ? 0 : 2;
 }
 
@@ -122,7 +154,8 @@ int main(int argc, char** argv) {
         "Each input line (from the files, or standard input) gives one output line; a\n"
         "line that cannot be read is reported on standard error with its file and line,\n"
         "gives an empty output line, and makes the exit status 2 (bytes and columns count\n"
-        "from 1)."};
+        "from 1). A line longer than --max-line-bytes is reported and skipped the same\n"
+        "way; a file that cannot be opened or read is reported and makes the exit status 2."};
     app.require_subcommand(1);
 
     Options options;
@@ -139,6 +172,11 @@ int main(int argc, char** argv) {
                       "Print each output line as code points (U+1031 U+1000)");
         sub->add_flag("--input-codepoints", options.inputCodepoints,
                       "Read each input line as code points (U+1031 U+1000)");
+        sub->add_option("--max-line-bytes", options.maxLineBytes,
+                        "Longest line read, in bytes without its line break; longer lines are "
+                        "reported and skipped")
+            ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40))
+            ->capture_default_str();
         sub->callback([&, make] { status = Run(make(), options); });
         return sub;
     };
