@@ -8,11 +8,13 @@
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"
 #include "engine/platform/VD_NativeWrapper.h"
+#include "engine/storage/PreferenceStore.h"
 #include "shell/Box_BusyIndicator.h"
 #include "shell/Box_Toast.h"
 #include "shell/GlobalVariables.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -195,18 +197,23 @@ int VD_User::HandleSignIn(const engine::HttpResult& result, SignInKind kind) {
         if (root->contains("user") && root->contains("player") && root->contains("code")) {
             if (VD_Utility::ParseInt(*root, "code") == 200) {
                 const VD_JObject player = VD_Utility::ParseHashtable(*root, "player");
-                if (kind == SignInKind::Register) {
-                    VD_Profile::Player(vd_json::Dump(player));
-                    GlobalVariables::ForgetPlayer(); // rebuilt from "Player" when next asked for
-                } else {
-                    VD_PlayerBase::KeepPlayer(player);
-                }
+                const std::string playerText = vd_json::Dump(player);
                 const std::string token =
                     VD_Utility::ParseString(VD_Utility::ParseHashtable(*root, "token"), "token");
-                if (!token.empty()) VD_Profile::AccessToken(token);
                 VD_JObject user = VD_Utility::ParseHashtable(*root, "user");
                 user["player_id"] = VD_Player(player).my_id; // the id of the player just stored
-                VD_Profile::User(vd_json::Dump(user));
+                const std::string userText = vd_json::Dump(user);
+                // One transaction: a crash part way must not leave one user's token beside
+                // another's records.
+                using Entry = engine::PreferenceStore::Entry;
+                std::vector<Entry> records = {Entry::Text("Player", playerText)};
+                if (!token.empty()) records.push_back(Entry::Text("AccessToken", token));
+                records.push_back(Entry::Text("User", userText));
+                const bool stored = engine::PreferenceStore::Default().SetMany(records);
+                if (kind == SignInKind::Register || !stored)
+                    GlobalVariables::ForgetPlayer(); // rebuilt from "Player" when next asked for
+                else
+                    GlobalVariables::SetPlayer(player);
                 // Another user may have been kept from before: read this one when next asked for.
                 GlobalVariables::ForgetUser();
                 if (signIn) VD_Events::FireUserRegisteredEvent(true);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "tests/support/RefuseWrites.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -332,20 +333,6 @@ TEST_F(PreferenceStoreTest, AFailureThatIsNoDamageLeavesTheFileAsItIs) {
     EXPECT_EQ(PreferenceStore(file).GetString("AccessToken"), "t");
 }
 
-// Makes every write of `key` fail, from a connection of its own, as a full disk or a
-// damaged page would.
-void refuseWritesOf(const std::filesystem::path& file, const std::string& key) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    for (const char* event : {"INSERT", "UPDATE"}) {
-        std::string sql = std::string("CREATE TRIGGER refuse_") + event + " BEFORE " + event +
-                          " ON preferences WHEN NEW.key = '" + key +
-                          "' BEGIN SELECT RAISE(ABORT, 'refused'); END";
-        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
-    }
-    sqlite3_close(db);
-}
-
 TEST_F(PreferenceStoreTest, SeveralValuesAreStoredTogetherAndSurviveReopen) {
     using Entry = PreferenceStore::Entry;
     {
@@ -368,7 +355,7 @@ TEST_F(PreferenceStoreTest, AValueThatCannotBeStoredLeavesTheWholeBatchUnwritten
     PreferenceStore store(file);
     store.SetString("Player", "player-old");
     store.SetString("AccessToken", "token-old");
-    refuseWritesOf(file, "User");
+    testing_support::RefuseWritesOf(file, "User");
     engine::LogCapture log;
     EXPECT_FALSE(
         store.SetMany({Entry::Text("Player", "player-new"), Entry::Text("AccessToken", "token-new"),
