@@ -151,11 +151,11 @@ PreferenceStore::Outcome PreferenceStore::openWaiting(std::chrono::milliseconds 
         Outcome outcome = open(failure);
         if (outcome != Outcome::Busy) return outcome;
         close();
-        if (std::chrono::steady_clock::now() >= deadline) return Outcome::Busy;
         if (!waited)
             Log::Warning("Preference store " + file_.string() +
                          " is locked by another process; waiting up to " +
                          std::to_string(busyWait.count()) + " ms");
+        if (std::chrono::steady_clock::now() >= deadline) return Outcome::Busy;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
