@@ -4,13 +4,14 @@
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
+#include "client/VD_NativeWrapper.h"
 #include "client/VD_Redaction.h"
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"
-#include "client/VD_NativeWrapper.h"
 #include "profile/VD_Profile.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -193,19 +194,17 @@ int VD_User::HandleSignIn(const engine::HttpResult& result, SignInKind kind) {
         if (root->contains("user") && root->contains("player") && root->contains("code")) {
             if (VD_Utility::ParseInt(*root, "code") == 200) {
                 const VD_JObject player = VD_Utility::ParseHashtable(*root, "player");
-                if (kind == SignInKind::Register) {
-                    VD_Profile::Player(vd_json::Dump(player));
-                    VD_ClientUi::Current()
-                        .ForgetPlayer(); // rebuilt from "Player" when next asked for
-                } else {
-                    VD_PlayerBase::KeepPlayer(player);
-                }
+                const std::string playerText = vd_json::Dump(player);
                 const std::string token =
                     VD_Utility::ParseString(VD_Utility::ParseHashtable(*root, "token"), "token");
-                if (!token.empty()) VD_Profile::AccessToken(token);
                 VD_JObject user = VD_Utility::ParseHashtable(*root, "user");
                 user["player_id"] = VD_Player(player).my_id; // the id of the player just stored
-                VD_Profile::User(vd_json::Dump(user));
+                const std::string userText = vd_json::Dump(user);
+                const bool stored = VD_Profile::StoreSignIn(playerText, token, userText);
+                if (kind == SignInKind::Register || !stored)
+                    VD_ClientUi::Current().ForgetPlayer(); // rebuilt from "Player" when next read
+                else
+                    VD_ClientUi::Current().KeepPlayer(player);
                 // Another user may have been kept from before: read this one when next asked for.
                 VD_ClientUi::Current().ForgetUser();
                 if (signIn) VD_Events::FireUserRegisteredEvent(true);

@@ -4,13 +4,15 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
+#include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <set>
+#include <vector>
 
 #ifndef LORRA_DEFAULT_SETTINGS
 #define LORRA_DEFAULT_SETTINGS "app/settings/default.json"
@@ -95,47 +97,156 @@ private:
     std::set<std::string> used_;
 };
 
-// The last key before the error offset, to point the reader at the right place. Only key
-// names are quoted, never values.
-std::string keyBefore(std::string_view text, size_t offset) {
-    std::string last;
-    char previous = 0; // the last structural character outside strings
-    size_t i = 0, end = std::min(offset, text.size());
-    while (i < end) {
-        char c = text[i];
-        if (c != '"') {
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') previous = c;
-            ++i;
-            continue;
-        }
-        size_t start = ++i;
-        while (i < end && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
-        if (i >= end) break;
-        std::string_view literal = text.substr(start, i - start);
-        size_t next = text.find_first_not_of(" \t\r\n", ++i);
-        // A key follows "{" or "," and precedes ":"; any other text may be a value.
-        if ((previous == '{' || previous == ',') && next != std::string_view::npos && next < end &&
-            text[next] == ':')
-            last = std::string(literal);
-        previous = '"';
-    }
-    return last;
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
 }
 
-void requireAddress(Fields& fields, const std::string& key, const std::string& value) {
-    for (std::string_view scheme : {"http://", "https://"})
-        if (value.size() > scheme.size() && value.compare(0, scheme.size(), scheme) == 0) return;
-    fields.fail(key, "must be an address starting with http:// or https:// and naming a host");
+// Labels of letters, digits, "-" and "_" joined by "."; a dotted IPv4 address is one too.
+bool isHostName(std::string_view host) {
+    if (host.empty()) return false;
+    for (;;) {
+        size_t dot = host.find('.');
+        std::string_view label = host.substr(0, dot);
+        if (label.empty() || label.front() == '-' || label.back() == '-') return false;
+        for (char c : label)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+        if (dot == std::string_view::npos) return true;
+        host.remove_prefix(dot + 1);
+    }
+}
+
+bool isPort(std::string_view port) {
+    if (port.empty() || port.size() > 5) return false;
+    for (char c : port)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    int n = std::stoi(std::string(port));
+    return n >= 1 && n <= 65535;
+}
+
+// A path of the characters an address may hold unescaped, and %XX escapes. "?" and "#" are not
+// among them: every request appends its own path to the base address.
+bool isPath(std::string_view path) {
+    for (size_t i = 0; i < path.size(); ++i) {
+        char c = path[i];
+        if (c == '%') {
+            if (i + 2 >= path.size() || !std::isxdigit(static_cast<unsigned char>(path[i + 1])) ||
+                !std::isxdigit(static_cast<unsigned char>(path[i + 2])))
+                return false;
+            i += 2;
+        } else if (!std::isalnum(static_cast<unsigned char>(c)) &&
+                   std::string_view("-._~!$&'()*+,;=:@/").find(c) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isLoopback(std::string_view host, bool bracketed) {
+    std::string text(host);
+    if (bracketed) {
+        in6_addr address{};
+        return ::inet_pton(AF_INET6, text.c_str(), &address) == 1 && IN6_IS_ADDR_LOOPBACK(&address);
+    }
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (text == "localhost") return true;
+    in_addr address{};
+    return ::inet_pton(AF_INET, text.c_str(), &address) == 1 &&
+           (ntohl(address.s_addr) >> 24) == 127;
+}
+
+// Why `address` cannot be the API's base address, or "" when it can.
+std::string addressProblem(std::string_view address, ClientSettings::AddressRule rule) {
+    const std::string form =
+        "must be an address starting with http:// or https:// and naming a host";
+    const std::string shape =
+        "must be an address of the form http(s)://host[:port][/path], without user name, "
+        "query or fragment";
+    for (char c : address)
+        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7f)
+            return "must hold no space, control character or non-ASCII character";
+    const bool plain = startsWith(address, "http://");
+    if (!plain && !startsWith(address, "https://")) return form;
+    std::string_view rest = address.substr(plain ? 7 : 8);
+    size_t slash = rest.find('/');
+    std::string_view authority = rest.substr(0, slash);
+    std::string_view path = slash == std::string_view::npos ? "" : rest.substr(slash);
+    if (authority.empty()) return form;
+
+    std::string_view host = authority;
+    std::string_view after; // what follows the host: empty, or ":" and the port
+    const bool bracketed = authority.front() == '[';
+    if (bracketed) {
+        size_t close = authority.find(']');
+        if (close == std::string_view::npos) return shape;
+        host = authority.substr(1, close - 1);
+        after = authority.substr(close + 1);
+        in6_addr ignored{};
+        if (::inet_pton(AF_INET6, std::string(host).c_str(), &ignored) != 1) return shape;
+    } else {
+        size_t colon = authority.find(':');
+        host = authority.substr(0, colon);
+        after = colon == std::string_view::npos ? "" : authority.substr(colon);
+        if (!isHostName(host)) return shape;
+    }
+    if (!after.empty() && (after.front() != ':' || !isPort(after.substr(1)))) return shape;
+    if (!isPath(path)) return shape;
+    if (plain && rule == ClientSettings::AddressRule::PlainHttpOnlyToLoopback &&
+        !isLoopback(host, bracketed))
+        return "must start with https:// in a release build, unless it names this machine "
+               "(localhost, 127.0.0.0/8 or ::1)";
+    return "";
+}
+
+void requireAddress(Fields& fields, const std::string& key, const std::string& value,
+                    ClientSettings::AddressRule rule) {
+    if (std::string problem = addressProblem(value, rule); !problem.empty())
+        fields.fail(key, problem);
 }
 
 } // namespace
 
-ClientSettings ClientSettings::Parse(std::string_view text, const std::string& source) {
+ClientSettings::AddressRule ClientSettings::BuildAddressRule() {
+#ifdef LORRA_RELEASE_BUILD
+    return AddressRule::PlainHttpOnlyToLoopback;
+#else
+    return AddressRule::AnyHost;
+#endif
+}
+
+ClientSettings ClientSettings::Parse(std::string_view text, const std::string& source,
+                                     AddressRule rule) {
+    // The keys around the reader's position, one per open object or array ("" before its first
+    // key), so that an error can name its field. Only key names are kept, never values.
+    std::vector<std::string> trail;
+    auto follow = [&trail](int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+        case Json::parse_event_t::object_start:
+        case Json::parse_event_t::array_start:
+            trail.emplace_back();
+            break;
+        case Json::parse_event_t::key:
+            if (!trail.empty()) trail.back() = parsed.get<std::string>();
+            break;
+        case Json::parse_event_t::object_end:
+        case Json::parse_event_t::array_end:
+            if (!trail.empty()) trail.pop_back();
+            break;
+        default:
+            break;
+        }
+        return true;
+    };
+    auto field = [&trail] {
+        std::string path;
+        for (const std::string& key : trail)
+            if (!key.empty()) path += (path.empty() ? "" : ".") + key;
+        return path;
+    };
     Json root;
     try {
-        root = Json::parse(text.begin(), text.end());
+        root = Json::parse(text.begin(), text.end(), follow);
     } catch (const Json::parse_error& e) {
-        // The library's own message quotes the text near the error, which may be a key.
+        // The library's own message quotes the text near the error, which may be a value.
         size_t offset = e.byte ? e.byte - 1 : 0;
         size_t line = 1, column = 1;
         for (size_t i = 0; i < offset && i < text.size(); ++i) {
@@ -146,10 +257,16 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
                 ++column;
             }
         }
-        std::string key = keyBefore(text, offset);
+        std::string key = field();
         throw Error("Settings file " + source + ": not valid JSON at line " + std::to_string(line) +
                     ", column " + std::to_string(column) +
                     (key.empty() ? std::string() : " (after field \"" + key + "\")"));
+    } catch (const Json::out_of_range&) {
+        // The only range error of the reader: a number beyond what a double holds.
+        std::string key = field();
+        throw Error("Settings file " + source + ": " +
+                    (key.empty() ? std::string() : "field \"" + key + "\" ") +
+                    "holds a number too large to read");
     }
     if (!root.is_object()) throw Error("Settings file " + source + ": must hold a JSON object");
 
@@ -167,9 +284,9 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
     top.text("configName", s.configName);
     top.boolean("bReleaseVersion", s.bReleaseVersion);
     top.text("productionHost", s.productionHost, true);
-    requireAddress(top, "productionHost", s.productionHost);
+    requireAddress(top, "productionHost", s.productionHost, rule);
     top.text("sandboxHost", s.sandboxHost, true);
-    requireAddress(top, "sandboxHost", s.sandboxHost);
+    requireAddress(top, "sandboxHost", s.sandboxHost, rule);
     top.text("SecretCodeEncrypted", s.SecretCodeEncrypted, true);
     if (!VD_Config::DecodeSecretCode(s.SecretCodeEncrypted))
         top.fail("SecretCodeEncrypted",
@@ -215,14 +332,11 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
     return s;
 }
 
-ClientSettings ClientSettings::Load(const std::filesystem::path& file) {
-    errno = 0;
-    auto text = engine::Files::ReadAll(file);
-    if (!text) {
-        std::string why = errno ? std::strerror(errno) : "not a readable file";
-        throw Error("Settings file " + file.string() + ": cannot be read (" + why + ")");
-    }
-    return Parse(*text, file.string());
+ClientSettings ClientSettings::Load(const std::filesystem::path& file, AddressRule rule) {
+    std::string why;
+    auto text = engine::Files::ReadAll(file, kMaxFileBytes, &why);
+    if (!text) throw Error("Settings file " + file.string() + ": cannot be read (" + why + ")");
+    return Parse(*text, file.string(), rule);
 }
 
 ClientSettings ClientSettings::LoadForStart(int argc, const char* const* argv) {

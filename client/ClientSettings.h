@@ -6,6 +6,7 @@
 
 #include "client/VD_ConfigValues.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -13,8 +14,8 @@
 
 class ClientSettings : public VD_ConfigValues {
 public:
-    // A settings file that is missing or malformed; the text names the file and the field, and
-    // never holds a value.
+    // A settings file that is missing or malformed; the text names the file and, when the fault
+    // lies in one, the field, and never holds a value.
     class Error : public std::runtime_error {
     public:
         using std::runtime_error::runtime_error;
@@ -29,11 +30,25 @@ public:
     long httpStallSeconds = 60;
     std::string httpCaBundle;
 
-    // Required: "productionHost", "sandboxHost", "SecretCodeEncrypted" (a well-formed stored
-    // form) and "serverConfig"."AppKey". Every other key may be left out and keeps its default;
-    // a key of the wrong kind is an error, an unknown key a warning.
-    static ClientSettings Parse(std::string_view text, const std::string& source);
-    static ClientSettings Load(const std::filesystem::path& file);
+    // Which plain-HTTP base addresses are accepted. A release build (configured with
+    // LORRA_RELEASE, as the release preset is) takes http:// only for a server on this machine
+    // (localhost, 127.0.0.0/8, ::1): elsewhere the token and signed headers would cross the
+    // network in clear.
+    enum class AddressRule { AnyHost, PlainHttpOnlyToLoopback };
+    static AddressRule BuildAddressRule();
+
+    // A settings file is a page of text; anything larger is refused unread.
+    static constexpr size_t kMaxFileBytes = 1 << 20;
+
+    // Required: "productionHost", "sandboxHost" (base addresses: scheme, host, optional port and
+    // path, nothing else), "SecretCodeEncrypted" (a well-formed stored form) and
+    // "serverConfig"."AppKey". Every other key may be left out and keeps its default; a key of
+    // the wrong kind is an error, an unknown key a warning.
+    static ClientSettings Parse(std::string_view text, const std::string& source,
+                                AddressRule rule = BuildAddressRule());
+    // Reads only a regular file of at most kMaxFileBytes.
+    static ClientSettings Load(const std::filesystem::path& file,
+                               AddressRule rule = BuildAddressRule());
 
     // What the program reads at start: Load(Locate(FromCommandLine(argc, argv))).
     static ClientSettings LoadForStart(int argc, const char* const* argv);

@@ -66,6 +66,10 @@ public:
 
     // Signed in: "User", "Player" and "AccessToken" all non-empty.
     static bool SignedIn();
+    // A sign-in's "Player", "AccessToken" (left as it is when `token` is empty) and "User" in one
+    // transaction: a crash part way must not leave one user's token beside another's records.
+    // False, with nothing written, when the store refused them.
+    static bool StoreSignIn(std::string_view player, std::string_view token, std::string_view user);
 
     // An empty stored locale reads as the home country's.
     static std::string Locale();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -26,9 +27,13 @@ struct PreferenceStore::Statements {
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* eraseAll = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
 
     ~Statements() {
-        for (sqlite3_stmt* s : {get, put, erase, eraseAll}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {get, put, erase, eraseAll, begin, commit, rollback})
+            sqlite3_finalize(s);
     }
 };
 
@@ -91,54 +96,113 @@ void bindKey(sqlite3_stmt* s, std::string_view key) {
 
 } // namespace
 
-PreferenceStore::PreferenceStore(fs::path file) : file_(std::move(file)) {
+PreferenceStore::PreferenceStore(fs::path file, std::chrono::milliseconds busyWait)
+    : file_(std::move(file)) {
     std::string failure;
     // A folder or file we cannot create is no sign of damage: nothing is set aside then.
-    if (prepareFile(file_, failure)) {
-        if (open(failure)) return;
-        close();
-        setAside(failure);
-        if (prepareFile(file_, failure) && open(failure)) return;
-        close();
+    if (!prepareFile(file_, failure)) {
+        openInMemory(failure);
+        return;
     }
+    Outcome outcome = openWaiting(busyWait, failure);
+    if (outcome == Outcome::Opened) return;
+    close();
+    if (outcome == Outcome::Damaged) {
+        setAside(failure);
+        if (prepareFile(file_, failure) && openWaiting(busyWait, failure) == Outcome::Opened)
+            return;
+        close();
+        openInMemory(failure);
+        return;
+    }
+    // Locked by another process, or failing for a reason that says nothing about its content:
+    // the file may hold the user's sign-in, so it is left untouched and nothing is written.
+    openFailure_ = failure;
+    Log::Error("Preference store " + file_.string() + " cannot be opened (" + failure +
+               "); it is left as it is and preferences will not be stored");
+}
+
+void PreferenceStore::openInMemory(const std::string& failure) {
     // Not even a fresh file can be made (no space, a read-only folder): keep the session
     // working in memory rather than crash; nothing will survive a restart.
     Log::Error("Preference store " + file_.string() + " cannot be opened (" + failure +
                "); preferences are kept in memory only");
+    std::string ignored;
     sqlite3_open(":memory:", &db_);
     sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-    prepareStatements(failure);
+    prepareStatements(ignored);
 }
 
 PreferenceStore::~PreferenceStore() {
     close();
 }
 
-bool PreferenceStore::open(std::string& failure) {
-    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        failure = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        return false;
+namespace {
+
+// A lock held by another process is retried in short rounds, so that a wait can be told
+// apart from a failure and the whole wait stays bounded.
+constexpr int kBusyRoundMs = 250;
+
+} // namespace
+
+PreferenceStore::Outcome PreferenceStore::openWaiting(std::chrono::milliseconds busyWait,
+                                                      std::string& failure) {
+    const auto deadline = std::chrono::steady_clock::now() + busyWait;
+    for (bool waited = false;; waited = true) {
+        Outcome outcome = open(failure);
+        if (outcome != Outcome::Busy) return outcome;
+        close();
+        if (!waited)
+            Log::Warning("Preference store " + file_.string() +
+                         " is locked by another process; waiting up to " +
+                         std::to_string(busyWait.count()) + " ms");
+        if (std::chrono::steady_clock::now() >= deadline) return Outcome::Busy;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    sqlite3_busy_timeout(db_, 2000);
+}
+
+PreferenceStore::Outcome PreferenceStore::open(std::string& failure) {
+    // What a failed step says about the file: damage is only what SQLite itself calls so.
+    auto outcomeOf = [](int rc) {
+        switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return Outcome::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Outcome::Busy;
+        default:
+            return Outcome::Failed;
+        }
+    };
+    if (int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX,
+                                 nullptr);
+        rc != SQLITE_OK) {
+        failure = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        return outcomeOf(rc);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyRoundMs);
+    int rc = SQLITE_OK;
     auto exec = [&](const char* sql) {
         char* error = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
+        rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+        if (rc == SQLITE_OK) return true;
         failure = error ? error : sqlite3_errmsg(db_);
         sqlite3_free(error);
         return false;
     };
     // WAL with full sync: a commit is on disk when it returns, and a kill at any moment
     // leaves the last committed state.
-    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL")) return false;
+    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL")) return outcomeOf(rc);
 
     std::string verdict;
     sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+    if (rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr); rc != SQLITE_OK) {
         failure = sqlite3_errmsg(db_);
-        return false;
+        return outcomeOf(rc);
     }
-    int rc = sqlite3_step(check);
+    rc = sqlite3_step(check);
     if (rc == SQLITE_ROW) {
         const unsigned char* t = sqlite3_column_text(check, 0);
         verdict = t ? reinterpret_cast<const char*>(t) : "";
@@ -146,15 +210,23 @@ bool PreferenceStore::open(std::string& failure) {
         verdict = sqlite3_errmsg(db_);
     }
     sqlite3_finalize(check);
+    if (rc != SQLITE_ROW) {
+        failure = "integrity check: " + verdict;
+        return outcomeOf(rc);
+    }
+    // The check ran and found damage.
     if (verdict != "ok") {
         failure = "integrity check: " + verdict;
-        return false;
+        return Outcome::Damaged;
     }
-    if (!exec(kSchema)) return false;
-    // A file holding some other database has no usable preferences table.
-    if (!exec("SELECT key, value FROM preferences LIMIT 0")) return false;
-
-    return prepareStatements(failure);
+    if (!exec(kSchema)) return outcomeOf(rc);
+    // A file holding some other database has no usable preferences table: it is no store of
+    // ours, as good as not a database.
+    if (!exec("SELECT key, value FROM preferences LIMIT 0"))
+        return outcomeOf(rc) == Outcome::Busy ? Outcome::Busy : Outcome::Damaged;
+    sqlite3_busy_timeout(db_, 2000);
+    if (!prepareStatements(failure)) return outcomeOf(sqlite3_errcode(db_));
+    return Outcome::Opened;
 }
 
 bool PreferenceStore::prepareStatements(std::string& failure) {
@@ -165,10 +237,16 @@ bool PreferenceStore::prepareStatements(std::string& failure) {
                             "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
         {&statements_->erase, "DELETE FROM preferences WHERE key = ?1"},
         {&statements_->eraseAll, "DELETE FROM preferences"},
+        // Immediate: the write lock is taken at the start, so no write can fail half way
+        // for want of it.
+        {&statements_->begin, "BEGIN IMMEDIATE"},
+        {&statements_->commit, "COMMIT"},
+        {&statements_->rollback, "ROLLBACK"},
     };
     for (auto& [slot, sql] : prepared) {
         if (sqlite3_prepare_v2(db_, sql, -1, slot, nullptr) != SQLITE_OK) {
             failure = sqlite3_errmsg(db_);
+            statements_.reset();
             return false;
         }
     }
@@ -246,101 +324,139 @@ void PreferenceStore::UseFile(const fs::path& file) {
     g_default = std::make_unique<PreferenceStore>(file);
 }
 
+namespace {
+
+// Looks `key` up with `get` and hands its row (or none) to `read`.
+template <typename Read>
+auto lookUp(sqlite3_stmt* get, std::string_view key, Read read) {
+    bindKey(get, key);
+    auto out = read(sqlite3_step(get) == SQLITE_ROW ? get : nullptr);
+    sqlite3_reset(get);
+    sqlite3_clear_bindings(get);
+    return out;
+}
+
+} // namespace
+
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t fallback) {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* s = statements_->get;
-    bindKey(s, key);
-    int32_t out = fallback;
-    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_INTEGER)
-        out = static_cast<int32_t>(sqlite3_column_int64(s, 0));
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return out;
+    if (!statements_) return fallback;
+    return lookUp(statements_->get, key, [&](sqlite3_stmt* row) {
+        return row && sqlite3_column_type(row, 0) == SQLITE_INTEGER
+                   ? static_cast<int32_t>(sqlite3_column_int64(row, 0))
+                   : fallback;
+    });
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float fallback) {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* s = statements_->get;
-    bindKey(s, key);
-    float out = fallback;
-    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_FLOAT)
-        out = static_cast<float>(sqlite3_column_double(s, 0));
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return out;
+    if (!statements_) return fallback;
+    return lookUp(statements_->get, key, [&](sqlite3_stmt* row) {
+        return row && sqlite3_column_type(row, 0) == SQLITE_FLOAT
+                   ? static_cast<float>(sqlite3_column_double(row, 0))
+                   : fallback;
+    });
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* s = statements_->get;
-    bindKey(s, key);
-    std::string out(fallback);
-    if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_type(s, 0) == SQLITE_TEXT) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        out.assign(text, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
-    }
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return out;
+    if (!statements_) return std::string(fallback);
+    return lookUp(statements_->get, key, [&](sqlite3_stmt* row) {
+        if (!row || sqlite3_column_type(row, 0) != SQLITE_TEXT) return std::string(fallback);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        return std::string(text, static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+    });
 }
 
 bool PreferenceStore::HasKey(std::string_view key) {
     std::lock_guard lock(mutex_);
-    sqlite3_stmt* s = statements_->get;
-    bindKey(s, key);
-    bool found = sqlite3_step(s) == SQLITE_ROW;
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return found;
+    if (!statements_) return false;
+    return lookUp(statements_->get, key, [](sqlite3_stmt* row) { return row != nullptr; });
 }
 
-bool PreferenceStore::write(std::string_view key, Kind kind, int64_t number, double real,
-                            std::string_view text) {
-    std::lock_guard lock(mutex_);
+bool PreferenceStore::writable(const std::string& refusal) {
+    if (statements_) return true;
+    Log::Error(refusal + ": the preference store " + file_.string() + " is not open (" +
+               openFailure_ + ")");
+    return false;
+}
+
+bool PreferenceStore::put(const Entry& entry) {
     sqlite3_stmt* s = statements_->put;
-    bindKey(s, key);
-    switch (kind) {
-    case Kind::Int:
-        sqlite3_bind_int64(s, 2, number);
+    bindKey(s, entry.key);
+    switch (entry.kind) {
+    case Entry::Kind::Int:
+        sqlite3_bind_int64(s, 2, entry.number);
         break;
-    case Kind::Float:
-        sqlite3_bind_double(s, 2, real);
+    case Entry::Kind::Float:
+        sqlite3_bind_double(s, 2, entry.real);
         break;
-    case Kind::Text:
-        bindText(s, 2, text);
+    case Entry::Kind::Text:
+        bindText(s, 2, entry.text);
         break;
     }
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    if (rc != SQLITE_DONE) {
-        Log::Error("Preference \"" + std::string(key) +
-                   "\" was not stored: " + sqlite3_errmsg(db_));
+    return rc == SQLITE_DONE;
+}
+
+bool PreferenceStore::write(const Entry& entry) {
+    std::lock_guard lock(mutex_);
+    const std::string what = "Preference \"" + std::string(entry.key) + "\" was";
+    if (!writable(what + " not stored")) return false;
+    if (!put(entry)) {
+        Log::Error(what + " not stored: " + sqlite3_errmsg(db_));
         return false;
     }
     return true;
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int32_t value) {
-    return write(key, Kind::Int, value, 0, {});
+    return write(Entry::Int(key, value));
 }
 bool PreferenceStore::SetFloat(std::string_view key, float value) {
-    return write(key, Kind::Float, 0, value, {});
+    return write(Entry::Float(key, value));
 }
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    return write(key, Kind::Text, 0, 0, value);
+    return write(Entry::Text(key, value));
+}
+
+bool PreferenceStore::SetMany(const std::vector<Entry>& entries) {
+    std::lock_guard lock(mutex_);
+    std::string what = "Preferences";
+    for (size_t i = 0; i < entries.size(); ++i)
+        what += (i ? ", \"" : " \"") + std::string(entries[i].key) + "\"";
+    what += " were";
+    if (!writable(what + " not stored")) return false;
+    auto step = [](sqlite3_stmt* s) {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    };
+    bool ok = step(statements_->begin);
+    for (size_t i = 0; ok && i < entries.size(); ++i) ok = put(entries[i]);
+    ok = ok && step(statements_->commit);
+    if (!ok) {
+        std::string failure = sqlite3_errmsg(db_);
+        // Some failures end the transaction by themselves.
+        if (!sqlite3_get_autocommit(db_)) step(statements_->rollback);
+        Log::Error(what + " not stored: " + failure);
+    }
+    return ok;
 }
 
 bool PreferenceStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
+    const std::string what = "Preference \"" + std::string(key) + "\" was";
+    if (!writable(what + " not deleted")) return false;
     sqlite3_stmt* s = statements_->erase;
     bindKey(s, key);
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     if (rc != SQLITE_DONE) {
-        Log::Error("Preference \"" + std::string(key) +
-                   "\" was not deleted: " + sqlite3_errmsg(db_));
+        Log::Error(what + " not deleted: " + sqlite3_errmsg(db_));
         return false;
     }
     return true;
@@ -348,6 +464,7 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
 
 bool PreferenceStore::DeleteAll() {
     std::lock_guard lock(mutex_);
+    if (!writable("Preferences were not cleared")) return false;
     int rc = sqlite3_step(statements_->eraseAll);
     sqlite3_reset(statements_->eraseAll);
     if (rc != SQLITE_DONE) {

@@ -1,13 +1,16 @@
 #pragma once
 // The persistent key/value preference store: integers, floats and texts by key, in a SQLite
-// file. Every write is its own transaction and is on disk when the call returns.
+// file. Every write (a single value, or several through SetMany) is one transaction and is on
+// disk when the call returns.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 
@@ -15,9 +18,14 @@ namespace engine {
 
 class PreferenceStore {
 public:
-    // Opens (or creates) the store at `file`. A file that is not a sound store is renamed
-    // aside with a log line and the store starts empty, as on a first run.
-    explicit PreferenceStore(std::filesystem::path file);
+    // Opens (or creates) the store at `file`. A file that SQLite finds corrupt or not a
+    // database is renamed aside with a log line and the store starts empty, as on a first run.
+    // A store another process holds locked is waited for, up to `busyWait` in all; if it stays
+    // locked, or fails to open for any other reason, the file is left as it is and this store
+    // is closed: reads give their fallback, writes are refused with a log line (IsOpen() and
+    // OpenFailure() say so). Starting empty over a sound store would lose the user's sign-in.
+    explicit PreferenceStore(std::filesystem::path file,
+                             std::chrono::milliseconds busyWait = kBusyWait);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -33,6 +41,12 @@ public:
     // Reopens the process-wide store at `file` (tests point it at a temporary folder).
     static void UseFile(const std::filesystem::path& file);
 
+    static constexpr std::chrono::milliseconds kBusyWait{5000};
+
+    // False when the store could not be opened (see the constructor); why is in OpenFailure().
+    bool IsOpen() const { return statements_ != nullptr; }
+    const std::string& OpenFailure() const { return openFailure_; }
+
     // A key that is missing, or holds another kind of value, reads as `fallback`.
     int32_t GetInt(std::string_view key, int32_t fallback = 0);
     float GetFloat(std::string_view key, float fallback = 0.0f);
@@ -43,6 +57,26 @@ public:
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
 
+    // One value of SetMany. The views must outlive the call.
+    struct Entry {
+        enum class Kind { Int = 1, Float = 2, Text = 3 };
+        static Entry Int(std::string_view key, int32_t value) { return {key, Kind::Int, value}; }
+        static Entry Float(std::string_view key, float value) {
+            return {key, Kind::Float, 0, value};
+        }
+        static Entry Text(std::string_view key, std::string_view value) {
+            return {key, Kind::Text, 0, 0, value};
+        }
+        std::string_view key;
+        Kind kind = Kind::Text;
+        int64_t number = 0;
+        double real = 0;
+        std::string_view text;
+    };
+    // Writes every entry in one transaction: all are stored, or (false, with a log line naming
+    // the keys) none is.
+    bool SetMany(const std::vector<Entry>& entries);
+
     bool HasKey(std::string_view key);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
@@ -52,17 +86,24 @@ public:
     const std::filesystem::path& SetAsidePath() const { return setAside_; }
 
 private:
-    enum class Kind { Int = 1, Float = 2, Text = 3 };
     struct Statements;
+    enum class Outcome { Opened, Damaged, Busy, Failed };
 
-    bool open(std::string& failure);
+    Outcome open(std::string& failure);
+    Outcome openWaiting(std::chrono::milliseconds busyWait, std::string& failure);
     bool prepareStatements(std::string& failure);
     void close();
     void setAside(const std::string& failure);
-    bool write(std::string_view key, Kind kind, int64_t number, double real, std::string_view text);
+    void openInMemory(const std::string& failure);
+    // Whether the store can take a write; logs `refusal` and why when not.
+    bool writable(const std::string& refusal);
+    // Binds and runs one upsert; the caller holds the lock.
+    bool put(const Entry& entry);
+    bool write(const Entry& entry);
 
     std::filesystem::path file_;
     std::filesystem::path setAside_;
+    std::string openFailure_;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> statements_;
     std::mutex mutex_;

@@ -7,6 +7,7 @@
 #include "client/VD_Events.h"
 #include "engine/core/Log.h"
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/support/RefuseWrites.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,27 @@ TEST_F(UserTest, AnEmptyTokenKeepsTheStoredOneButStillSignsIn) {
     EXPECT_EQ(VD_Profile::AccessToken(), "tok-old");
     EXPECT_EQ(VD_Player::ID(), "p-2"); // a plain-text player id
     EXPECT_NE(VD_Profile::User().find(R"("player_id":"p-2")"), std::string::npos);
+}
+
+TEST_F(UserTest, ASignInThatCannotBeStoredWholeLeavesThePreviousOneWhole) {
+    const char* oldUser = R"({"_id":{"$oid":"u-0"},"player_id":"p-0"})";
+    const char* oldPlayer = R"({"_id":{"$oid":"p-0"},"credits":5})";
+    SignedInAs(oldUser, oldPlayer, "tok-old");
+    // The last of the three keys written fails: the other two must not be written either.
+    testing_support::RefuseWritesOf(engine::PreferenceStore::Default().File(), "User");
+    RespondWith(kSignInReply);
+    engine::LogCapture log;
+    Heard h;
+    VD_User::LoginAsGuest(Hear(h));
+    Settle(h.calls, 1);
+    EXPECT_EQ(VD_Profile::AccessToken(), "tok-old");
+    EXPECT_EQ(VD_Profile::Player(), oldPlayer);
+    EXPECT_EQ(VD_Profile::User(), oldUser);
+    // The cached records follow what is stored.
+    EXPECT_EQ(VD_Player::ID(), "p-0");
+    EXPECT_EQ(GlobalVariables::Player()["credits"], 5);
+    EXPECT_TRUE(log.Contains("\"User\" were not stored"));
+    EXPECT_EQ(h.calls, 1);
 }
 
 TEST_F(UserTest, ARefusedSignInShowsTheServersWordsAndStoresNothing) {

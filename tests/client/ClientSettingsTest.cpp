@@ -4,12 +4,17 @@
 #include "engine/core/Log.h"
 #include "tests/support/TempFolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 
 namespace {
 
@@ -55,7 +60,7 @@ Json complete() {
 
 Json minimal() {
     return Json{{"productionHost", "https://api.example.mm"},
-                {"sandboxHost", "http://sandbox.example.mm"},
+                {"sandboxHost", "https://sandbox.example.mm"},
                 {"SecretCodeEncrypted", "65,0,66,0"},
                 {"serverConfig", {{"AppKey", kAppKey}}}};
 }
@@ -110,23 +115,30 @@ TEST(ClientSettingsTest, KeysLeftOutKeepTheirDefaults) {
     EXPECT_EQ(s.campaignConfig.Secret, "");
 }
 
+using Rule = ClientSettings::AddressRule;
+
 TEST(ClientSettingsTest, TheShippedDefaultFileIsComplete) {
-    auto s = ClientSettings::Load(ClientSettings::DefaultFile());
-    EXPECT_EQ(ClientSettings::DefaultFile().filename(), "default.json");
-    auto code = VD_Config::DecodeSecretCode(s.SecretCodeEncrypted);
-    ASSERT_TRUE(code);
-    EXPECT_EQ(code->size(), 21u);
-    EXPECT_EQ(s.productionHost.rfind("https://", 0), 0u);
-    EXPECT_EQ(s.sandboxHost.rfind("http://", 0), 0u);
-    EXPECT_FALSE(s.serverConfig.AppKey.empty());
+    // A release build reads it too.
+    for (Rule rule : {Rule::AnyHost, Rule::PlainHttpOnlyToLoopback}) {
+        auto s = ClientSettings::Load(ClientSettings::DefaultFile(), rule);
+        EXPECT_EQ(ClientSettings::DefaultFile().filename(), "default.json");
+        auto code = VD_Config::DecodeSecretCode(s.SecretCodeEncrypted);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(code->size(), 21u);
+        EXPECT_EQ(s.productionHost.rfind("https://", 0), 0u);
+        EXPECT_EQ(s.sandboxHost.rfind("https://", 0), 0u);
+        EXPECT_FALSE(s.serverConfig.AppKey.empty());
+    }
 }
 
 TEST(ClientSettingsTest, TheDesktopFileSharedWithTheLocalServerLoads) {
     auto file = ClientSettings::DefaultFile().parent_path() / "desktop.json";
-    auto s = ClientSettings::Load(file);
-    EXPECT_TRUE(s.bDevelopment);
-    EXPECT_EQ(s.sandboxHost.rfind("http://127.0.0.1:", 0), 0u);
-    ASSERT_TRUE(VD_Config::DecodeSecretCode(s.SecretCodeEncrypted));
+    for (Rule rule : {Rule::AnyHost, Rule::PlainHttpOnlyToLoopback}) {
+        auto s = ClientSettings::Load(file, rule);
+        EXPECT_TRUE(s.bDevelopment);
+        EXPECT_EQ(s.sandboxHost.rfind("http://127.0.0.1:", 0), 0u);
+        ASSERT_TRUE(VD_Config::DecodeSecretCode(s.SecretCodeEncrypted));
+    }
 }
 
 struct BadCase {
@@ -195,10 +207,133 @@ const BadCase kBadCases[] = {
      "campaignConfig.Secret", "must be a text"},
     {"FacebookNotObject", [](Json& j) { j["facebookAppConfig"] = Json::array(); },
      "facebookAppConfig", "must be an object"},
+    {"HostWithASpace", [](Json& j) { j["productionHost"] = "http://a b"; }, "productionHost",
+     "no space"},
+    {"HostWithALineBreak",
+     [](Json& j) { j["sandboxHost"] = "https://api.example.mm\r\nX-Injected: 1"; }, "sandboxHost",
+     "control character"},
+    {"HostWithATab", [](Json& j) { j["sandboxHost"] = "https://api.example.mm\t"; }, "sandboxHost",
+     "control character"},
+    {"HostNotAscii", [](Json& j) { j["productionHost"] = "https://\xc3\xa4.example.mm"; },
+     "productionHost", "non-ASCII"},
+    {"HostWithAUserName", [](Json& j) { j["productionHost"] = "https://127.0.0.1@api.example.mm"; },
+     "productionHost", "without user name"},
+    {"HostWithAQuery", [](Json& j) { j["productionHost"] = "https://api.example.mm/v1?a=1"; },
+     "productionHost", "query"},
+    {"HostWithAFragment", [](Json& j) { j["sandboxHost"] = "https://api.example.mm/#top"; },
+     "sandboxHost", "fragment"},
+    {"HostWithAPortTooLarge", [](Json& j) { j["sandboxHost"] = "https://api.example.mm:65536"; },
+     "sandboxHost", "host[:port][/path]"},
+    {"HostWithAnEmptyPort", [](Json& j) { j["sandboxHost"] = "https://api.example.mm:"; },
+     "sandboxHost", "host[:port][/path]"},
+    {"HostWithAnEmptyLabel", [](Json& j) { j["productionHost"] = "https://api..example.mm"; },
+     "productionHost", "host[:port][/path]"},
+    {"HostLabelStartingWithAHyphen",
+     [](Json& j) { j["productionHost"] = "https://-api.example.mm"; }, "productionHost",
+     "host[:port][/path]"},
+    {"HostBadIpv6", [](Json& j) { j["sandboxHost"] = "http://[::zz]:8080"; }, "sandboxHost",
+     "host[:port][/path]"},
+    {"HostUnclosedIpv6", [](Json& j) { j["sandboxHost"] = "http://[::1:8080"; }, "sandboxHost",
+     "host[:port][/path]"},
+    {"HostBadEscape", [](Json& j) { j["productionHost"] = "https://api.example.mm/a%2"; },
+     "productionHost", "host[:port][/path]"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadSettingsTest, ::testing::ValuesIn(kBadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct AddressCase {
+    const char* name;
+    const char* address;
+    bool inRelease; // accepted by a release build
+};
+
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    *os << c.address;
+}
+
+class AddressTest : public ::testing::TestWithParam<AddressCase> {};
+
+// Either address key, under either rule: a development build takes every well-formed address,
+// a release build plain HTTP only to this machine.
+TEST_P(AddressTest, IsTakenByADevelopmentBuildAndByAReleaseBuildOnlyWhenSafe) {
+    for (const char* key : {"productionHost", "sandboxHost"}) {
+        Json j = minimal();
+        j[key] = GetParam().address;
+        auto s = ClientSettings::Parse(j.dump(), "t.json", Rule::AnyHost);
+        EXPECT_EQ(std::string(key) == "productionHost" ? s.productionHost : s.sandboxHost,
+                  GetParam().address);
+        if (GetParam().inRelease) {
+            EXPECT_NO_THROW(
+                ClientSettings::Parse(j.dump(), "t.json", Rule::PlainHttpOnlyToLoopback))
+                << key;
+            continue;
+        }
+        try {
+            ClientSettings::Parse(j.dump(), "/etc/lorra/release.json",
+                                  Rule::PlainHttpOnlyToLoopback);
+            ADD_FAILURE() << key << " accepted";
+        } catch (const ClientSettings::Error& e) {
+            std::string message = e.what();
+            EXPECT_NE(message.find("Settings file /etc/lorra/release.json: field \"" +
+                                   std::string(key) +
+                                   "\" must start with https:// in a release build"),
+                      std::string::npos)
+                << message;
+            EXPECT_EQ(message.find(GetParam().address), std::string::npos) << message;
+        }
+    }
+}
+
+const AddressCase kAddresses[] = {
+    {"Secure", "https://api.example.mm", true},
+    {"SecureWithPortAndPath", "https://api.example.mm:8443/v1/", true},
+    {"SecureIpv6", "https://[2001:db8::1]/api", true},
+    {"SecureEscapedPath", "https://api.example.mm/a%20b", true},
+    {"PlainLoopback", "http://127.0.0.1:8787", true},
+    {"PlainLoopbackRange", "http://127.255.0.9", true},
+    {"PlainLocalhost", "http://localhost:80/api", true},
+    {"PlainLocalhostCapitals", "http://LocalHost", true},
+    {"PlainIpv6Loopback", "http://[::1]:8080", true},
+    {"PlainRemote", "http://sandbox.example.mm", false},
+    {"PlainRemoteWithPort", "http://sandbox.example.mm:8080/", false},
+    {"PlainNamedLike127", "http://127.example.mm", false},
+    {"PlainLoopbackAsSubdomain", "http://127.0.0.1.example.mm", false},
+    {"PlainLocalhostAsSubdomain", "http://localhost.example.mm", false},
+    {"PlainNext", "http://128.0.0.1", false},
+    {"PlainPrivate", "http://10.0.0.7:8080", false},
+    {"PlainIpv6Other", "http://[::2]", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Addresses, AddressTest, ::testing::ValuesIn(kAddresses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClientSettingsTest, ANumberTooLargeToReadNamesTheFileAndTheField) {
+    const std::string head = R"({"productionHost": "https://a.mm", "sandboxHost": "https://b.mm",
+        "SecretCodeEncrypted": "65,0", )";
+    const std::pair<std::string, std::string> cases[] = {
+        {head + R"("serverConfig": {"AppKey": "k", "BonusCredits": 1e400}})",
+         "field \"serverConfig.BonusCredits\""},
+        {head + R"("curBundleVersion": -2e999, "serverConfig": {"AppKey": "k"}})",
+         "field \"curBundleVersion\""},
+        {head + R"("serverConfig": {"AppKey": "k"}, "_notes": [1, {"n": 9e999}]})",
+         "field \"_notes.n\""},
+    };
+    for (const auto& [text, field] : cases) {
+        try {
+            ClientSettings::Parse(text, "/etc/lorra/big.json");
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const ClientSettings::Error& e) {
+            std::string message = e.what();
+            EXPECT_NE(message.find("Settings file /etc/lorra/big.json: " + field +
+                                   " holds a number too large to read"),
+                      std::string::npos)
+                << message;
+            EXPECT_EQ(message.find("e999"), std::string::npos) << message;
+            EXPECT_EQ(message.find("e400"), std::string::npos) << message;
+        }
+    }
+}
 
 TEST(ClientSettingsTest, TextThatIsNotJsonGivesThePlaceWithoutQuotingValues) {
     std::string text = "{\n  \"productionHost\": \"https://a.mm\",\n  \"serverConfig\": "
@@ -212,7 +347,8 @@ TEST(ClientSettingsTest, TextThatIsNotJsonGivesThePlaceWithoutQuotingValues) {
         EXPECT_NE(message.find("Settings file broken.json: not valid JSON at line 3"),
                   std::string::npos)
             << message;
-        EXPECT_NE(message.find("after field \"AppKey\""), std::string::npos) << message;
+        EXPECT_NE(message.find("after field \"serverConfig.AppKey\""), std::string::npos)
+            << message;
         EXPECT_EQ(message.find(kAppKey), std::string::npos) << message;
     }
     EXPECT_THROW(ClientSettings::Parse("[1, 2]", "array.json"), ClientSettings::Error);
@@ -231,6 +367,49 @@ TEST(ClientSettingsTest, AMissingFileIsAnErrorNamingIt) {
     }
 }
 
+// Whether loading `file` fails with a message naming it and saying `why`; a load that hangs
+// (a FIFO without a writer) is unblocked and reported.
+void expectUnreadable(const std::filesystem::path& file, const std::string& why) {
+    auto load = std::async(std::launch::async, [&]() -> std::string {
+        try {
+            ClientSettings::Load(file);
+            return "accepted";
+        } catch (const ClientSettings::Error& e) {
+            return e.what();
+        }
+    });
+    if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        int fd = ::open(file.c_str(), O_WRONLY);
+        ::close(fd);
+        load.wait();
+        ADD_FAILURE() << "reading " << file << " waited for ever";
+        return;
+    }
+    std::string message = load.get();
+    EXPECT_NE(message.find("Settings file " + file.string() + ": cannot be read (" + why + ")"),
+              std::string::npos)
+        << message;
+}
+
+TEST(ClientSettingsTest, OnlyARegularFileOfAtMostOneMegabyteIsRead) {
+    testing_support::TempFolder folder;
+    auto fifo = folder / "fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    expectUnreadable(fifo, "not a regular file");
+    expectUnreadable(folder.path(), "a folder, not a file");
+    expectUnreadable("/dev/zero", "not a regular file");
+
+    // Exactly at the limit is read (and parsed); one byte more is refused unread.
+    std::string text = minimal().dump();
+    text += std::string(ClientSettings::kMaxFileBytes - text.size(), ' ');
+    auto fits = folder / "fits.json";
+    std::ofstream(fits) << text;
+    EXPECT_EQ(ClientSettings::Load(fits).serverConfig.AppKey, kAppKey);
+    auto big = folder / "big.json";
+    std::ofstream(big) << text << ' ';
+    expectUnreadable(big, "larger than 1048576 bytes");
+}
+
 TEST(ClientSettingsTest, UnknownKeysAreReportedAndIgnored) {
     Json j = minimal();
     j["sandboxHots"] = "typo";
@@ -241,7 +420,7 @@ TEST(ClientSettingsTest, UnknownKeysAreReportedAndIgnored) {
     EXPECT_FALSE(log.Contains("_comment"));
     EXPECT_TRUE(log.Contains("unknown field \"sandboxHots\""));
     EXPECT_TRUE(log.Contains("unknown field \"serverConfig.AppSecret\""));
-    EXPECT_EQ(s.sandboxHost, "http://sandbox.example.mm");
+    EXPECT_EQ(s.sandboxHost, "https://sandbox.example.mm");
 }
 
 TEST(ClientSettingsTest, TheCommandLineBeatsTheEnvironmentWhichBeatsTheDefault) {

@@ -3,17 +3,21 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "tests/support/RefuseWrites.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -202,6 +206,172 @@ TEST_F(PreferenceStoreTest, AnUncreatableFolderKeepsTheSessionInMemory) {
     EXPECT_EQ(store.GetString("k"), "v");
     // Nothing was renamed: the obstacle is no damaged store.
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "blocker"));
+}
+
+// Another process holding the store under an exclusive lock until told to let go.
+class LockHolder {
+public:
+    explicit LockHolder(const std::filesystem::path& file) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            sqlite3* db = nullptr;
+            // Exclusive locking mode keeps even readers out, and a pending write makes sure the
+            // lock is taken now.
+            char held =
+                sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                sqlite3_exec(db,
+                             "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                             "INSERT OR REPLACE INTO preferences VALUES ('held', 1)",
+                             nullptr, nullptr, nullptr) == SQLITE_OK;
+            if (::write(ready[1], &held, 1) != 1) ::_exit(2);
+            char c;
+            while (::read(release[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        if (pid_ < 0 || ::read(ready[0], &held_, 1) != 1) held_ = 0;
+        ::close(ready[0]);
+    }
+    ~LockHolder() { Release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool Holding() const { return held_ != 0; }
+    // Ends the other process, and with it the lock.
+    void Release() {
+        if (release_ >= 0) ::close(release_);
+        release_ = -1;
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    char held_ = 0;
+};
+
+bool anythingSetAside(const std::filesystem::path& folder) {
+    for (auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().find(".damaged-") != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(PreferenceStoreTest, AStoreLockedByAnotherProcessIsLeftAloneAndRefusesWrites) {
+    { PreferenceStore(file).SetString("AccessToken", "t"); }
+    LockHolder other(file);
+    ASSERT_TRUE(other.Holding());
+    engine::LogCapture log;
+    {
+        PreferenceStore store(file, std::chrono::milliseconds(600));
+        EXPECT_FALSE(store.IsOpen());
+        EXPECT_NE(store.OpenFailure().find("locked"), std::string::npos) << store.OpenFailure();
+        EXPECT_TRUE(store.SetAsidePath().empty());
+        EXPECT_TRUE(log.Contains("is locked by another process; waiting"));
+        EXPECT_TRUE(log.Contains("it is left as it is"));
+        // Reads give the fallback; writes, deletes and the clearing are refused, and said so.
+        EXPECT_EQ(store.GetString("AccessToken", "none"), "none");
+        EXPECT_FALSE(store.HasKey("AccessToken"));
+        EXPECT_FALSE(store.SetString("User", "u"));
+        EXPECT_TRUE(log.Contains("Preference \"User\" was not stored: the preference store"));
+        EXPECT_FALSE(store.SetMany({PreferenceStore::Entry::Int("a", 1)}));
+        EXPECT_FALSE(store.DeleteKey("AccessToken"));
+        EXPECT_FALSE(store.DeleteAll());
+    }
+    EXPECT_FALSE(anythingSetAside(file.parent_path()));
+    other.Release();
+    PreferenceStore store(file);
+    EXPECT_TRUE(store.IsOpen());
+    EXPECT_EQ(store.GetString("AccessToken"), "t");
+    EXPECT_FALSE(store.HasKey("User"));
+    EXPECT_FALSE(store.HasKey("held"));
+}
+
+TEST_F(PreferenceStoreTest, AStoreUnlockedWhileWaitingOpensWithItsValues) {
+    { PreferenceStore(file).SetString("AccessToken", "t"); }
+    LockHolder other(file);
+    ASSERT_TRUE(other.Holding());
+    engine::LogCapture log;
+    std::unique_ptr<PreferenceStore> store;
+    std::thread opening([&] { store = std::make_unique<PreferenceStore>(file); });
+    // Let go only once the store has met the lock, so the wait itself is what is tested.
+    for (int i = 0; i < 3000 && !log.Contains("is locked by another process"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(log.Contains("is locked by another process"));
+    other.Release();
+    opening.join();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->IsOpen()) << store->OpenFailure();
+    EXPECT_TRUE(store->SetAsidePath().empty());
+    EXPECT_EQ(store->GetString("AccessToken"), "t");
+    EXPECT_TRUE(store->SetString("User", "u"));
+    EXPECT_FALSE(anythingSetAside(file.parent_path()));
+}
+
+TEST_F(PreferenceStoreTest, AFailureThatIsNoDamageLeavesTheFileAsItIs) {
+    { PreferenceStore(file).SetString("AccessToken", "t"); }
+    // Its write-ahead log cannot be made: the store cannot open, but nothing in it is wrong.
+    std::filesystem::create_directory(file.string() + "-wal");
+    engine::LogCapture log;
+    {
+        PreferenceStore store(file, std::chrono::milliseconds(300));
+        EXPECT_FALSE(store.IsOpen());
+        EXPECT_TRUE(store.SetAsidePath().empty());
+        EXPECT_FALSE(store.SetString("User", "u"));
+    }
+    EXPECT_FALSE(anythingSetAside(file.parent_path()));
+    EXPECT_EQ(log.Count("damaged"), 0u);
+    std::filesystem::remove(file.string() + "-wal");
+    EXPECT_EQ(PreferenceStore(file).GetString("AccessToken"), "t");
+}
+
+TEST_F(PreferenceStoreTest, SeveralValuesAreStoredTogetherAndSurviveReopen) {
+    using Entry = PreferenceStore::Entry;
+    {
+        PreferenceStore store(file);
+        store.SetString("b", "old");
+        const std::string text = "new";
+        EXPECT_TRUE(store.SetMany({Entry::Int("a", -4), Entry::Text("b", text),
+                                   Entry::Float("c", 0.25f), Entry::Text("d", "")}));
+        EXPECT_TRUE(store.SetMany({}));
+    }
+    PreferenceStore store(file);
+    EXPECT_EQ(store.GetInt("a"), -4);
+    EXPECT_EQ(store.GetString("b"), "new");
+    EXPECT_EQ(store.GetFloat("c"), 0.25f);
+    EXPECT_TRUE(store.HasKey("d"));
+}
+
+TEST_F(PreferenceStoreTest, AValueThatCannotBeStoredLeavesTheWholeBatchUnwritten) {
+    using Entry = PreferenceStore::Entry;
+    PreferenceStore store(file);
+    store.SetString("Player", "player-old");
+    store.SetString("AccessToken", "token-old");
+    testing_support::RefuseWritesOf(file, "User");
+    engine::LogCapture log;
+    EXPECT_FALSE(
+        store.SetMany({Entry::Text("Player", "player-new"), Entry::Text("AccessToken", "token-new"),
+                       Entry::Text("User", "user-new")}));
+    EXPECT_TRUE(log.Contains("Preferences \"Player\", \"AccessToken\", \"User\" were not stored"));
+    EXPECT_EQ(store.GetString("Player"), "player-old");
+    EXPECT_EQ(store.GetString("AccessToken"), "token-old");
+    EXPECT_FALSE(store.HasKey("User"));
+    // The failed batch left no transaction open: the next ones are stored, and kept.
+    EXPECT_TRUE(store.SetMany({Entry::Text("Player", "player-2"), Entry::Int("n", 2)}));
+    EXPECT_TRUE(store.SetString("AccessToken", "token-2"));
+    PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.GetString("Player"), "player-2");
+    EXPECT_EQ(reopened.GetString("AccessToken"), "token-2");
+    EXPECT_EQ(reopened.GetInt("n"), 2);
 }
 
 // The value written for step i: long enough to span several pages, and self-checking.
