@@ -20,9 +20,13 @@ namespace fs = std::filesystem;
 using client_test::ClientHttpFixture;
 
 struct DecodeCase {
+    const char* name;
     const char* text;
     int32_t value;
 };
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Decode : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -31,11 +35,14 @@ TEST_P(Decode, GivesTheWrappedBase62Value) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Decode,
-                         ::testing::Values(DecodeCase{"", 0}, DecodeCase{"b", 1},
-                                           DecodeCase{"ba", 62}, DecodeCase{"9", 61},
-                                           DecodeCase{"-", -1}, DecodeCase{"a-", -1},
+                         ::testing::Values(DecodeCase{"empty", "", 0}, DecodeCase{"one", "b", 1},
+                                           DecodeCase{"sixtyTwo", "ba", 62},
+                                           DecodeCase{"lastDigit", "9", 61},
+                                           DecodeCase{"dash", "-", -1},
+                                           DecodeCase{"zeroThenDash", "a-", -1},
                                            // 62^11 - 1 reduced modulo 2^32, as two's complement.
-                                           DecodeCase{"99999999999", -1926563841}));
+                                           DecodeCase{"wrapped", "99999999999", -1926563841}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UrlShortenerTest, EncodeIsTheInverseForPositiveNumbers) {
     EXPECT_EQ(UrlShortener::Encode(61), "9");
@@ -69,6 +76,9 @@ struct ValidityCase {
     bool valid;
     bool fileStays;
 };
+void PrintTo(const ValidityCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PictureValidity : public CacheTest, public ::testing::WithParamInterface<ValidityCase> {};
 
