@@ -1,35 +1,19 @@
 // Profile writes per second: every write is its own durable transaction.
 
+#include "bench/support/ScratchStore.h"
 #include "profile/BaseProfile.h"
 #include "profile/VD_Profile.h"
 #include "engine/core/Log.h"
-#include "engine/storage/PreferenceStore.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
 
 // A store in a fresh temporary folder, removed afterwards.
-class TempStore {
-public:
-    TempStore() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lorra-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        folder_ = pattern;
-        engine::PreferenceStore::UseFile(folder_ / "preferences.sqlite");
-    }
-    ~TempStore() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
-private:
-    std::filesystem::path folder_;
+struct TempStore : bench_support::ScratchStore {
+    TempStore() : ScratchStore("lorra-bench-profile") {}
 };
 
 void BM_ProfileIntWrite(benchmark::State& state) {

@@ -1,16 +1,14 @@
 // Reading a 120-record catalog-sized reply: the envelope reader, SetData on every record and
 // the field readers a song record uses, for both JSON shapes.
 
+#include "bench/support/ScratchStore.h"
 #include "profile/PlayerProfile.h"
 #include "client/VD_Resource.h"
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"
-#include "engine/storage/PreferenceStore.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -34,19 +32,12 @@ std::string CatalogReply() {
     return body + "]}";
 }
 
-struct Store {
-    Store() {
+// The profile (the display language) in a store of its own, removed afterwards.
+struct Store : bench_support::ScratchStore {
+    Store() : ScratchStore("lorra-bench-replies") {
         engine::Log::SetLevel(engine::LogLevel::Error);
-        path = std::filesystem::temp_directory_path() /
-               ("lorra-bench-replies-" + std::to_string(::getpid()) + ".sqlite");
-        engine::PreferenceStore::UseFile(path);
         PlayerProfile::Language("Myanmar");
     }
-    ~Store() {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-    std::filesystem::path path;
 };
 
 struct Song : VD_Resource {

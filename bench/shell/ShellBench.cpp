@@ -5,11 +5,11 @@
 
 #include "app/shell/MenuScene.h"
 #include "bench/support/ProcessStats.h"
+#include "bench/support/ScratchStore.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Messenger.h"
 #include "engine/core/Singleton.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UiSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -27,11 +26,10 @@ using Clock = std::chrono::steady_clock;
 
 using bench_support::StatusKb;
 
-void UseScratchProfile() {
-    const auto file = std::filesystem::temp_directory_path() / "lorra-shell-bench.sqlite";
-    std::filesystem::remove(file);
-    engine::PreferenceStore::UseFile(file);
-}
+// A fresh profile for each benchmark, in a folder of its own that goes with it.
+struct ScratchProfile : bench_support::ScratchStore {
+    ScratchProfile() : ScratchStore("lorra-bench-shell") {}
+};
 
 void Reset() {
     engine::Messenger::Cleanup();
@@ -41,7 +39,7 @@ void Reset() {
 // Loading the art and the tables, building the scene, and stepping real-length frames until the
 // main screen has been drawn once: what the program does between its start and first picture.
 void BM_MainScreenFirstFrame(benchmark::State& state) {
-    UseScratchProfile();
+    ScratchProfile profile; // first in, so the scene is gone before the store
     for (auto _ : state) {
         const auto t0 = Clock::now();
         app::ShellArt art;
@@ -69,7 +67,7 @@ BENCHMARK(BM_MainScreenFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecon
 // Frames (update and offscreen drawing) while the main screen is torn down and set up again
 // behind the fade screen, as a category choice and a back action do; the counter is the slowest.
 void BM_MenuSwitchFramePeak(benchmark::State& state) {
-    UseScratchProfile();
+    ScratchProfile profile; // first in, so the scene is gone before the store
     app::ShellArt art;
     std::string error;
     if (!app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) {

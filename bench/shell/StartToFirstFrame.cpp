@@ -5,16 +5,15 @@
 
 #include "app/shell/MenuScene.h"
 #include "bench/support/ProcessStats.h"
+#include "bench/support/ScratchStore.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UiSystem.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,9 +40,7 @@ using bench_support::StatusKb;
 } // namespace
 
 int main() {
-    const auto file = std::filesystem::temp_directory_path() / "lorra-start-bench.sqlite";
-    std::filesystem::remove(file);
-    engine::PreferenceStore::UseFile(file);
+    bench_support::ScratchStore profile("lorra-bench-start"); // first in, so it goes last
     app::ShellArt art;
     std::string error;
     if (!app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) {

@@ -1,6 +1,8 @@
 // The gallery left alone in its window: CPU used per second of wall time, and resident memory.
 //
 //   xvfb-run -a build/release/bin/ui_idle_cpu [seconds]
+//
+// Without a display there is nothing to measure: it says so and exits with a non-zero status.
 #include "app/gallery/Gallery.h"
 #include "bench/support/ProcessStats.h"
 #include "engine/loop/FrameLoop.h"
@@ -27,6 +29,10 @@ using bench_support::StatusKb;
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
+    if (!(seconds > 0)) {
+        std::fprintf(stderr, "ui_idle_cpu: the measured time must be more than 0 s\n");
+        return 64;
+    }
     app::Gallery::Fonts fonts;
     std::string error;
     if (!app::Gallery::LoadFonts(LORRA_FONT_DIR, fonts, error)) {
@@ -34,6 +40,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The first second settles (window, first frames); then the idle time is measured.
+    bool measuring = false;
     double cpu0 = 0;
     std::chrono::steady_clock::time_point t0;
     long rss = 0, anon = 0;
@@ -43,9 +50,9 @@ int main(int argc, char** argv) {
     o.quitAfter = seconds + 1;
     const int status = engine::ui::DesktopUi::Run(o, [&](engine::ui::UiSystem& ui) {
         app::Gallery::Build(fonts);
-        ui.loop().AddHook(engine::FrameLoop::Hook::EndOfFrame, [&, started = false]() mutable {
-            if (!started && engine::Time::realtimeSinceStartup() >= 1) {
-                started = true;
+        ui.loop().AddHook(engine::FrameLoop::Hook::EndOfFrame, [&]() {
+            if (!measuring && engine::Time::realtimeSinceStartup() >= 1) {
+                measuring = true;
                 cpu0 = CpuSeconds();
                 t0 = std::chrono::steady_clock::now();
             }
@@ -53,13 +60,24 @@ int main(int argc, char** argv) {
             anon = StatusKb("RssAnon:");
         });
     });
+    // Without a window (no display) or a run that ended before the measured part began there
+    // is no figure: say so and fail rather than print a made-up one.
+    if (status != 0 || !measuring) {
+        std::fprintf(stderr,
+                     "ui_idle_cpu: cannot measure: the gallery's window %s (run it under a "
+                     "display, e.g. xvfb-run -a)\n",
+                     status != 0 ? "did not run" : "closed before the measured time began");
+        return status != 0 ? status : 1;
+    }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     // The display driver's code pages (Mesa's LLVM under Xvfb) count in the resident figure;
     // the anonymous part is the program's own data and the driver's buffers.
-    std::printf(
-        "idle gallery: %.2f%% of one core over %.1f s; resident %.1f MB (%.1f MB anonymous)\n",
-        100.0 * (CpuSeconds() - cpu0) / wall, wall, static_cast<double>(rss) / 1024.0,
-        static_cast<double>(anon) / 1024.0);
-    return status;
+    std::printf("idle gallery CPU: %.2f%% of one core (user + system CPU time of this process "
+                "over %.1f s of wall time, after a 1 s settling time)\n",
+                100.0 * (CpuSeconds() - cpu0) / wall, wall);
+    std::printf("idle gallery memory: resident %.1f MB, of which %.1f MB anonymous (VmRSS and "
+                "RssAnon of /proc/self/status at the last frame)\n",
+                static_cast<double>(rss) / 1024.0, static_cast<double>(anon) / 1024.0);
+    return 0;
 }

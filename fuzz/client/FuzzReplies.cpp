@@ -1,24 +1,22 @@
 // Arbitrary reply bodies through the envelope readers, both record SetData forms, the user and
-// player records, the field readers, the permission reply reader and the log redaction: none may crash, hang or leak.
+// player records, the field readers, the permission reply reader and the log redaction: none may
+// crash, hang or leak.
 #include "profile/PlayerProfile.h"
 #include "accounts/VD_Player.h"
 #include "accounts/VD_User.h"
+#include "bench/support/ScratchStore.h"
 #include "client/VD_Events.h"
 #include "client/VD_Redaction.h"
 #include "client/VD_Resource.h"
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"
-#include "engine/storage/PreferenceStore.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    auto store = std::filesystem::temp_directory_path() /
-                 ("lorra-fuzz-client-" + std::to_string(::getpid()) + ".sqlite");
-    engine::PreferenceStore::UseFile(store);
+    // The profile lives in a folder of its own for the whole run; it goes when the run ends.
+    static bench_support::ScratchStore store("lorra-fuzz-client");
     PlayerProfile::Language("Myanmar"); // the display shaping runs on every "mm" text
     engine::Log::SetLevel(engine::LogLevel::Error);
     return 0;

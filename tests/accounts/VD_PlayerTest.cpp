@@ -55,6 +55,9 @@ struct SignedCase {
     const char* path;
     std::map<std::string, std::string> body;
 };
+void PrintTo(const SignedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SignedRequests : public PlayerTest, public ::testing::WithParamInterface<SignedCase> {};
 
@@ -148,6 +151,9 @@ struct RefusedCase {
     int status;
     const char* toast; // "" for the whole reply text
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusedBalance : public PlayerTest, public ::testing::WithParamInterface<RefusedCase> {};
 

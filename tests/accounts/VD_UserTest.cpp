@@ -55,6 +55,9 @@ struct RequestCase {
     const char* path;
     std::map<std::string, std::string> fields; // "<absent>" where a field must not be sent
 };
+void PrintTo(const RequestCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UserRequests : public UserTest, public ::testing::WithParamInterface<RequestCase> {};
 

@@ -24,7 +24,6 @@ struct DecodeCase {
     const char* text;
     int32_t value;
 };
-
 // Shown in test names instead of the case's bytes.
 void PrintTo(const DecodeCase& c, std::ostream* os) {
     *os << c.name;
@@ -87,6 +86,9 @@ struct ValidityCase {
     bool valid;
     bool fileStays;
 };
+void PrintTo(const ValidityCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PictureValidity : public CacheTest, public ::testing::WithParamInterface<ValidityCase> {};
 
@@ -215,7 +217,11 @@ protected:
         CacheTest::SetUp();
         ui = std::make_shared<RecordingUi>();
         VD_ClientUi::Install(ui);
-        manager = engine::GameObject::Create("Offline")->AddComponent<VD_OfflineCacheManager>();
+        manager = Place(engine::GameObject::Create("Offline"));
+    }
+    // The manager the scene holds.
+    virtual VD_OfflineCacheManager* Place(engine::GameObject* o) {
+        return o->AddComponent<VD_OfflineCacheManager>();
     }
     void TearDown() override {
         VD_ClientUi::Install(nullptr);
@@ -234,11 +240,22 @@ protected:
         VD_Profile::AccessToken("tok");
         PlayerProfile::NeedSync(true);
     }
+    // A record in every file, and two lines a sync cannot read in the analytics file: a cut-off
+    // record and an empty one (only the ",").
     void FillAll() {
         for (const auto& name : manager->fileNames)
             Append(name, R"({"cache_type":"analytics_event","type":"t"})");
-        Append("event-caches.data", ""); // an empty line, read as a parsing error
         runner.loop().tasks().WaitIdle();
+        ASSERT_TRUE(engine::Files::AppendLine(data() / "event-caches.data",
+                                              R"({"cache_type":"analytics_ev,)"));
+        ASSERT_TRUE(engine::Files::AppendLine(data() / "event-caches.data", ","));
+    }
+
+    // Frames until a sync has emptied the last of the files it handles.
+    bool RunUntilSynced() {
+        return RunUntil([&] {
+            return engine::Files::ReadAll(data() / manager->fileNames.back()).value_or("x").empty();
+        });
     }
 
     std::shared_ptr<RecordingUi> ui;
@@ -272,10 +289,13 @@ TEST_F(OfflineTest, ConcurrentAppendsOfOneRecordWriteItOnce) {
 TEST_F(OfflineTest, ASyncWithANetworkEmptiesEveryFile) {
     SignIn();
     FillAll();
+    VD_Config::bReleaseVersion = false;
+    engine::LogCapture log;
     manager->SyncAllOfflineCaches();
     EXPECT_EQ(ui->shown, 1);
-    ASSERT_TRUE(RunUntil(
-        [&] { return engine::Files::ReadAll(data() / "ads-caches.data").value_or("x").empty(); }));
+    ASSERT_TRUE(RunUntilSynced());
+    // The two unreadable lines are reported and skipped; the files are emptied all the same.
+    EXPECT_EQ(log.Count("Cache parsing error"), 2u);
     for (const auto& name : manager->fileNames) EXPECT_EQ(Read(name), "") << name;
     EXPECT_EQ(Last().path, "/check_connection");
     EXPECT_TRUE(PlayerProfile::NeedSync()); // the sync leaves the flag alone
@@ -317,24 +337,47 @@ TEST_F(OfflineTest, AnAppendAfterTheSyncIsKept) {
     SignIn();
     FillAll();
     manager->SyncAllOfflineCaches();
-    ASSERT_TRUE(RunUntil(
-        [&] { return engine::Files::ReadAll(data() / "ads-caches.data").value_or("x").empty(); }));
+    ASSERT_TRUE(RunUntilSynced());
     Append("event-caches.data", R"({"cache_type":"analytics_event","type":"late"})");
     EXPECT_EQ(Read("event-caches.data"), R"({"cache_type":"analytics_event","type":"late"},)"
                                          "\n");
 }
 
-} // namespace
+class ExtendedOfflineTest : public OfflineTest {
+protected:
+    VD_OfflineCacheManager* Place(engine::GameObject* o) override {
+        return o->AddComponent<VD_OfflineCacheManagerExtended>();
+    }
+};
 
-namespace {
+TEST_F(ExtendedOfflineTest, TheExtendedManagerMayStandInForTheManager) {
+    ASSERT_EQ(VD_OfflineCacheManager::instance(), manager);
+    ASSERT_TRUE(dynamic_cast<VD_OfflineCacheManagerExtended*>(manager));
+    SignIn();
+    FillAll();
+    VD_OfflineCacheManager::instance()->SyncAllOfflineCaches();
+    ASSERT_TRUE(RunUntilSynced());
+    for (const auto& name : manager->fileNames) EXPECT_EQ(Read(name), "") << name;
 
-TEST_F(CacheTest, TheExtendedManagerMayStandInForTheManager) {
-    auto* extended =
-        engine::GameObject::Create("Offline")->AddComponent<VD_OfflineCacheManagerExtended>();
-    EXPECT_EQ(VD_OfflineCacheManager::instance(), extended);
-    engine::HttpResult none;
-    // Replies of any shape are read and nothing is kept.
-    EXPECT_EQ(extended->callbackPlayerScores(none), 0);
+    // Player-score replies of any shape are read through the replaced handler and nothing is
+    // kept: the data folder holds the four empty cache files and nothing else.
+    int sent = 0, replies = 0;
+    for (const char* body : {R"({"code":200,"message":[{"score":5},{"score":"x"},3]})",
+                             R"({"code":404,"message":"none"})", "<html>502</html>"}) {
+        RespondWith(body);
+        connector->HttpGetDirect(base + "/scores", std::nullopt, [&](const engine::HttpResult& r) {
+            ++replies;
+            return manager->callbackPlayerScores(r);
+        });
+        ++sent;
+        ASSERT_TRUE(RunUntil([&] { return replies == sent; }));
+    }
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(data())) {
+        ++files;
+        EXPECT_EQ(fs::file_size(entry.path()), 0u) << entry.path();
+    }
+    EXPECT_EQ(files, manager->fileNames.size());
 }
 
 } // namespace

@@ -32,6 +32,9 @@ struct NumberCase {
     double asDouble;
     bool asBool;
 };
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.member;
+}
 
 class SameOnBothShapes : public ::testing::TestWithParam<NumberCase> {};
 
@@ -54,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"flag", 0, 0, true}, NumberCase{"flagText", 0, 0, true},
                       NumberCase{"no", 0, 0, false}, NumberCase{"float", 0, 25, false},
                       NumberCase{"hex", 0, 0, false}, NumberCase{"null", 0, 0, false},
-                      NumberCase{"missing", 0, 0, false}));
+                      NumberCase{"missing", 0, 0, false}),
+    [](const auto& info) { return std::string(info.param.member); });
 
 TEST(FieldReaders, LongReadsSixtyFourBits) {
     EXPECT_EQ(VD_Utility::ParseLong(table(), "big"), 9000000000LL);
@@ -122,9 +126,13 @@ TEST(FieldReaders, DatesParseOrReadAsNow) {
 }
 
 struct DateCase {
+    const char* name;
     const char* text;
     const char* iso; // "" when it is not a date
 };
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DateForms : public ::testing::TestWithParam<DateCase> {};
 
@@ -138,14 +146,16 @@ TEST_P(DateForms, Read) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DateForms,
-    ::testing::Values(DateCase{"2018-05-01T10:00:00Z", "2018-05-01T10:00:00"},
-                      DateCase{"2018-05-01T10:00:00.123Z", "2018-05-01T10:00:00"},
-                      DateCase{"2018-05-01T10:00:00+06:30", "2018-05-01T03:30:00"},
-                      DateCase{"2018-05-01 10:00:00", "2018-05-01T10:00:00"},
-                      DateCase{"2018-05-01T10:00", "2018-05-01T10:00:00"},
-                      DateCase{"2018-05-01", "2018-05-01T00:00:00"}, DateCase{"2018-13-01", ""},
-                      DateCase{"tomorrow", ""}, DateCase{"2018-05-01T10:00:00Zjunk", ""},
-                      DateCase{"", ""}));
+    ::testing::Values(DateCase{"utc", "2018-05-01T10:00:00Z", "2018-05-01T10:00:00"},
+                      DateCase{"fraction", "2018-05-01T10:00:00.123Z", "2018-05-01T10:00:00"},
+                      DateCase{"offset", "2018-05-01T10:00:00+06:30", "2018-05-01T03:30:00"},
+                      DateCase{"spaced", "2018-05-01 10:00:00", "2018-05-01T10:00:00"},
+                      DateCase{"noSeconds", "2018-05-01T10:00", "2018-05-01T10:00:00"},
+                      DateCase{"dayOnly", "2018-05-01", "2018-05-01T00:00:00"},
+                      DateCase{"month13", "2018-13-01", ""}, DateCase{"word", "tomorrow", ""},
+                      DateCase{"trailingJunk", "2018-05-01T10:00:00Zjunk", ""},
+                      DateCase{"empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FieldReaders, SetStringAndIncreaseDataCount) {
     VD_JObject o = VD_JObject::parse(R"({"name":"a"})");

@@ -18,9 +18,13 @@ DateTime at(int y, unsigned m, unsigned d, int hh, int mm, int ss) {
 const DateTime kNow = at(2018, 5, 1, 10, 0, 0);
 
 struct PrettyCase {
+    const char* name;
     int64_t secondsAgo;
     const char* expected;
 };
+void PrintTo(const PrettyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PrettyDateTest : public ::testing::TestWithParam<PrettyCase> {};
 
@@ -33,18 +37,25 @@ constexpr int64_t kDay = 86400;
 
 INSTANTIATE_TEST_SUITE_P(
     Spans, PrettyDateTest,
-    ::testing::Values(PrettyCase{0, "just now"}, PrettyCase{59, "just now"},
-                      PrettyCase{60, "1 minute ago"}, PrettyCase{119, "1 minute ago"},
-                      PrettyCase{120, "2 minutes ago"}, PrettyCase{3599, "59 minutes ago"},
-                      PrettyCase{3600, "1 hour ago"}, PrettyCase{7199, "1 hour ago"},
-                      PrettyCase{7200, "2 hours ago"}, PrettyCase{kDay - 1, "23 hours ago"},
-                      PrettyCase{kDay, "yesterday"}, PrettyCase{2 * kDay - 1, "yesterday"},
-                      PrettyCase{2 * kDay, "2 days ago"}, PrettyCase{6 * kDay, "6 days ago"},
-                      PrettyCase{7 * kDay, "1 weeks ago"}, PrettyCase{8 * kDay, "2 weeks ago"},
-                      PrettyCase{30 * kDay, "5 weeks ago"}, PrettyCase{31 * kDay, "03/31/2018"},
-                      // The future: under a day reads as now, a day or more as the date.
-                      PrettyCase{-30, "just now"}, PrettyCase{-(kDay - 1), "just now"},
-                      PrettyCase{-kDay, "05/02/2018"}, PrettyCase{-40 * kDay, "06/10/2018"}));
+    ::testing::Values(
+        PrettyCase{"now", 0, "just now"}, PrettyCase{"seconds59", 59, "just now"},
+        PrettyCase{"seconds60", 60, "1 minute ago"}, PrettyCase{"seconds119", 119, "1 minute ago"},
+        PrettyCase{"seconds120", 120, "2 minutes ago"},
+        PrettyCase{"seconds3599", 3599, "59 minutes ago"}, PrettyCase{"hour", 3600, "1 hour ago"},
+        PrettyCase{"seconds7199", 7199, "1 hour ago"}, PrettyCase{"twoHours", 7200, "2 hours ago"},
+        PrettyCase{"dayLess1s", kDay - 1, "23 hours ago"}, PrettyCase{"day", kDay, "yesterday"},
+        PrettyCase{"twoDaysLess1s", 2 * kDay - 1, "yesterday"},
+        PrettyCase{"twoDays", 2 * kDay, "2 days ago"},
+        PrettyCase{"sixDays", 6 * kDay, "6 days ago"}, PrettyCase{"week", 7 * kDay, "1 weeks ago"},
+        PrettyCase{"eightDays", 8 * kDay, "2 weeks ago"},
+        PrettyCase{"thirtyDays", 30 * kDay, "5 weeks ago"},
+        PrettyCase{"thirtyOneDays", 31 * kDay, "03/31/2018"},
+        // The future: under a day reads as now, a day or more as the date.
+        PrettyCase{"ahead30s", -30, "just now"},
+        PrettyCase{"aheadDayLess1s", -(kDay - 1), "just now"},
+        PrettyCase{"aheadDay", -kDay, "05/02/2018"},
+        PrettyCase{"aheadFortyDays", -40 * kDay, "06/10/2018"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrettyDateTest, BothEntryPointsUseTheClockTheyAreAskedFor) {
     DateTime utcAgo = VD_Utility::Now(true) - seconds(90);

@@ -32,6 +32,9 @@ struct AddressCase {
     std::optional<Data> data;
     const char* expected; // after "http://h/p"
 };
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DirectAddress : public ::testing::TestWithParam<AddressCase> {};
 
@@ -110,6 +113,9 @@ struct FormCase {
     bool bodyVariant;
     const char* override; // "" when none
 };
+void PrintTo(const FormCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FormVariants : public ClientHttpFixture, public ::testing::WithParamInterface<FormCase> {};
 

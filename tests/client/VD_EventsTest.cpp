@@ -40,11 +40,32 @@ protected:
 };
 
 TEST_F(EventsTest, FiringWithoutHandlersDoesNothing) {
+    auto plugin = OnAndroid();
+    plugin->Returns("ShouldShowRequestPermissionRationale", false);
+    engine::LogCapture log;
     VD_Events::FireUserRefreshEvent(true);
     VD_Events::FireOnServerChanged(ServerType::Myanmar);
     VD_Events::FirePhoneVerifiedEvent("0912345");
-    VD_Events::FireAndroidPermissionCallback("not json");
-    SUCCEED();
+    // A refusal for good that nobody listens to: logged, then dropped unread.
+    VD_Events::FireAndroidPermissionCallback(
+        R"({"Permission":"android.permission.READ_SMS","RawStatus":-1})");
+    EXPECT_TRUE(plugin->CallsOf("ShouldShowRequestPermissionRationale").empty());
+    EXPECT_EQ(log.Count("AndroidPermissions - Response received"), 1u);
+    for (const auto& r : log.Records()) EXPECT_LT(r.level, engine::LogLevel::Warning) << r.text;
+
+    // Nothing was kept for later: handlers added now see only what is fired from now on.
+    int refreshes = 0, changes = 0, numbers = 0, replies = 0;
+    VD_Events::onUserRefresh.Add([&](bool) { ++refreshes; });
+    VD_Events::onServerChanged.Add([&](ServerType) { ++changes; });
+    VD_Events::onPhoneVerified.Add([&](const std::string&) { ++numbers; });
+    VD_Events::OnAndroidPermissionCallback.Add([&](const auto&) { ++replies; });
+    EXPECT_EQ(refreshes + changes + numbers + replies, 0);
+    VD_Events::FireUserRefreshEvent(true);
+    VD_Events::FireAndroidPermissionCallback(
+        R"({"Permission":"android.permission.READ_SMS","RawStatus":-1})");
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(replies, 1);
+    EXPECT_EQ(changes + numbers, 0);
 }
 
 TEST_F(EventsTest, HandlersRunInSubscriptionOrderWithTheArgument) {

@@ -124,6 +124,9 @@ struct TextCase {
     std::function<std::string()> call;
     const char* fallback;
 };
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TextOperationTest : public OnAndroidTest, public ::testing::WithParamInterface<TextCase> {};
 

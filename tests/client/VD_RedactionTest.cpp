@@ -15,6 +15,9 @@ struct RedactCase {
     const char* in;
     const char* out;
 };
+void PrintTo(const RedactCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Redaction : public ::testing::TestWithParam<RedactCase> {
 protected:

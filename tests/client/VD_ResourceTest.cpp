@@ -119,6 +119,9 @@ struct EnvelopeCase {
     size_t arrayItems;    // of LoadJDataArray / LoadDataArray
     const char* message;  // LoadMessage
 };
+void PrintTo(const EnvelopeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Envelope : public ::testing::TestWithParam<EnvelopeCase> {};
 
@@ -212,10 +215,14 @@ TEST_F(RecordTest, AnIdentifierObjectAndAPlainTextGiveTheSameId) {
 }
 
 struct LanguageCase {
+    const char* name;
     const char* language;
     const char* code;
     const char* title;
 };
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Localised : public ClientHttpFixture, public ::testing::WithParamInterface<LanguageCase> {};
 
@@ -237,12 +244,14 @@ TEST_P(Localised, TitleFollowsTheDisplayLanguage) {
     EXPECT_EQ(r.title.size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Localised,
-    ::testing::Values(LanguageCase{"English", "en", "Song"},
-                      LanguageCase{"Myanmar", "mm", "\xE1\x80\x80\xE1\x80\xAC"},
-                      LanguageCase{"Thailand", "th", "Pleng"},
-                      LanguageCase{"Myanmar_Zawgyi", "my", ""}, LanguageCase{"", "my", ""}));
+INSTANTIATE_TEST_SUITE_P(Cases, Localised,
+                         ::testing::Values(LanguageCase{"English", "English", "en", "Song"},
+                                           LanguageCase{"Myanmar", "Myanmar", "mm",
+                                                        "\xE1\x80\x80\xE1\x80\xAC"},
+                                           LanguageCase{"Thailand", "Thailand", "th", "Pleng"},
+                                           LanguageCase{"Zawgyi", "Myanmar_Zawgyi", "my", ""},
+                                           LanguageCase{"unset", "", "my", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordTest, DatesParseOrReadAsNow) {
     VD_Resource r;

@@ -54,9 +54,13 @@ protected:
 };
 
 struct TypeCase {
+    const char* name;
     MessageBoxType type;
     bool confirm, cancel;
 };
+void PrintTo(const TypeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MessageBoxTypes : public BoxTest, public ::testing::WithParamInterface<TypeCase> {
 protected:
@@ -102,12 +106,14 @@ TEST_P(MessageBoxTypes, ShowsItsButtonsAndAnswersWithTheCode) {
     EXPECT_FALSE(GlobalVariables::bShowingPopupBox);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, MessageBoxTypes,
-                         ::testing::Values(TypeCase{MessageBoxType::OK, true, false},
-                                           TypeCase{MessageBoxType::ACCEPT, true, true},
-                                           TypeCase{MessageBoxType::OK_CANCEL, true, true},
-                                           TypeCase{MessageBoxType::ACCEPT_CANCEL, true, true},
-                                           TypeCase{MessageBoxType::NO_BUTTONS, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Types, MessageBoxTypes,
+    ::testing::Values(TypeCase{"OK", MessageBoxType::OK, true, false},
+                      TypeCase{"ACCEPT", MessageBoxType::ACCEPT, true, true},
+                      TypeCase{"OK_CANCEL", MessageBoxType::OK_CANCEL, true, true},
+                      TypeCase{"ACCEPT_CANCEL", MessageBoxType::ACCEPT_CANCEL, true, true},
+                      TypeCase{"NO_BUTTONS", MessageBoxType::NO_BUTTONS, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class MessageBoxTest : public MessageBoxTypes {};
 
@@ -157,6 +163,9 @@ struct BusyCase {
     bool withStatus;
     double selfHide;
 };
+void PrintTo(const BusyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BusyTimeOut : public BoxTest, public ::testing::WithParamInterface<BusyCase> {};
 

@@ -107,6 +107,9 @@ struct IconCase {
     Record user;
     std::string url;
 };
+void PrintTo(const IconCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ProfileIconTest : public AccountRecordsTest,
                         public ::testing::WithParamInterface<IconCase> {};

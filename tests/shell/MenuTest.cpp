@@ -201,9 +201,20 @@ TEST_F(MainScreenTest, QuitQuestionCancelledKeepsTheAppAndConfirmedQuits) {
     EXPECT_FALSE(engine::Application::quitRequested());
     Run(1);
 
+    // Back twice quickly: one question, and the second press is the box's own back, a cancel;
+    // the main screen does not ask again.
+    engine::LogCapture log;
     PressBack();
-    PressBack(); // a second back at once while the box is up does not ask again
+    PressBack();
+    EXPECT_EQ(log.Count("Showing Message box"), 1u);
+    EXPECT_EQ(log.Count("Pressed Back Button from : Box_Message"), 1u);
+    EXPECT_FALSE(main->bMessageBoxShowing);
+    EXPECT_FALSE(box->canvasGroup->interactable); // closing
     Run(1);
+    EXPECT_FALSE(box->gameObject()->child(0)->activeSelf());
+    EXPECT_FALSE(GlobalVariables::bShowingPopupBox);
+    EXPECT_FALSE(engine::Application::quitRequested());
+
     PressBack();
     Run(0.6);
     box->onEnter();

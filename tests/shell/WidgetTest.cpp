@@ -93,9 +93,13 @@ TEST_F(WidgetTest, AListenerWithoutTheHandlerIgnoresTheClick) {
 }
 
 struct FontCase {
+    const char* name;
     ELanguage language;
     bool myanmarFont;
 };
+void PrintTo(const FontCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LabelFont : public ShellFixture, public ::testing::WithParamInterface<FontCase> {};
 
@@ -112,9 +116,10 @@ TEST_P(LabelFont, FollowsTheLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LabelFont,
-                         ::testing::Values(FontCase{ELanguage::English, false},
-                                           FontCase{ELanguage::Myanmar, true},
-                                           FontCase{ELanguage::Myanmar_Zawgyi, false}));
+                         ::testing::Values(FontCase{"English", ELanguage::English, false},
+                                           FontCase{"Myanmar", ELanguage::Myanmar, true},
+                                           FontCase{"Zawgyi", ELanguage::Myanmar_Zawgyi, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WidgetTest, LiteralTextStaysAndManualLabelsIgnoreChanges) {
     Localisation* loc = Texts();

@@ -9,9 +9,10 @@ namespace testing_support {
 
 class TempFolder {
 public:
-    TempFolder() {
+    // `prefix` names who made the folder, should one ever be left behind.
+    explicit TempFolder(const std::string& prefix = "lorra-test") {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "lorra-test-XXXXXX").string();
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) std::abort();
         path_ = pattern;
     }

@@ -17,6 +17,13 @@ struct CurvePoint {
     float t;
     double expected;
 };
+// "InQuad_50": the curve and the percentage of the way along it.
+std::string PointName(const CurvePoint& p) {
+    return std::string(EaseName(p.ease)) + "_" + std::to_string(static_cast<int>(p.t * 100));
+}
+void PrintTo(const CurvePoint& p, std::ostream* os) {
+    *os << PointName(p);
+}
 
 // Values worked out by hand from the textbook curves.
 const CurvePoint kPoints[] = {
@@ -61,10 +68,8 @@ TEST_P(CurveTest, MatchesClosedForm) {
     EXPECT_NEAR(Evaluate(p.ease, p.t), p.expected, 1e-5) << EaseName(p.ease) << " at " << p.t;
 }
 
-INSTANTIATE_TEST_SUITE_P(Eases, CurveTest, ::testing::ValuesIn(kPoints), [](const auto& info) {
-    return std::string(EaseName(info.param.ease)) + "_" +
-           std::to_string(static_cast<int>(info.param.t * 100));
-});
+INSTANTIATE_TEST_SUITE_P(Eases, CurveTest, ::testing::ValuesIn(kPoints),
+                         [](const auto& info) { return PointName(info.param); });
 
 TEST(CurveTest, EveryCurveStartsAtZeroEndsAtOneAndClamps) {
     for (int e = static_cast<int>(EaseType::Linear); e <= static_cast<int>(EaseType::InOutElastic);

@@ -10,6 +10,12 @@ struct ScreenCase {
     int width, height;
     float scale;
 };
+std::string ScreenName(const ScreenCase& c) {
+    return std::to_string(c.width) + "x" + std::to_string(c.height);
+}
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << ScreenName(c);
+}
 
 class CanvasScaling : public ::testing::TestWithParam<ScreenCase> {};
 
@@ -38,10 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, CanvasScaling,
                          ::testing::Values(ScreenCase{720, 1280, 1.0f},
                                            ScreenCase{450, 800, 0.625f},
                                            ScreenCase{1080, 1920, 1.5f}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+                         [](const auto& info) { return ScreenName(info.param); });
 
 class LayoutTest : public UiTest {};
 
