@@ -28,6 +28,8 @@ public:
     long httpConnectTimeoutMs = 15000;
     long httpStallSeconds = 60;
     std::string httpCaBundle;
+    // The largest reply body held in memory, in megabytes; downloads to a file have no limit.
+    long httpMaxReplyMB = 64;
 
     // Required: "productionHost", "sandboxHost", "SecretCodeEncrypted" (a well-formed stored
     // form) and "serverConfig"."AppKey". Every other key may be left out and keeps its default;
