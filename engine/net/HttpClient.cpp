@@ -439,6 +439,12 @@ void HttpClient::Complete(const std::shared_ptr<HttpTransfer>& t) {
         auto cb = std::move(t->callback_);
         cb(t->result_);
     }
+    // Giving back a large body takes longer than a frame (45 ms for 200 MB): unless the caller
+    // kept the transfer, a worker frees it.
+    std::string& body = t->result_.body_;
+    if (t.use_count() == 1 && body.capacity() >= (1u << 20))
+        if (TaskPool* pool = TaskPool::Current())
+            pool->Submit([dropped = std::make_shared<std::string>(std::move(body))] {});
 }
 
 void HttpClient::CommitFile(HttpTransfer& t) {

@@ -149,6 +149,21 @@ TEST_F(HttpDownloadTest, WithoutAFrameLoopTheFileIsCommittedDuringThePoll) {
     EXPECT_EQ(fs::file_size(target), 70000u);
 }
 
+// A large body is freed on a worker once nobody holds it; whoever keeps the transfer keeps it.
+TEST_F(HttpDownloadTest, AKeptTransferKeepsItsLargeBody) {
+    size_t seen = 0;
+    client->Send({.url = server.Url("/bytes?n=" + std::to_string(3 * kMB))},
+                 [&](const HttpResult& r) { seen = r.bytes().size(); });
+    auto kept = Run({.url = server.Url("/bytes?n=" + std::to_string(3 * kMB))});
+    for (int i = 0; i < 2000 && client->inFlight() > 0; ++i) {
+        client->Wait(10);
+        runner.Step();
+    }
+    runner.loop().tasks().WaitIdle();
+    EXPECT_EQ(seen, 3 * kMB);
+    EXPECT_TRUE(kept->result().bytes() == Pattern().substr(0, 3 * kMB));
+}
+
 struct FailedCase {
     const char* name;
     const char* path;
