@@ -1,6 +1,9 @@
 // A 200 MB download from a server on 127.0.0.1 through the engine's HTTP client, polled as a
 // frame loop polls it, into memory and into a file. Counters:
-//   longest_poll_ms  the longest single Poll during the download (what one frame can lose)
+//   longest_poll_ms  the longest single Poll during the download (what one frame can lose),
+//                    wall time
+//   longest_poll_cpu_ms  the longest Poll in this thread's CPU time: the work itself, without
+//                    the time the thread waited for a core on a loaded machine
 //   mean_poll_ms     the mean Poll
 //   MBps             the transfer rate, start to callback
 //   rss_added_MB     peak resident memory (VmHWM, reset before each download) minus the
@@ -14,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -66,6 +70,12 @@ std::filesystem::path DownloadFolder() {
 
 enum Mode { Memory = 0, File = 1 };
 
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 void BM_Download200MB(benchmark::State& state) {
     engine::Log::SetLevel(engine::LogLevel::Error);
     const Mode mode = static_cast<Mode>(state.range(0));
@@ -79,7 +89,7 @@ void BM_Download200MB(benchmark::State& state) {
     const auto target = folder / "big.bin";
     engine::HttpClient::Settings settings;
     settings.maxReplyBytes = 256 * kMB; // the memory case must hold the whole body
-    double longest = 0, total = 0, seconds = 0;
+    double longest = 0, longestCpu = 0, total = 0, seconds = 0;
     long polls = 0, peakKb = 0;
     for (auto _ : state) {
         engine::HttpClient http(settings);
@@ -106,7 +116,9 @@ void BM_Download200MB(benchmark::State& state) {
                 http.Wait(1);
             }
             const auto p0 = std::chrono::steady_clock::now();
+            const double c0 = ThreadCpuMs();
             http.Poll();
+            longestCpu = std::max(longestCpu, ThreadCpuMs() - c0);
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - p0)
                     .count();
@@ -121,6 +133,7 @@ void BM_Download200MB(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
     state.counters["longest_poll_ms"] = longest;
+    state.counters["longest_poll_cpu_ms"] = longestCpu;
     state.counters["mean_poll_ms"] = total / static_cast<double>(polls);
     state.counters["MBps"] = 200.0 * static_cast<double>(state.iterations()) / seconds;
     state.counters["rss_added_MB"] = static_cast<double>(peakKb) / 1024.0;
