@@ -37,7 +37,7 @@ struct HttpRequest {
     // When set, the reply body goes to this file instead of memory. It is written to a
     // temporary file in the same folder and renamed onto this name only once the whole body of
     // a 2xx reply has arrived and is on disk: a failed download leaves no file under this name
-    // and an older one there untouched. Any other status is an error.
+    // and an older one there untouched. Any other status is an error. text() stays empty.
     std::string downloadTo;
 };
 
@@ -49,8 +49,9 @@ struct RedirectPlan {
 
 // `location` is the absolute address the reply points at. Refused: a scheme other than http or
 // https, https to http, and a body resent to another host (307, 308). 303, and 301 or 302
-// after a POST, become a GET without the body and its Content- headers. To another host (host
-// name and port, or the same host moving from http to https) none of the request's headers go.
+// after a POST, become a GET without the body and its Content- headers. None of the request's
+// headers go to another host; the same host is the same host name and port, or the same host
+// name moving from http to https on the default ports.
 RedirectPlan PlanRedirect(const HttpRequest& request, long status, std::string_view location);
 
 class HttpResult {
