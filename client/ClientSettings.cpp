@@ -303,6 +303,10 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
     if (stall <= 0) top.fail("httpStallSeconds", "must be a positive number of seconds");
     s.httpStallSeconds = stall;
     top.text("httpCaBundle", s.httpCaBundle);
+    int32_t maxReply = static_cast<int32_t>(s.httpMaxReplyMB);
+    top.integer("httpMaxReplyMB", maxReply);
+    if (maxReply <= 0) top.fail("httpMaxReplyMB", "must be a positive number of megabytes");
+    s.httpMaxReplyMB = maxReply;
 
     const Json* server = top.object("serverConfig", true);
     Fields sf(*server, "serverConfig.", source);

@@ -29,6 +29,8 @@ public:
     long httpConnectTimeoutMs = 15000;
     long httpStallSeconds = 60;
     std::string httpCaBundle;
+    // The largest reply body held in memory, in megabytes; downloads to a file have no limit.
+    long httpMaxReplyMB = 64;
 
     // Which plain-HTTP base addresses are accepted. A release build (configured with
     // LORRA_RELEASE, as the release preset is) takes http:// only for a server on this machine

@@ -119,6 +119,7 @@ engine::HttpClient::Settings VD_Connector::HttpSettings(const ClientSettings& se
     s.lowSpeedBytes = 1;
     s.lowSpeedSeconds = settings.httpStallSeconds;
     s.caBundle = settings.httpCaBundle;
+    s.maxReplyBytes = static_cast<std::int64_t>(settings.httpMaxReplyMB) << 20;
     return s;
 }
 

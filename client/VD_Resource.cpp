@@ -8,6 +8,7 @@
 #include "client/VD_Redaction.h"
 #include "client/VD_Utility.h"
 #include "client/VD_NativeWrapper.h"
+#include "engine/core/Log.h"
 #include "text/Quorin.h"
 
 #include <openssl/evp.h>
@@ -64,6 +65,24 @@ VD_Connector::Callback orDefault(VD_Connector::Callback cb) {
     return [](const engine::HttpResult& r) { return VD_Resource::callBackDefault(r); };
 }
 
+// A reply that is no JSON object at all (a proxy's error page, a body cut short) reads as a
+// refusal like any other; this one line says why, with how the reply began.
+void logUnreadable(std::string_view text) {
+    constexpr size_t kShown = 120;
+    // Secrets come out before the cut, so that none can show in part.
+    std::string shown = VD_Redaction::Redact(text.substr(0, 64 * 1024));
+    const bool cut = shown.size() > kShown;
+    if (cut) {
+        size_t end = kShown;
+        while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) --end;
+        shown.resize(end);
+    }
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' '; // one line
+    engine::Log::Warning("Unreadable reply (" + std::to_string(text.size()) +
+                         " bytes, not a JSON object): " + shown + (cut ? "..." : ""));
+}
+
 template <class J>
 std::optional<J> envelope(std::string_view text, int& statusCode) {
     statusCode = -1;
@@ -72,8 +91,11 @@ std::optional<J> envelope(std::string_view text, int& statusCode) {
         root = vd_json::ParseObjectModel(text);
     else
         root = vd_json::ParseTable(text);
-    if (!root || !root->is_object() || !root->contains("message") || !root->contains("code"))
+    if (!root || !root->is_object()) {
+        logUnreadable(text);
         return std::nullopt;
+    }
+    if (!root->contains("message") || !root->contains("code")) return std::nullopt;
     statusCode = VD_Utility::ParseInt(*root, "code");
     return root;
 }

@@ -1,6 +1,11 @@
-// Requests per second through VD_Connector with 50 in flight, the frame time that polling 50
-// transfers in flight adds, and a 20 MB download through the connector against the curl
-// command, all against a local server on 127.0.0.1.
+// Requests per second through VD_Connector with 1 and 50 in flight, the frame time that polling
+// 50 transfers in flight adds, and a 20 MB download through the connector against libcurl used
+// directly in this process, all against a local server on 127.0.0.1.
+//
+// The server does not bound what is measured: its listen queue is raised from the library's 5
+// (which dropped 50 simultaneous connection attempts into a one-second retry), a connection
+// serves any number of requests (the library closes it after 5), and it has more threads than
+// there are requests in flight. "connections" counts the client ports it saw.
 
 #include "client/VD_Config.h"
 #include "client/VD_Connector.h"
@@ -9,17 +14,17 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
+#include "tests/support/ListenBacklog.h"
 
 #include <benchmark/benchmark.h>
-// 50 connections open at once: the default backlog of 5 would drop connection attempts, which
-// then wait a second for the retry.
-#define CPPHTTPLIB_LISTEN_BACKLOG 128
+#include <curl/curl.h>
 #include <httplib.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -27,7 +32,11 @@ namespace {
 class LocalServer {
 public:
     LocalServer() : big_(20u << 20, 'x') {
-        server_.Get("/ping", [](const httplib::Request&, httplib::Response& res) {
+        server_.Get("/ping", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(mutex_);
+                ports_.insert(req.remote_port);
+            }
             res.set_content("{\"code\":200,\"message\":{}}", "application/json");
         });
         server_.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
@@ -40,7 +49,9 @@ public:
         // Replies go out in two writes; without this Nagle and delayed ACKs add 40 ms to each.
         server_.set_tcp_nodelay(true);
         server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        server_.set_keep_alive_max_count(1000000);
         port_ = server_.bind_to_any_port("127.0.0.1");
+        testing_support::RaiseListenBacklog(port_);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -51,8 +62,14 @@ public:
     }
     std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
     void Release(bool r) { release_ = r; }
+    size_t connections() {
+        std::lock_guard lock(mutex_);
+        return ports_.size();
+    }
 
 private:
+    std::mutex mutex_;
+    std::set<int> ports_;
     std::string big_;
     httplib::Server server_;
     std::thread thread_;
@@ -102,6 +119,7 @@ void BM_RequestsPerSecond50InFlight(benchmark::State& state) {
     batch(); // the connections are opened once, as an app keeps them
     for (auto _ : state) batch();
     state.SetItemsProcessed(state.iterations() * 500);
+    state.counters["connections"] = static_cast<double>(server.connections());
 }
 BENCHMARK(BM_RequestsPerSecond50InFlight)
     ->Arg(1)
@@ -132,6 +150,7 @@ void BM_EngineClientRequests(benchmark::State& state) {
     batch();
     for (auto _ : state) batch();
     state.SetItemsProcessed(state.iterations() * 500);
+    state.counters["connections"] = static_cast<double>(server.connections());
 }
 BENCHMARK(BM_EngineClientRequests)
     ->Arg(1)
@@ -157,10 +176,48 @@ void BM_PollWith50InFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_PollWith50InFlight)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
 
-// A 20 MB download through the connector and with the curl command, in one run.
+// libcurl alone, blocking, in this process: the body into memory as the engine's client takes
+// it (one allocation of the announced length, the same receive buffer), connection kept.
+class DirectCurl {
+public:
+    DirectCurl() : easy_(curl_easy_init()) {
+        curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, 512L * 1024L);
+        curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &DirectCurl::OnBody);
+        curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    }
+    ~DirectCurl() { curl_easy_cleanup(easy_); }
+    size_t Get(const std::string& url) {
+        body_.clear();
+        body_.shrink_to_fit();
+        curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+        return curl_easy_perform(easy_) == CURLE_OK ? body_.size() : 0;
+    }
+
+private:
+    static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<DirectCurl*>(user);
+        if (self->body_.empty()) {
+            curl_off_t length = -1;
+            curl_easy_getinfo(self->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            if (length > 0) self->body_.reserve(static_cast<size_t>(length));
+        }
+        self->body_.append(data, size * count);
+        return size * count;
+    }
+    CURL* easy_;
+    std::string body_;
+};
+
+// A 20 MB download through the connector, polled frame after frame by the headless loop, and
+// with libcurl directly, alternating in one run. connector_MBps and libcurl_MBps are 20 MB over
+// the mean wall time of one download from the request to the body in hand; ratio is
+// connector_MBps / libcurl_MBps.
 void BM_Download20MB(benchmark::State& state) {
     LocalServer server;
     World w;
+    DirectCurl direct;
     const std::string url = server.base() + "/big";
     double connectorSeconds = 0, curlSeconds = 0;
     for (auto _ : state) {
@@ -172,15 +229,15 @@ void BM_Download20MB(benchmark::State& state) {
             }));
         while (!got) w.Frame();
         auto t1 = std::chrono::steady_clock::now();
-        int rc = std::system(("curl -s -o /dev/null " + url).c_str());
+        size_t gotDirect = direct.Get(url);
         auto t2 = std::chrono::steady_clock::now();
-        if (rc != 0 || got != (20u << 20)) state.SkipWithError("download failed");
+        if (got != (20u << 20) || gotDirect != (20u << 20)) state.SkipWithError("download failed");
         connectorSeconds += std::chrono::duration<double>(t1 - t0).count();
         curlSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
     double mb = 20.0 * static_cast<double>(state.iterations());
     state.counters["connector_MBps"] = mb / connectorSeconds;
-    state.counters["curl_MBps"] = mb / curlSeconds;
+    state.counters["libcurl_MBps"] = mb / curlSeconds;
     state.counters["ratio"] = curlSeconds / connectorSeconds;
 }
 BENCHMARK(BM_Download20MB)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

@@ -16,4 +16,13 @@ inline long StatusKb(const char* key) {
     return -1;
 }
 
+// Starts the peak resident size ("VmHWM:") again from the current one; false where the system
+// does not allow it.
+inline bool ResetPeakRss() {
+    std::ofstream out("/proc/self/clear_refs");
+    out << "5";
+    out.flush();
+    return static_cast<bool>(out);
+}
+
 } // namespace bench_support

@@ -1,14 +1,20 @@
-#include "engine/core/Application.h"
 #include "engine/net/HttpClient.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringCompare.h"
+#include "engine/tasks/TaskPool.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -19,10 +25,6 @@ void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
-struct HeaderSink {
-    HttpHeaders* headers;
-};
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* headers = static_cast<HttpHeaders*>(user);
@@ -41,7 +43,149 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+long long NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// `what` + `path` + the system's reason, read from errno before anything else can change it.
+std::string SystemError(std::string_view what, const std::string& path, int error = 0) {
+    const int e = error ? error : errno;
+    return std::string(what) + path + ": " + std::generic_category().message(e);
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+struct Origin {
+    std::string scheme, host, port;
+};
+
+// Scheme, host and port (the scheme's default when not written) of an absolute address.
+std::optional<Origin> OriginOf(std::string_view url) {
+    CURLU* u = curl_url();
+    std::optional<Origin> origin;
+    if (curl_url_set(u, CURLUPART_URL, std::string(url).c_str(), CURLU_NON_SUPPORT_SCHEME) ==
+        CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
+            origin = Origin{Lower(scheme), Lower(host), port ? port : ""};
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(u);
+    return origin;
+}
+
+// Where the request's headers may go: the same host and port, or the same host moving from
+// plain http to https on the default ports.
+bool SameHost(const Origin& from, const Origin& to) {
+    if (from.host != to.host) return false;
+    if (from.port == to.port) return true;
+    return from.scheme == "http" && from.port == "80" && to.scheme == "https" && to.port == "443";
+}
+
+void DropBody(HttpRequest& r) {
+    r.body.reset();
+    r.multipart.clear();
+    std::erase_if(r.headers, [](const auto& h) {
+        return h.first.size() >= 8 &&
+               EqualsIgnoreCase(std::string_view(h.first).substr(0, 8), "Content-");
+    });
+}
+
+// Flushes a finished download to disk and renames it into place; the error text, or empty.
+std::string CommitDownload(int fd, const std::string& temp, const std::string& target) {
+    std::string error;
+    if (::fsync(fd) != 0) error = SystemError("Cannot write the download to ", target);
+    if (::close(fd) != 0 && error.empty())
+        error = SystemError("Cannot write the download to ", target);
+    if (error.empty() && ::rename(temp.c_str(), target.c_str()) != 0)
+        error = SystemError("Cannot put the download in place as ", target);
+    if (!error.empty()) {
+        ::unlink(temp.c_str());
+        return error;
+    }
+    // The new name itself is durable once its folder is flushed too.
+    std::string folder = std::filesystem::path(target).parent_path().string();
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return error;
+}
+
 } // namespace
+
+RedirectPlan PlanRedirect(const HttpRequest& request, long status, std::string_view location) {
+    RedirectPlan plan;
+    const std::string shown = WithoutQuery(location);
+    std::optional<Origin> to = OriginOf(location);
+    std::optional<Origin> from = OriginOf(request.url);
+    if (!to || !from) {
+        plan.refusal = "Refused a redirect to an address that cannot be read: " + shown;
+        return plan;
+    }
+    if (to->scheme != "http" && to->scheme != "https") {
+        plan.refusal = "Refused a redirect to a scheme other than http or https: " + shown;
+        return plan;
+    }
+    if (from->scheme == "https" && to->scheme == "http") {
+        plan.refusal = "Refused a redirect from https to http: " + shown;
+        return plan;
+    }
+    HttpRequest next = request;
+    next.url = std::string(location);
+    if (status == 303 && next.method != "HEAD") {
+        next.method = "GET";
+        DropBody(next);
+    } else if ((status == 301 || status == 302) && next.method == "POST") {
+        next.method = "GET";
+        DropBody(next);
+    }
+    if (!SameHost(*from, *to)) {
+        if (next.body || !next.multipart.empty()) {
+            plan.refusal = "Refused to resend the request body to another host: " + shown;
+            return plan;
+        }
+        next.headers.clear(); // signed or secret headers are for the host they were made for
+    }
+    plan.next = std::move(next);
+    return plan;
+}
+
+void HttpResult::Restart() {
+    error_.clear();
+    status_ = 0;
+    body_.clear();
+    headers_.clear();
+    received_ = 0;
+    expected_ = -1;
+}
+
+// Results that complete outside libcurl: downloads committed on a worker, requests that failed
+// before they were sent. Shared with the workers, which may outlive the client.
+struct HttpClient::Inbox {
+    std::mutex mutex;
+    std::vector<std::pair<HttpTransfer*, std::string>> ready; // the error text, empty: success
+    void* multi = nullptr; // woken when a result arrives; none once the client is gone
+
+    void Post(HttpTransfer* t, std::string error) {
+        std::lock_guard lock(mutex);
+        ready.emplace_back(t, std::move(error));
+        if (multi) curl_multi_wakeup(static_cast<CURLM*>(multi));
+    }
+};
 
 std::string HttpResult::header(std::string_view name) const {
     for (auto it = headers_.rbegin(); it != headers_.rend(); ++it)
@@ -57,19 +201,27 @@ float HttpResult::downloadProgress() const {
 
 HttpClient::HttpClient() : HttpClient(Settings{}) {}
 
-HttpClient::HttpClient(Settings settings) : settings_(std::move(settings)), previous_(g_current) {
+HttpClient::HttpClient(Settings settings)
+    : settings_(std::move(settings)), previous_(g_current), inbox_(std::make_shared<Inbox>()) {
     GlobalInit();
     multi_ = curl_multi_init();
+    inbox_->multi = multi_;
     g_current = this;
 }
 
 HttpClient::~HttpClient() {
-    // Requests still in flight end without calling back, as when their owner goes away.
+    {
+        std::lock_guard lock(inbox_->mutex);
+        inbox_->multi = nullptr;
+    }
+    // Requests still in flight end without calling back, as when their owner goes away; their
+    // partial downloads go with them. A download being committed is whole and still lands.
     for (auto& t : transfers_) {
-        curl_multi_remove_handle(multi_, t->easy_);
-        curl_easy_cleanup(t->easy_);
-        curl_slist_free_all(static_cast<curl_slist*>(t->headerList_));
-        curl_mime_free(static_cast<curl_mime*>(t->mime_));
+        Release(*t);
+        if (t->file_ >= 0) {
+            ::close(t->file_);
+            ::unlink(t->tempPath_.c_str());
+        }
     }
     transfers_.clear();
     curl_multi_cleanup(multi_);
@@ -84,23 +236,46 @@ std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request, HttpCallback
     auto t = std::make_shared<HttpTransfer>();
     t->request_ = std::move(request);
     t->callback_ = std::move(callback);
+    t->client_ = this;
+    transfers_.push_back(t);
+    if (const std::string& target = t->request_.downloadTo; !target.empty()) {
+        std::filesystem::path path(target);
+        std::filesystem::path folder = path.parent_path();
+        // Beside the target, so that the rename stays within one file system.
+        std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX.part")).string();
+        t->file_ = ::mkostemps(temp.data(), 5, O_CLOEXEC);
+        if (t->file_ < 0) {
+            const int e = errno;
+            // Reported at the next poll: callbacks never run inside Send.
+            inbox_->Post(t.get(), SystemError("Cannot create the download file in ",
+                                              folder.empty() ? "." : folder.string(), e));
+            return t;
+        }
+        t->tempPath_ = std::move(temp);
+    }
+    Start(*t);
+    return t;
+}
+
+void HttpClient::Start(HttpTransfer& transfer) {
+    HttpTransfer* t = &transfer;
     t->errorBuffer_.assign(CURL_ERROR_SIZE, '\0');
     CURL* easy = curl_easy_init();
     t->easy_ = easy;
     const HttpRequest& r = t->request_;
 
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, t.get());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer_.data());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t->result_.headers_);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, settings_.maxRedirects);
+    // Redirects are followed here, one request at a time (FollowRedirect): libcurl would send
+    // the custom headers, signed ones included, to whatever host a redirect names.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings_.caBundle.empty())
@@ -151,23 +326,63 @@ std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request, HttpCallback
     }
 
     curl_multi_add_handle(multi_, easy);
-    transfers_.push_back(t);
-    return t;
+}
+
+void HttpClient::Release(HttpTransfer& t) {
+    if (t.easy_) {
+        curl_multi_remove_handle(multi_, t.easy_);
+        curl_easy_cleanup(t.easy_);
+        t.easy_ = nullptr;
+    }
+    curl_slist_free_all(static_cast<curl_slist*>(t.headerList_));
+    t.headerList_ = nullptr;
+    curl_mime_free(static_cast<curl_mime*>(t.mime_));
+    t.mime_ = nullptr;
+    t.paused_ = false;
+}
+
+bool HttpClient::OverBudget() const {
+    return NowNs() - pollStartNs_ > static_cast<long long>(settings_.pollBudgetMicros) * 1000;
 }
 
 size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<HttpTransfer*>(user);
-    std::string& body = t->result_.body_;
-    if (body.empty()) {
-        // One allocation for a body of announced length, instead of a copy at every doubling;
-        // an announced length is only a hint, so a large one is not trusted up front.
-        constexpr curl_off_t kMaxReserve = 64 << 20;
-        curl_off_t length = -1;
-        curl_easy_getinfo(t->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        if (length > 0 && length <= kMaxReserve) body.reserve(static_cast<size_t>(length));
+    HttpClient& client = *t->client_;
+    const size_t n = size * count;
+    // Every transfer moves at least one piece a poll; past the budget the others wait. libcurl
+    // keeps a refused piece and hands it over again once the transfer is resumed.
+    if (t->servedInPoll_ == client.polls_ && client.OverBudget()) {
+        t->paused_ = true;
+        return CURL_WRITEFUNC_PAUSE;
     }
-    body.append(data, size * count);
-    return size * count;
+    t->servedInPoll_ = client.polls_;
+    if (t->file_ >= 0) {
+        for (size_t done = 0; done < n;) {
+            ssize_t w = ::write(t->file_, data + done, n - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                t->abortError_ = SystemError("Cannot write the download to ",
+                                             t->request_.downloadTo, w < 0 ? 0 : ENOSPC);
+                return 0;
+            }
+            done += static_cast<size_t>(w);
+        }
+        return n;
+    }
+    std::string& body = t->result_.body_;
+    const std::int64_t limit = client.settings_.maxReplyBytes;
+    curl_off_t length = -1;
+    if (body.empty()) curl_easy_getinfo(t->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length > limit || static_cast<std::int64_t>(body.size() + n) > limit) {
+        t->abortError_ = "The reply is larger than the " + std::to_string(limit) +
+                         " bytes that may be held in memory";
+        return 0;
+    }
+    // One allocation for a body of announced length, instead of a copy at every doubling; the
+    // limit bounds what an announced length can make us reserve.
+    if (length > 0) body.reserve(static_cast<size_t>(length));
+    body.append(data, n);
+    return n;
 }
 
 void HttpClient::Finish(HttpTransfer& t, int curlCode) {
@@ -179,16 +394,102 @@ void HttpClient::Finish(HttpTransfer& t, int curlCode) {
     curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     res.received_ = got;
     res.expected_ = length;
-    if (curlCode != CURLE_OK) {
+    if (!t.abortError_.empty()) {
+        res.error_ = t.abortError_;
+    } else if (curlCode != CURLE_OK) {
         const char* detail = t.errorBuffer_.c_str();
         res.error_ = *detail ? detail : curl_easy_strerror(static_cast<CURLcode>(curlCode));
     } else if (res.status_ >= 400) {
         res.error_ = "HTTP/1.1 " + std::to_string(res.status_);
     }
-    res.done_ = true;
+}
+
+bool HttpClient::FollowRedirect(HttpTransfer& t) {
+    HttpResult& res = t.result_;
+    const long s = res.status_;
+    if (!res.error_.empty() || (s != 301 && s != 302 && s != 303 && s != 307 && s != 308))
+        return false;
+    char* location = nullptr;
+    curl_easy_getinfo(t.easy_, CURLINFO_REDIRECT_URL, &location);
+    if (!location) return false; // without a Location the redirect reply is the answer
+    if (t.redirects_ >= settings_.maxRedirects) {
+        res.error_ =
+            "Too many redirects (more than " + std::to_string(settings_.maxRedirects) + ")";
+        return false;
+    }
+    RedirectPlan plan = PlanRedirect(t.request_, s, location);
+    if (!plan.next) {
+        res.error_ = plan.refusal;
+        return false;
+    }
+    ++t.redirects_;
+    Release(t);
+    t.request_ = std::move(*plan.next);
+    t.result_.Restart();
+    t.abortError_.clear();
+    if (t.file_ >= 0 && (::ftruncate(t.file_, 0) != 0 || ::lseek(t.file_, 0, SEEK_SET) != 0)) {
+        res.error_ = SystemError("Cannot write the download to ", t.request_.downloadTo);
+        return false;
+    }
+    Start(t);
+    return true;
+}
+
+void HttpClient::Complete(const std::shared_ptr<HttpTransfer>& t) {
+    auto it = std::find(transfers_.begin(), transfers_.end(), t);
+    if (it != transfers_.end()) transfers_.erase(it);
+    t->result_.done_ = true;
+    if (t->callback_) {
+        auto cb = std::move(t->callback_);
+        cb(t->result_);
+    }
+    // Giving back a large body takes longer than a frame (45 ms for 200 MB): unless the caller
+    // kept the transfer, a worker frees it.
+    std::string& body = t->result_.body_;
+    if (t.use_count() == 1 && body.capacity() >= (1u << 20))
+        if (TaskPool* pool = TaskPool::Current())
+            pool->Submit([dropped = std::make_shared<std::string>(std::move(body))] {});
+}
+
+void HttpClient::CommitFile(HttpTransfer& t) {
+    int fd = std::exchange(t.file_, -1);
+    // A flush of a large file can take longer than a frame: a worker does it where there is one.
+    auto job = [inbox = inbox_, raw = &t, fd, temp = t.tempPath_, target = t.request_.downloadTo] {
+        inbox->Post(raw, CommitDownload(fd, temp, target));
+    };
+    if (TaskPool* pool = TaskPool::Current())
+        pool->Submit(std::move(job));
+    else
+        job();
+}
+
+void HttpClient::DrainInbox() {
+    std::vector<std::pair<HttpTransfer*, std::string>> ready;
+    {
+        std::lock_guard lock(inbox_->mutex);
+        ready.swap(inbox_->ready);
+    }
+    for (auto& [raw, error] : ready) {
+        auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                               [raw](const auto& p) { return p.get() == raw; });
+        if (it == transfers_.end()) continue;
+        std::shared_ptr<HttpTransfer> t = *it;
+        if (!error.empty()) t->result_.error_ = std::move(error);
+        Complete(t);
+    }
 }
 
 void HttpClient::Poll() {
+    ++polls_;
+    pollStartNs_ = NowNs();
+    // Those that used up the last poll's share go on (and are handed what they held back).
+    for (size_t i = 0; i < transfers_.size(); ++i) {
+        HttpTransfer& t = *transfers_[i];
+        if (t.paused_ && t.easy_) {
+            t.paused_ = false;
+            curl_easy_pause(t.easy_, CURLPAUSE_CONT);
+        }
+    }
     int running = 0;
     curl_multi_perform(multi_, &running);
     int left = 0;
@@ -202,22 +503,25 @@ void HttpClient::Poll() {
                                [&](const auto& p) { return p.get() == raw; });
         if (it == transfers_.end()) continue;
         std::shared_ptr<HttpTransfer> t = *it;
-        transfers_.erase(it);
         Finish(*t, code);
-        curl_multi_remove_handle(multi_, easy);
-        if (t->callback_) {
-            auto cb = std::move(t->callback_);
-            cb(t->result_);
+        if (FollowRedirect(*t)) continue;
+        Release(*t);
+        if (t->file_ >= 0) {
+            HttpResult& res = t->result_;
+            if (res.error_.empty() && res.status_ >= 200 && res.status_ < 300) {
+                CommitFile(*t);
+                continue;
+            }
+            if (res.error_.empty()) res.error_ = "HTTP/1.1 " + std::to_string(res.status_);
+            ::close(std::exchange(t->file_, -1));
+            ::unlink(t->tempPath_.c_str());
         }
-        curl_easy_cleanup(easy);
-        t->easy_ = nullptr;
-        curl_slist_free_all(static_cast<curl_slist*>(t->headerList_));
-        t->headerList_ = nullptr;
-        curl_mime_free(static_cast<curl_mime*>(t->mime_));
-        t->mime_ = nullptr;
+        Complete(t);
     }
+    DrainInbox();
     // Progress of the ones still running.
     for (auto& t : transfers_) {
+        if (!t->easy_) continue;
         curl_off_t got = 0, length = -1;
         curl_easy_getinfo(t->easy_, CURLINFO_SIZE_DOWNLOAD_T, &got);
         curl_easy_getinfo(t->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
@@ -227,6 +531,12 @@ void HttpClient::Poll() {
 }
 
 void HttpClient::Wait(int timeoutMs) {
+    for (const auto& t : transfers_)
+        if (t->paused_) return;
+    {
+        std::lock_guard lock(inbox_->mutex);
+        if (!inbox_->ready.empty()) return;
+    }
     int fds = 0;
     curl_multi_poll(multi_, nullptr, 0, timeoutMs, &fds);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Asynchronous HTTP over libcurl's multi interface, polled once a frame on the main thread.
 // Completion callbacks run on the main thread, during the poll, in the order transfers finish.
-// Certificates and host names are always verified; only http and https are followed.
+// Certificates and host names are always verified. Redirects are followed by the client itself
+// (see PlanRedirect): never from https to http, and without the request's headers to another
+// host. One poll moves reply bodies for a bounded time, so a large download cannot hold up a
+// frame; bodies go to memory up to a limit, or straight to a file.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +16,8 @@
 #include <vector>
 
 namespace engine {
+
+class HttpClient;
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
@@ -29,7 +34,25 @@ struct HttpRequest {
     HttpHeaders headers;
     std::optional<std::string> body;       // sent as is (form text, JSON)
     std::vector<MultipartField> multipart; // when not empty: a multipart/form-data body
+    // When set, the reply body goes to this file instead of memory. It is written to a
+    // temporary file in the same folder and renamed onto this name only once the whole body of
+    // a 2xx reply has arrived and is on disk: a failed download leaves no file under this name
+    // and an older one there untouched. Any other status is an error. text() stays empty.
+    std::string downloadTo;
 };
+
+// What a redirect reply turns a request into: the request to send next, or why it is refused.
+struct RedirectPlan {
+    std::optional<HttpRequest> next;
+    std::string refusal;
+};
+
+// `location` is the absolute address the reply points at. Refused: a scheme other than http or
+// https, https to http, and a body resent to another host (307, 308). 303, and 301 or 302
+// after a POST, become a GET without the body and its Content- headers. None of the request's
+// headers go to another host; the same host is the same host name and port, or the same host
+// name moving from http to https on the default ports.
+RedirectPlan PlanRedirect(const HttpRequest& request, long status, std::string_view location);
 
 class HttpResult {
 public:
@@ -52,6 +75,7 @@ public:
 
 private:
     friend class HttpClient;
+    void Restart(); // a new reply starts (after a redirect)
     bool done_ = false;
     std::string error_;
     long status_ = 0;
@@ -74,10 +98,17 @@ private:
     HttpRequest request_;
     HttpResult result_;
     HttpCallback callback_;
+    HttpClient* client_ = nullptr;
     void* easy_ = nullptr;
     void* headerList_ = nullptr;
     void* mime_ = nullptr;
     std::string errorBuffer_;
+    std::string abortError_; // why the body callback stopped the transfer
+    int file_ = -1;          // the temporary file of a download to a file
+    std::string tempPath_;
+    long redirects_ = 0;
+    unsigned long servedInPoll_ = 0; // the last poll that moved some of its body
+    bool paused_ = false;            // its share of a poll is used up
 };
 
 class HttpClient {
@@ -90,6 +121,11 @@ public:
         long maxRedirects = 10;
         std::string caBundle; // empty: the system's store (Android ships one with the app)
         std::string userAgent; // empty: the application's name
+        // How long one poll keeps moving reply bodies. Past it, each transfer that has had a
+        // piece waits for the next poll, so a 60 frames a second loop keeps its frames.
+        long pollBudgetMicros = 3000;
+        // The largest reply body held in memory; a larger one fails with an error saying so.
+        std::int64_t maxReplyBytes = std::int64_t{64} << 20;
     };
 
     HttpClient();
@@ -101,21 +137,33 @@ public:
     static HttpClient* Current();
 
     std::shared_ptr<HttpTransfer> Send(HttpRequest request, HttpCallback callback = {});
-    // Moves every transfer on without blocking and calls back those that finished.
+    // Moves every transfer on, for about the poll budget, and calls back those that finished.
     void Poll();
-    // Waits up to `timeoutMs` for network activity (tools and tests without a frame loop).
+    // Waits up to `timeoutMs` for network activity (tools and tests without a frame loop);
+    // returns at once while a transfer waits for its next share or a result is ready.
     void Wait(int timeoutMs);
     size_t inFlight() const { return transfers_.size(); }
     const Settings& settings() const { return settings_; }
 
 private:
+    struct Inbox;
     static size_t OnBody(char* data, size_t size, size_t count, void* user);
+    void Start(HttpTransfer& t);
+    void Release(HttpTransfer& t);
     void Finish(HttpTransfer& t, int curlCode);
+    bool FollowRedirect(HttpTransfer& t);
+    void Complete(const std::shared_ptr<HttpTransfer>& t);
+    void CommitFile(HttpTransfer& t);
+    void DrainInbox();
+    bool OverBudget() const;
 
     Settings settings_;
     HttpClient* previous_ = nullptr;
     void* multi_ = nullptr;
     std::vector<std::shared_ptr<HttpTransfer>> transfers_;
+    std::shared_ptr<Inbox> inbox_;
+    long long pollStartNs_ = 0;
+    unsigned long polls_ = 0;
 };
 
 // The address without its query and fragment, for log lines that must not show values.

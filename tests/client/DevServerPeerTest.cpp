@@ -79,4 +79,38 @@ TEST_F(DevServerPeer, RegisterAuthorizeReadTheCatalogPostAnEventAndWriteASignedP
         << reply;
 }
 
+// The server's broken replies (half a body, an error page with status 200) read as a refusal
+// and say so in one line of the log, which shows none of the request's secrets.
+class BrokenReply : public DevServerPeer,
+                    public ::testing::WithParamInterface<devserver::FaultMode> {};
+
+TEST_P(BrokenReply, ReadsAsARefusalAndLogsOneLine) {
+    server->Faults().Configure({.mode = GetParam(), .pathPrefix = "/audio_contents"});
+    engine::LogCapture log;
+    std::string reply = Wait([&](auto cb) {
+        VD_Resource::Get(
+            "/audio_contents",
+            VD_Resource::WithAppDetails(
+                {{"order_by", "index"}, {"order", 1}, {"page_index", 0}, {"count_per_page", 120}}),
+            cb);
+    });
+    ASSERT_FALSE(reply.empty());
+    int code = 0;
+    EXPECT_TRUE(VD_Resource::LoadJDataArray(reply, code).empty());
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(log.Count("Unreadable reply"), 1u);
+    size_t warnings = 0; // the server in this process logs its requests too
+    for (const auto& r : log.Records()) warnings += r.level >= engine::LogLevel::Warning;
+    EXPECT_EQ(warnings, 1u);
+    for (const std::string& secret : {VD_Resource::AppKey(), *VD_Config::SecretCode()})
+        EXPECT_FALSE(log.Contains(secret));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BrokenReply,
+                         ::testing::Values(devserver::FaultMode::Truncate,
+                                           devserver::FaultMode::Garbage),
+                         [](const auto& info) {
+                             return std::string(devserver::FaultInjector::ModeName(info.param));
+                         });
+
 } // namespace

@@ -350,20 +350,25 @@ TEST_F(ConnectorTest, SecretsNeverReachALogLine) {
 TEST_F(ConnectorTest, HttpLimitsComeFromTheSettingsFile) {
     auto s = ClientSettings::Parse(R"({"productionHost":"https://a.b","sandboxHost":"https://a.b",
         "SecretCodeEncrypted":"65,0","serverConfig":{"AppKey":"k"},
-        "httpConnectTimeoutMs":2500,"httpStallSeconds":20})",
+        "httpConnectTimeoutMs":2500,"httpStallSeconds":20,"httpMaxReplyMB":8})",
                                    "test.json");
     auto h = VD_Connector::HttpSettings(s);
     EXPECT_EQ(h.connectTimeoutMs, 2500);
     EXPECT_EQ(h.lowSpeedSeconds, 20);
     EXPECT_EQ(h.lowSpeedBytes, 1);
+    EXPECT_EQ(h.maxReplyBytes, 8 << 20);
     auto d = VD_Connector::HttpSettings(ClientSettings{});
     EXPECT_EQ(d.connectTimeoutMs, 15000);
     EXPECT_EQ(d.lowSpeedSeconds, 60);
-    EXPECT_THROW(
-        ClientSettings::Parse(R"({"productionHost":"https://a.b","sandboxHost":"https://a.b",
-        "SecretCodeEncrypted":"65,0","serverConfig":{"AppKey":"k"},"httpStallSeconds":0})",
-                              "test.json"),
-        ClientSettings::Error);
+    EXPECT_EQ(d.maxReplyBytes, 64 << 20);
+    for (const char* bad : {R"("httpStallSeconds":0)", R"("httpMaxReplyMB":0)"})
+        EXPECT_THROW(
+            ClientSettings::Parse(R"({"productionHost":"https://a.b","sandboxHost":"https://a.b",
+        "SecretCodeEncrypted":"65,0","serverConfig":{"AppKey":"k"},)" +
+                                      std::string(bad) + "}",
+                                  "test.json"),
+            ClientSettings::Error)
+            << bad;
 }
 
 } // namespace

@@ -170,6 +170,65 @@ INSTANTIATE_TEST_SUITE_P(
         EnvelopeCase{"brokenUtf8", "{\"code\":200,\"message\":\"\xC3\"}", -1, 0, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A reply that is no JSON object logs one warning: why, and how it began, secrets taken out.
+struct UnreadableCase {
+    const char* name;
+    std::string body;
+    const char* shown;  // a part of the line
+    const char* secret; // must not show, not even in part
+};
+
+class UnreadableReply : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableReply, LogsOneLineWithoutSecrets) {
+    const auto& c = GetParam();
+    engine::LogCapture log;
+    int code = 0;
+    EXPECT_TRUE(VD_Resource::LoadJDataArray(c.body, code).empty());
+    EXPECT_EQ(code, -1);
+    // The message is then shown or read by the caller; that reads the same text again.
+    VD_Resource::LoadMessage(c.body);
+    auto records = log.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].level, engine::LogLevel::Warning);
+    const std::string& line = records[0].text;
+    EXPECT_NE(line.find("Unreadable reply (" + std::to_string(c.body.size()) + " bytes"),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find(c.shown), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    if (*c.secret) {
+        for (size_t n = 3; n <= std::string_view(c.secret).size(); ++n)
+            EXPECT_EQ(line.find(std::string_view(c.secret).substr(0, n)), std::string::npos)
+                << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableReply,
+    ::testing::Values(UnreadableCase{"ErrorPage", "<html><body>\n502 Bad Gateway</body></html>",
+                                     "<html><body> 502 Bad Gateway", ""},
+                      UnreadableCase{"CutShort", R"({"code":200,"message":[{"_id":{"$oid":"5b0e)",
+                                     R"({"code":200,"message":[{"_id")", ""},
+                      // Where the line is cut falls inside the secret.
+                      UnreadableCase{"SecretAcrossTheCut",
+                                     "<p>" + std::string(100, '.') +
+                                         "?access_token=Zq81SecretValue77&x=1",
+                                     "access_token=[", "Zq81SecretValue77"},
+                      UnreadableCase{"TokenAcrossTheCut",
+                                     "<p>" + std::string(100, '.') +
+                                         " eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiJzb25nIn0.S1gnatureXyz",
+                                     "[redacted]", "eyJzdWIiOiJzb25nIn0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnreadableReplyLimits, AJsonReplyWithoutTheEnvelopeIsNotLogged) {
+    engine::LogCapture log;
+    int code = 0;
+    VD_Resource::LoadJData(R"({"code":200,"token":{"token":"t"}})", code);
+    EXPECT_EQ(code, -1);
+    EXPECT_TRUE(log.Records().empty());
+}
+
 TEST(EnvelopeLimits, DeepNestingIsRefusedNotWalked) {
     std::string deep =
         R"({"code":200,"message":)" + std::string(100000, '[') + std::string(100000, ']') + "}";

@@ -1,12 +1,10 @@
 #pragma once
 // An HTTP server on 127.0.0.1 for tests: add routes to `server`, then Start; Stop (or the
-// destructor) ends it. It takes 64 requests at once, and a backlog of 128 so that many
-// simultaneous connections never wait for a retry.
+// destructor) ends it. It takes 64 requests at once, and a queue of 512 pending connections so
+// that many simultaneous connections never wait for a retry.
 
-#ifdef CPPHTTPLIB_HTTPLIB_H
-#error "include tests/support/InTestServer.h before httplib.h: it sets the listen backlog"
-#endif
-#define CPPHTTPLIB_LISTEN_BACKLOG 128
+#include "tests/support/ListenBacklog.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -27,6 +25,7 @@ public:
     // Binds a free port and serves on a thread of its own; returns once it answers.
     void Start() {
         port_ = server.bind_to_any_port("127.0.0.1");
+        RaiseListenBacklog(port_);
         thread_ = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

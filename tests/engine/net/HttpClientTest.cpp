@@ -3,12 +3,10 @@
 
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/net/HttpPump.h"
+#include "tests/support/ListenBacklog.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-// 50 connections open at once: with the default backlog of 5 the kernel drops connection
-// attempts, which then wait a second or more for their retry.
-#define CPPHTTPLIB_LISTEN_BACKLOG 128
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -61,6 +59,8 @@ protected:
         });
         server.new_task_queue = [] { return new httplib::ThreadPool(64); };
         port = server.bind_to_any_port("127.0.0.1");
+        // 50 connections open at once.
+        testing_support::RaiseListenBacklog(port);
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         base = "http://127.0.0.1:" + std::to_string(port);
