@@ -179,6 +179,22 @@ TEST_F(MenuSceneTest, ScriptTapsThroughTheMainScreen) {
     EXPECT_EQ(png->height, 1280);
 }
 
+// The back press that opens the quit question must not start a hide elsewhere that later
+// clears the popup flag under the question: back still answers it long after it opened.
+TEST_F(MenuSceneTest, BackClosesTheQuitQuestionHowLongItHasBeenUp) {
+    Start("English");
+    Back();
+    runner->RunFor(2);
+    ASSERT_TRUE(scene.messageBox->bActive);
+    EXPECT_TRUE(GlobalVariables::bShowingPopupBox);
+    Back();
+    EXPECT_FALSE(scene.mainMenu->bMessageBoxShowing);
+    runner->RunFor(1);
+    EXPECT_FALSE(scene.messageBox->gameObject()->child(0)->activeSelf());
+    EXPECT_FALSE(GlobalVariables::bShowingPopupBox);
+    EXPECT_FALSE(engine::Application::quitRequested());
+}
+
 // On "Android" (the simulated plugin): permission replies through the client's event hub.
 class PermissionReplyTest : public MenuSceneTest {
 protected:
