@@ -35,6 +35,8 @@ void ItemAnimator::AlphaTween(float to, float time, EaseType ease, float delay) 
 void ItemAnimator::ShowAnimations() {
     GameObject* self = gameObject();
     if (!self->activeInHierarchy()) return;
+    // A hide still waiting to begin would undo this show.
+    StopAllSequences();
     CancelValueTweens();
     animationStatus = true;
     switch (animationType) {

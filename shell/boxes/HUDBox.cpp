@@ -8,8 +8,19 @@
 #include "shell/state/GlobalVariables.h"
 #include "shell/state/SoundManager.h"
 
+#include <algorithm>
+#include <vector>
+
 using engine::Tween;
 using engine::TweenKind;
+
+namespace {
+// The boxes on screen: the popup flag is one for all of them, so it goes only with the last.
+std::vector<engine::Ref<HUDBox>>& ShownBoxes() {
+    static std::vector<engine::Ref<HUDBox>> boxes;
+    return boxes;
+}
+} // namespace
 
 HUDBox::HUDBox() {
     Handle("onBack", [this] { onBack(); });
@@ -48,7 +59,8 @@ void HUDBox::Start() {
 }
 
 void HUDBox::Update() {
-    if (!bDisableBackButton && BackKey::Pressed() && GlobalVariables::bShowingPopupBox &&
+    // A hidden box stays out of it: its hide would end by clearing the flag of the box that is up.
+    if (!bDisableBackButton && BackKey::Pressed() && GlobalVariables::bShowingPopupBox && shown_ &&
         shownFrame_ != engine::Time::frameCount()) {
         engine::Log::Info("Pressed Back Button from : " + gameObject()->name());
         onBack();
@@ -66,6 +78,19 @@ void HUDBox::OnScriptDisable() {
 
 void HUDBox::onBack() {
     Hide();
+}
+
+void HUDBox::MarkShown() {
+    shown_ = true;
+    auto& boxes = ShownBoxes();
+    if (std::find(boxes.begin(), boxes.end(), this) == boxes.end()) boxes.push_back(this);
+    GlobalVariables::bShowingPopupBox = true;
+}
+
+// The dead go too: a box destroyed while shown (a scene change) counts no more.
+void HUDBox::MarkHidden() {
+    shown_ = false;
+    std::erase_if(ShownBoxes(), [this](const engine::Ref<HUDBox>& b) { return !b || b == this; });
 }
 
 void HUDBox::SetChildrenActive(bool active, engine::GameObject* except) {
@@ -91,7 +116,7 @@ void HUDBox::Show() {
     PlaySound(audioOpened);
     SetChildrenActive(true);
     Invoke("MakeActive", transitionTime);
-    GlobalVariables::bShowingPopupBox = true;
+    MarkShown();
     SetInput(true);
     Tween::Cancel(gameObject(), TweenKind::Value);
     Tween::Value(gameObject(), curAlpha, 1, 0.3f)
@@ -106,7 +131,7 @@ void HUDBox::Show(bool) {
     shownFrame_ = engine::Time::frameCount();
     PlaySound(audioOpened);
     SetChildrenActive(true, ignoredObject.get());
-    GlobalVariables::bShowingPopupBox = true;
+    MarkShown();
     SetInput(true);
     bActive = true;
     Invoke("MakeActive", transitionTime);
@@ -140,6 +165,8 @@ void HUDBox::Hide(bool bInstant) {
         OnCanvasAlphaUpdate(0);
         for (auto& a : itemAnimators)
             if (a) a->HideAnimationsIntant();
+        // Off screen at once; the flag is left as it is, as for any hide until its deactivation.
+        MarkHidden();
         SetChildrenActive(false);
     } else {
         Tween::Value(gameObject(), curAlpha, 0, 0.25f)
@@ -163,7 +190,8 @@ void HUDBox::onEnter() {
 }
 
 void HUDBox::DeactivatePopupBox() {
-    GlobalVariables::bShowingPopupBox = false;
+    MarkHidden();
+    GlobalVariables::bShowingPopupBox = !ShownBoxes().empty();
     SetChildrenActive(false);
 }
 

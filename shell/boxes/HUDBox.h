@@ -66,8 +66,12 @@ public:
 
     void MakeActive() { bActive = true; }
     void OnCanvasAlphaUpdate(float alpha);
+    // From a show until the content is turned off again: the box is on screen, fading or not.
+    bool IsShown() const { return shown_; }
 
 protected:
+    void MarkShown();
+    void MarkHidden();
     void SetChildrenActive(bool active, engine::GameObject* except = nullptr);
     void SetInput(bool on);
     void PlaySound(const std::shared_ptr<engine::AudioClip>& clip);
@@ -76,4 +80,5 @@ private:
     engine::ListenerId cancelled3D_ = 0;
     // The frame of the last show: the back press that opened a box does not also close it.
     std::uint64_t shownFrame_ = ~std::uint64_t{0};
+    bool shown_ = false;
 };

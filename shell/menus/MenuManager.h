@@ -38,4 +38,12 @@ public:
     virtual void DestroyMenu();
     virtual Menu* CreateMenu(MenuType type);
     virtual Menu* CreateMenu(IngameMenuType type);
+
+private:
+    void StayWhereTheUserWas(MenuType shownType);
+
+    // The screen the last tear-down took away, until another one is shown: a switch to a
+    // missing screen brings it back.
+    engine::Ref<Menu> leftObject_;
+    MenuType leftType_ = MenuType::None;
 };

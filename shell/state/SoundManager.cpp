@@ -46,7 +46,9 @@ engine::AudioSource* SoundManager::PlayAudioClip(std::shared_ptr<engine::AudioCl
     source->SetClip(clip);
     source->SetVolume(volume);
     source->Play();
-    StartSequence(ReturnAfter(engine::Ref<engine::GameObject>(object), clip->length() + 0.1f));
+    // The pool's own delayed return: it knows when the object was handed out again meanwhile
+    // (after DestroyLastAudioClip), and leaves that next sound alone.
+    VD_SpawnManager::ReturnToPool(object, clip->length() + 0.1f);
     lastAudioClip = object->GetComponent<PoolObject>();
     return source;
 }
@@ -77,11 +79,6 @@ void SoundManager::PlayEndingMusic(std::shared_ptr<engine::AudioClip> clip) {
     curBackgroundMusic->SetClip(std::move(clip));
     curBackgroundMusic->SetLoop(false);
     curBackgroundMusic->Play();
-}
-
-engine::Sequence SoundManager::ReturnAfter(engine::Ref<engine::GameObject> object, float seconds) {
-    co_await engine::Wait(seconds);
-    if (object && object->activeInHierarchy()) VD_SpawnManager::ReturnToPool(object.get());
 }
 
 void SoundManager::DestroyLastAudioClip() {

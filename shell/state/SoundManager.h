@@ -52,7 +52,6 @@ public:
     void MuteSound(bool bMute);
 
 private:
-    engine::Sequence ReturnAfter(engine::Ref<engine::GameObject> object, float seconds);
     engine::ListenerId changeMusic_ = 0;
     engine::ListenerId volumeChanged_ = 0;
 };

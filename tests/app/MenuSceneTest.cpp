@@ -160,6 +160,8 @@ TEST_F(MenuSceneTest, ScriptTapsThroughTheMainScreen) {
                                  "\n"
                                  "tap Menu/Screens/MainMenu/Poems\n"
                                  "wait 0.6\n"
+                                 "back\n"
+                                 "wait-for Menu/Boxes/Box_Message/Panel/Cancel 2\n"
                                  "quit\n",
                              "main.script", error))
         << error;
@@ -173,11 +175,71 @@ TEST_F(MenuSceneTest, ScriptTapsThroughTheMainScreen) {
               scene.localisation->GetText("ID_Songs", ELanguage::Myanmar));
     EXPECT_EQ(GlobalVariables::strTitleID, "ID_Poems");
     EXPECT_TRUE(log.Contains("SongsListMenu menu type doesn't exist"));
+    // The song list is not in the scene yet: the user stays on the main screen.
+    EXPECT_EQ(scene.manager->activeObject.get(), scene.mainMenu.get());
+    EXPECT_TRUE(scene.mainMenu->bMessageBoxShowing);
     auto png = engine::render::ImageCodec::Load(shot, error);
     ASSERT_TRUE(png) << error;
     EXPECT_EQ(png->width, 720);
     EXPECT_EQ(png->height, 1280);
 }
+
+// The back press that opens the quit question must not start a hide elsewhere that later
+// clears the popup flag under the question: back still answers it long after it opened.
+TEST_F(MenuSceneTest, BackClosesTheQuitQuestionHowLongItHasBeenUp) {
+    Start("English");
+    Back();
+    runner->RunFor(2);
+    ASSERT_TRUE(scene.messageBox->bActive);
+    EXPECT_TRUE(GlobalVariables::bShowingPopupBox);
+    Back();
+    EXPECT_FALSE(scene.mainMenu->bMessageBoxShowing);
+    runner->RunFor(1);
+    EXPECT_FALSE(scene.messageBox->gameObject()->child(0)->activeSelf());
+    EXPECT_FALSE(GlobalVariables::bShowingPopupBox);
+    EXPECT_FALSE(engine::Application::quitRequested());
+}
+
+struct TileCase {
+    const char* tile;
+    const char* missing;
+    friend void PrintTo(const TileCase& c, std::ostream* os) { *os << c.tile; }
+};
+
+class CategoryTile : public MenuSceneTest, public ::testing::WithParamInterface<TileCase> {};
+
+// The scene holds only the main screen so far: every category asks for a screen it lacks, and
+// the user must stay on the main screen, uncovered, with a working back key.
+TEST_P(CategoryTile, ASwitchToAMissingScreenLeavesTheMainScreenUp) {
+    VD_Config::bReleaseVersion = false;
+    Start("English");
+    engine::LogCapture log;
+    Tap((std::string("Menu/Screens/MainMenu/") + GetParam().tile).c_str());
+    runner->RunFor(2);
+    VD_Config::bReleaseVersion = true;
+    EXPECT_TRUE(log.Contains(std::string(GetParam().missing) + " menu type doesn't exist"));
+    EXPECT_EQ(scene.manager->activeObject.get(), scene.mainMenu.get());
+    EXPECT_EQ(scene.manager->curMenuType, MenuType::MainMenu);
+    EXPECT_TRUE(scene.mainMenu->bActive);
+    EXPECT_FLOAT_EQ(scene.mainMenu->panel->alpha, 1);
+    EXPECT_FALSE(scene.fade->gameObject()->child(0)->activeSelf());
+    // The songs tile in its own colour: nothing covers or dims the screen.
+    const auto* p = Pixel(100, 300);
+    EXPECT_GT(p[0], 220);
+    EXPECT_LT(p[1], 140);
+    Back();
+    runner->RunFor(0.6);
+    EXPECT_TRUE(scene.messageBox->bActive);
+    EXPECT_EQ(scene.messageBox->returnedCode, Menu_Main::QuitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, CategoryTile,
+                         ::testing::Values(TileCase{"Songs", "SongsListMenu"},
+                                           TileCase{"Poems", "SongsListMenu"},
+                                           TileCase{"EnglishSongs", "SongsListMenu"},
+                                           TileCase{"AlphabetSongs", "AlphabetSongsMenu"},
+                                           TileCase{"Alphabets", "AlphabetsMenu"}),
+                         [](const auto& info) { return std::string(info.param.tile); });
 
 // On "Android" (the simulated plugin): permission replies through the client's event hub.
 class PermissionReplyTest : public MenuSceneTest {

@@ -32,6 +32,17 @@ public:
     std::vector<std::string> log;
 };
 
+// A box that counts its back actions.
+class CountingBox : public HUDBox {
+    ENGINE_COMPONENT(CountingBox)
+public:
+    void onBack() override {
+        ++backs;
+        HUDBox::onBack();
+    }
+    int backs = 0;
+};
+
 class BoxTest : public ShellFixture {
 protected:
     // A box root with a canvas group and one content child, its component added with `setup`.
@@ -254,6 +265,53 @@ TEST_F(BoxTest, BackWithTwoBoxesUpRunsEveryEnabledBox) {
     EXPECT_FLOAT_EQ(a->curAlpha, 0);
     EXPECT_FLOAT_EQ(b->curAlpha, 0);
     EXPECT_FLOAT_EQ(quiet->curAlpha, 1);
+}
+
+// The back press that opens one box must not reach the hidden ones: a hidden box's hide would
+// end with clearing the popup flag under the box that is up.
+TEST_F(BoxTest, OnlyShownBoxesAnswerBack) {
+    CountingBox* up = MakeBox<CountingBox>("Up");
+    CountingBox* hidden = MakeBox<CountingBox>("Hidden");
+    for (HUDBox* box : {static_cast<HUDBox*>(up), static_cast<HUDBox*>(hidden)})
+        box->gameObject()->SetActive(true);
+    Run(1);
+    up->Show();
+    Run(0.6);
+    PressBack();
+    EXPECT_EQ(up->backs, 1);
+    EXPECT_EQ(hidden->backs, 0);
+}
+
+TEST_F(BoxTest, ThePopupFlagStaysWhileAnyBoxIsShown) {
+    HUDBox* a = MakeBox<HUDBox>("A");
+    HUDBox* b = MakeBox<HUDBox>("B");
+    for (HUDBox* box : {a, b}) box->gameObject()->SetActive(true);
+    Run(1);
+    a->Show();
+    b->Show();
+    Run(0.6);
+    b->Hide();
+    Run(1);
+    EXPECT_FALSE(b->gameObject()->child(0)->activeSelf());
+    EXPECT_TRUE(GlobalVariables::bShowingPopupBox) << "A is still up";
+    PressBack();
+    EXPECT_FLOAT_EQ(b->curAlpha, 0);
+    Run(1);
+    EXPECT_FLOAT_EQ(a->curAlpha, 0);
+    EXPECT_FALSE(GlobalVariables::bShowingPopupBox) << "the last box to go clears it";
+}
+
+// A box shown while another is still hiding at creation keeps the flag.
+TEST_F(BoxTest, TheHideAtCreationLeavesAnotherBoxsFlag) {
+    HUDBox* a = MakeBox<HUDBox>("A");
+    a->gameObject()->SetActive(true);
+    Run(1);
+    a->Show();
+    HUDBox* late = MakeBox<HUDBox>("Late");
+    late->gameObject()->SetActive(true);
+    Run(1);
+    EXPECT_TRUE(GlobalVariables::bShowingPopupBox);
+    EXPECT_TRUE(a->gameObject()->child(0)->activeSelf());
 }
 
 TEST_F(BoxTest, TabBoxClosesOnATabChangeWhenUp) {

@@ -59,6 +59,21 @@ TEST_F(ItemAnimatorTest, AlphaFadesInWaitsAndFadesOutWithInputOff) {
     EXPECT_FLOAT_EQ(a->curAlpha, 0);
 }
 
+// A screen that comes straight back (its switch found no screen to go to) shows its elements
+// before their hide has begun: the show must win.
+TEST_F(ItemAnimatorTest, AShowCancelsAHideThatHasNotBegun) {
+    ItemAnimator* a = Element(UI_AnimationType::Scale);
+    a->showTime = 0.2f;
+    a->gameObject()->transform().localScale = {0, 0, 0};
+    a->ShowAnimations();
+    Run(0.5);
+    a->HideAnimations(0);
+    a->ShowAnimations();
+    Run(1);
+    EXPECT_TRUE(a->animationStatus);
+    EXPECT_FLOAT_EQ(a->gameObject()->transform().localScale.x, 1);
+}
+
 TEST_F(ItemAnimatorTest, MovementAndScaleFollowTheirCurves) {
     ItemAnimator* move = Element(UI_AnimationType::Movement);
     move->startPos = {0, -400, 0};

@@ -131,8 +131,54 @@ TEST_F(MenuTest, AScreenNotInTheSceneIsLoggedAndChangesNothing) {
     EXPECT_EQ(manager->CreateMenu(MenuType::SongsListMenu), main);
     EXPECT_TRUE(log.Contains("SongsListMenu menu type doesn't exist"));
     EXPECT_TRUE(main->bActive);
+    EXPECT_EQ(manager->curMenuType, MenuType::MainMenu);
+    EXPECT_EQ(manager->CreateMenu(MenuType::MainMenu), nullptr); // still the current one
     VD_Config::bReleaseVersion = true;
 }
+
+struct MissingCase {
+    const char* name;
+    MenuType type;
+    const char* logged;
+    friend void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MissingScreen : public MenuTest, public ::testing::WithParamInterface<MissingCase> {};
+
+// The usual switch tears the current screen down first; when the next one is missing the user
+// must not be left with nothing on screen and a dead back key.
+TEST_P(MissingScreen, ATornDownScreenComesBackWhenTheNextIsMissing) {
+    VD_Config::bReleaseVersion = false;
+    MainMenuManager* manager = Manager();
+    CountingMenu* main = Screen<CountingMenu>("Main");
+    main->bDisableBackButton = false;
+    manager->objMainMenu = main;
+    Run(0.3);
+    manager->CreateMenu(MenuType::MainMenu);
+    Run(1);
+    engine::LogCapture log;
+    manager->DestroyMenu();
+    EXPECT_EQ(manager->CreateMenu(GetParam().type), main);
+    VD_Config::bReleaseVersion = true;
+    EXPECT_TRUE(log.Contains(GetParam().logged));
+    EXPECT_EQ(manager->activeObject.get(), main);
+    EXPECT_EQ(manager->curMenuType, MenuType::MainMenu);
+    Run(1);
+    EXPECT_TRUE(Shown(main));
+    EXPECT_FLOAT_EQ(main->panel->alpha, 1);
+    PressBack();
+    EXPECT_EQ(main->backs, 1);
+    EXPECT_EQ(manager->CreateMenu(MenuType::MainMenu), nullptr); // still the current type
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MissingScreen,
+    ::testing::Values(MissingCase{"SongsList", MenuType::SongsListMenu,
+                                  "SongsListMenu menu type doesn't exist"},
+                      MissingCase{"Video", MenuType::VideoFullScreenMenu,
+                                  "VideoFullScreenMenu menu type doesn't exist"},
+                      MissingCase{"None", MenuType::None, "None menu type doesn't exist"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuTest, BackKeyOnlyWhereTheScreenAllowsIt) {
     MainMenuManager* manager = Manager();
@@ -180,6 +226,7 @@ protected:
         box = boxRoot->AddComponent<Box_Message>();
         auto* fadeRoot = GameObject::Create("Fade");
         fadeRoot->AddComponent<engine::ui::CanvasGroup>();
+        GameObject::Create("Cover", fadeRoot);
         fade = fadeRoot->AddComponent<FadeManager>();
         Run(0.3);
         manager->CreateMenu(MenuType::MainMenu);
@@ -220,6 +267,22 @@ TEST_F(MainScreenTest, QuitQuestionCancelledKeepsTheAppAndConfirmedQuits) {
     box->onEnter();
     EXPECT_TRUE(engine::Application::quitRequested());
     engine::Application::Reset();
+}
+
+// The fade-covered switch to a screen the scene lacks: the main screen stays and is uncovered.
+TEST_F(MainScreenTest, AlphabetSongsWithoutTheirScreenUncoverTheMainScreen) {
+    main->btnAlphabetSongs->btnMain->Press();
+    Run(0.3);
+    EXPECT_TRUE(fade->bActive);
+    Run(2);
+    EXPECT_EQ(manager->activeObject.get(), main);
+    EXPECT_TRUE(main->bActive);
+    EXPECT_FLOAT_EQ(main->panel->alpha, 1);
+    EXPECT_FLOAT_EQ(fade->curAlpha, 0);
+    EXPECT_FALSE(fade->gameObject()->child(0)->activeSelf());
+    EXPECT_FALSE(GlobalVariables::bShowingPopupBox);
+    PressBack();
+    EXPECT_TRUE(main->bMessageBoxShowing);
 }
 
 TEST_F(MainScreenTest, CategoriesStoreTheirTitleAndType) {

@@ -235,6 +235,26 @@ TEST_F(SoundEffectsTest, CuttingTheLastSoundLeavesTheNextOnePlaying) {
     EXPECT_EQ(pool->SpawnedCount(), 1u);
 }
 
+// The alphabet cards cut a letter's sound and play the next one, which gets the same pooled
+// object: the first sound's pending return must not take the second one away.
+TEST_F(SoundEffectsTest, AReusedSoundObjectPlaysItsWholeClip) {
+    SoundManager* sound = MakeWithPool();
+    const std::vector<float> shortSound(4800, 0.1f); // 0.1 s
+    const std::vector<float> longSound(48000, 0.1f); // 1 s
+    auto first = engine::AudioClip::FromSamples("Short", 1, 48000, shortSound);
+    auto second = engine::AudioClip::FromSamples("Long", 1, 48000, longSound);
+    engine::GameObject* object = sound->PlayAudioClip(first, {}, 1)->gameObject();
+    sound->DestroyLastAudioClip();
+    engine::AudioSource* source = sound->PlayAudioClip(second, {}, 1);
+    ASSERT_EQ(source->gameObject(), object);
+    runner.RunFor(0.5);
+    EXPECT_TRUE(object->activeSelf());
+    EXPECT_TRUE(source->isPlaying());
+    runner.RunFor(0.7); // the clip and 0.1 s
+    EXPECT_FALSE(object->activeSelf());
+    EXPECT_EQ(pool->SpawnedCount(), 0u);
+}
+
 class MusicChangeTest : public SoundManagerTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(MusicChangeTest, ChangeAndEndingFollowTheMusicMute) {
