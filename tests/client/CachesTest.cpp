@@ -1,14 +1,15 @@
 // File caches and offline caches in a temporary data folder: cache keys, picture validity with
 // controlled file times, data files, appends without duplicates, and the sync with and without
-// a network.
-#include "profile/PlayerProfile.h"
-#include "profile/VD_Profile.h"
+// a network, whose senders post to the in-test server.
 #include "client/UrlShortener.h"
 #include "client/VD_CacheManager.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_OfflineCacheManager.h"
+#include "client/VD_Resource.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/storage/Files.h"
+#include "profile/PlayerProfile.h"
+#include "profile/VD_Profile.h"
 #include "tests/client/ClientHttpFixture.h"
 
 #include <atomic>
@@ -200,11 +201,54 @@ protected:
         manager = engine::GameObject::Create("Offline")->AddComponent<VD_OfflineCacheManager>();
     }
     void TearDown() override {
+        VD_OfflineCacheManager::ForgetSenders();
         VD_ClientUi::Install(nullptr);
         CacheTest::TearDown();
     }
+    // Records of `kind` are sent as the form field "record" to `path`; acknowledged on code 200.
+    static void PostTo(const std::string& kind, const std::string& path) {
+        VD_OfflineCacheManager::RegisterSender(
+            kind, [path](const VD_JObject& record, VD_OfflineCacheManager::Done done) {
+                VD_Resource::Post(path, VD_Resource::Data{{"record", vd_json::Dump(record)}},
+                                  [done](const engine::HttpResult& r) {
+                                      int code = -1;
+                                      if (!r.hasError()) VD_Resource::LoadJData(r.text(), code);
+                                      done(code == 200);
+                                      return 0;
+                                  });
+            });
+    }
+    // Refuses (code 500 in the envelope) every record whose text holds `fragment`.
+    void Refuse(std::string fragment) {
+        Respond([fragment](const httplib::Request& req, httplib::Response& res) {
+            bool refuse = req.has_param("record") &&
+                          req.get_param_value("record").find(fragment) != std::string::npos;
+            res.set_content(refuse ? R"({"code":500,"message":"no"})"
+                                   : R"({"code":200,"message":{}})",
+                            "application/json");
+        });
+    }
+    bool SyncDone() {
+        return RunUntil([&] { return !manager->IsSyncing() && http->inFlight() == 0; });
+    }
+    // The records that reached `path`, in the order they arrived.
+    std::vector<std::string> Sent(const std::string& path) {
+        std::vector<std::string> out;
+        for (const auto& r : Requests())
+            if (r.path == path) out.push_back(r.param("record"));
+        return out;
+    }
+    std::vector<std::string> Lines(std::string_view file) {
+        runner.loop().tasks().WaitIdle();
+        return VD_OfflineCacheManager::ReadRecords(data() / file);
+    }
     void Append(std::string_view file, std::string_view record) {
         VD_OfflineCacheManager::AddToOfflineCache(file, record);
+    }
+    // Appends from several workers may land in any order; this one is written when it returns.
+    void Store(std::string_view file, std::string_view record) {
+        Append(file, record);
+        runner.loop().tasks().WaitIdle();
     }
     std::string Read(std::string_view file) {
         runner.loop().tasks().WaitIdle();
@@ -254,13 +298,119 @@ TEST_F(OfflineTest, ConcurrentAppendsOfOneRecordWriteItOnce) {
 TEST_F(OfflineTest, ASyncWithANetworkEmptiesEveryFile) {
     SignIn();
     FillAll();
+    PostTo("analytics_event", "/analytics/events");
     manager->SyncAllOfflineCaches();
     EXPECT_EQ(ui->shown, 1);
-    ASSERT_TRUE(RunUntil(
-        [&] { return engine::Files::ReadAll(data() / "ads-caches.data").value_or("x").empty(); }));
+    ASSERT_TRUE(SyncDone());
     for (const auto& name : manager->fileNames) EXPECT_EQ(Read(name), "") << name;
-    EXPECT_EQ(Last().path, "/check_connection");
+    EXPECT_EQ(Requests().front().path, "/check_connection");
+    EXPECT_EQ(Sent("/analytics/events").size(), 4u); // one a file
+    EXPECT_EQ(ui->hidden, 1);
     EXPECT_TRUE(PlayerProfile::NeedSync()); // the sync leaves the flag alone
+}
+
+const std::string kOpen = R"({"cache_type":"analytics_event","type":"open","data":{"n":1}})";
+const std::string kShare = R"({"cache_type":"analytics_event","type":"share","data":{"n":2}})";
+const std::string kLevel = R"({"cache_type":"player_key_value","data":{"level":4}})";
+
+TEST_F(OfflineTest, ASyncSendsEachRecordThroughTheSenderOfItsKind) {
+    SignIn();
+    Store("event-caches.data", kOpen);
+    Store("event-caches.data", kShare);
+    Store("player-key-value-caches.data", kLevel);
+    PostTo("analytics_event", "/analytics/events");
+    PostTo("player_key_value", "/kv");
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Sent("/analytics/events"), (std::vector<std::string>{kOpen, kShare}));
+    EXPECT_EQ(Sent("/kv"), std::vector<std::string>{kLevel});
+    EXPECT_EQ(Read("event-caches.data"), "");
+    EXPECT_EQ(Read("player-key-value-caches.data"), "");
+}
+
+TEST_F(OfflineTest, ARefusedRecordStaysForTheNextSync) {
+    SignIn();
+    Store("event-caches.data", kOpen);
+    Store("event-caches.data", kShare);
+    Store("player-key-value-caches.data", kLevel);
+    PostTo("analytics_event", "/analytics/events");
+    PostTo("player_key_value", "/kv");
+    Refuse("\"share\"");
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Sent("/analytics/events").size(), 2u);
+    EXPECT_EQ(Lines("event-caches.data"), std::vector<std::string>{kShare});
+    EXPECT_EQ(Read("player-key-value-caches.data"), "");
+
+    Refuse("nothing refused now");
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Sent("/analytics/events"), (std::vector<std::string>{kOpen, kShare, kShare}));
+    EXPECT_EQ(Read("event-caches.data"), "");
+}
+
+TEST_F(OfflineTest, ARecordWhoseSendFailsInTransportStays) {
+    SignIn();
+    Store("event-caches.data", kOpen);
+    // The connection check reaches the server; the record's address does not.
+    VD_OfflineCacheManager::RegisterSender(
+        "analytics_event", [](const VD_JObject&, VD_OfflineCacheManager::Done done) {
+            VD_Resource::GetDirect("http://127.0.0.1:1/analytics/events", std::nullopt,
+                                   [done](const engine::HttpResult& r) {
+                                       done(!r.hasError());
+                                       return 0;
+                                   });
+        });
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Lines("event-caches.data"), std::vector<std::string>{kOpen});
+}
+
+TEST_F(OfflineTest, ARecordOfAKindWithoutASenderStaysWithOneLogLine) {
+    SignIn();
+    const std::string levelRecord = R"({"cache_type":"level_score","score":3})";
+    Store("level-caches.data", levelRecord);
+    Store("event-caches.data", kOpen);
+    PostTo("analytics_event", "/analytics/events");
+    engine::LogCapture log;
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Lines("level-caches.data"), std::vector<std::string>{levelRecord});
+    EXPECT_EQ(log.Count("No sender for cached records of kind \"level_score\""), 1u);
+    EXPECT_EQ(Read("event-caches.data"), "");
+}
+
+TEST_F(OfflineTest, ARecordAppendedWhileTheSyncSendsIsKept) {
+    SignIn();
+    Store("event-caches.data", kOpen);
+    const std::string late = R"({"cache_type":"analytics_event","type":"late"})";
+    VD_OfflineCacheManager::RegisterSender(
+        "analytics_event", [&](const VD_JObject& record, VD_OfflineCacheManager::Done done) {
+            // Another failed post is cached while this record is on its way.
+            Store("event-caches.data", late);
+            VD_Resource::Post("/analytics/events",
+                              VD_Resource::Data{{"record", vd_json::Dump(record)}},
+                              [done](const engine::HttpResult& r) {
+                                  done(!r.hasError());
+                                  return 0;
+                              });
+        });
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Sent("/analytics/events"), std::vector<std::string>{kOpen});
+    EXPECT_EQ(Lines("event-caches.data"), std::vector<std::string>{late});
+}
+
+TEST_F(OfflineTest, ASecondSyncWhileOneRunsSendsNothingTwice) {
+    SignIn();
+    Store("event-caches.data", kOpen);
+    PostTo("analytics_event", "/analytics/events");
+    manager->SyncAllOfflineCaches();
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Sent("/check_connection").size(), 1u);
+    EXPECT_EQ(Sent("/analytics/events").size(), 1u);
+    EXPECT_EQ(ui->shown, 1);
 }
 
 TEST_F(OfflineTest, ASyncCreatesMissingFilesEmpty) {
@@ -273,14 +423,19 @@ TEST_F(OfflineTest, ASyncCreatesMissingFilesEmpty) {
 TEST_F(OfflineTest, ASyncWithoutANetworkLeavesTheFiles) {
     SignIn();
     FillAll();
-    const std::string before = Read("event-caches.data");
+    PostTo("analytics_event", "/analytics/events");
+    std::vector<std::string> before;
+    for (const auto& name : manager->fileNames) before.push_back(Read(name));
     config->productionHost = "http://127.0.0.1:1";
     engine::LogCapture log;
     VD_Config::bReleaseVersion = false;
     manager->SyncAllOfflineCaches();
     ASSERT_TRUE(RunUntil([&] { return ui->hidden == 1; }));
     EXPECT_TRUE(log.Contains("No internet connection!"));
-    EXPECT_EQ(Read("event-caches.data"), before);
+    EXPECT_FALSE(manager->IsSyncing());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(Read(manager->fileNames[i]), before[i]) << manager->fileNames[i];
+    EXPECT_NE(before[0], "");
 }
 
 TEST_F(OfflineTest, NoSyncWhenSignedOutOrNotNeeded) {
@@ -298,9 +453,9 @@ TEST_F(OfflineTest, NoSyncWhenSignedOutOrNotNeeded) {
 TEST_F(OfflineTest, AnAppendAfterTheSyncIsKept) {
     SignIn();
     FillAll();
+    PostTo("analytics_event", "/analytics/events");
     manager->SyncAllOfflineCaches();
-    ASSERT_TRUE(RunUntil(
-        [&] { return engine::Files::ReadAll(data() / "ads-caches.data").value_or("x").empty(); }));
+    ASSERT_TRUE(SyncDone());
     Append("event-caches.data", R"({"cache_type":"analytics_event","type":"late"})");
     EXPECT_EQ(Read("event-caches.data"), R"({"cache_type":"analytics_event","type":"late"},)"
                                          "\n");
