@@ -36,18 +36,21 @@ std::shared_ptr<std::mutex> lockFor(const std::string& path) {
     return m;
 }
 
-void appendRecord(const std::string& path, const std::string& strData) {
+// On a worker: logs only through the secrets read on the main thread, never the scene.
+void appendRecord(const std::string& path, const std::string& strData,
+                  const VD_Redaction::Secrets& secrets) {
     std::lock_guard lock(*lockFor(path));
-    VD_Redaction::DebugLog("Caching data to file : " + path);
+    VD_Redaction::DebugLog("Caching data to file : " + path, secrets);
     if (VD_CacheManager::IsFileExist(path)) {
-        VD_Redaction::DebugLog("File Already exist " + path);
+        VD_Redaction::DebugLog("File Already exist " + path, secrets);
         for (const std::string& line : VD_OfflineCacheManager::ReadRecords(path))
             if (!line.empty() && line.find(strData) != std::string::npos) {
-                VD_Redaction::DebugLog("Field already in there! " + line + " : " + strData);
+                VD_Redaction::DebugLog("Field already in there! " + line + " : " + strData,
+                                       secrets);
                 return;
             }
     }
-    VD_Redaction::DebugLog("Writing new field! " + strData);
+    VD_Redaction::DebugLog("Writing new field! " + strData, secrets);
     engine::Files::AppendLine(path, strData + ",");
 }
 
@@ -160,8 +163,10 @@ void VD_OfflineCacheManager::AddToOfflineCache(std::string_view fileName,
     std::string record(strData);
     for (char& c : record)
         if (c == '\n' || c == '\r') c = ' ';
-    engine::Tasks::Run(
-        [path = std::move(path), record = std::move(record)] { appendRecord(path, record); });
+    VD_Redaction::Secrets secrets =
+        VD_Config::bReleaseVersion ? VD_Redaction::Secrets{} : VD_Redaction::CurrentSecrets();
+    engine::Tasks::Run([path = std::move(path), record = std::move(record),
+                        secrets = std::move(secrets)] { appendRecord(path, record, secrets); });
 }
 
 bool VD_OfflineCacheManager::IsSyncing() const {

@@ -8,11 +8,13 @@
 #include "client/VD_Resource.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/storage/Files.h"
+#include "engine/tasks/TaskPool.h"
 #include "profile/PlayerProfile.h"
 #include "profile/VD_Profile.h"
 #include "tests/client/ClientHttpFixture.h"
 
 #include <atomic>
+#include <future>
 #include <random>
 
 namespace {
@@ -279,6 +281,24 @@ TEST_F(OfflineTest, AnAppendIsOneLineAndADuplicateIsNotWritten) {
     EXPECT_EQ(Read("event-caches.data"), a + ",\n");
     Append("event-caches.data", "{\n\"b\": 2\n}"); // one record, one line
     EXPECT_EQ(Read("event-caches.data"), a + ",\n{ \"b\": 2 },\n");
+}
+
+TEST_F(OfflineTest, AnAppendsLogLinesUseTheSecretsKnownWhenItWasHandedOver) {
+    VD_Config::bReleaseVersion = false;
+    engine::LogCapture log;
+    // Every worker held, so that the append runs only after the configuration has gone.
+    engine::TaskPool& pool = runner.loop().tasks();
+    std::promise<void> release;
+    std::shared_future<void> go = release.get_future().share();
+    for (size_t i = 0; i < pool.threadCount(); ++i) pool.Submit([go] { go.wait(); });
+    Append("event-caches.data", R"({"cache_type":"analytics_event","data":{"k":"APPKEY-9f8e7d"}})");
+    engine::GameObject::Destroy(config->gameObject());
+    runner.Step();
+    release.set_value();
+    pool.WaitIdle();
+    EXPECT_TRUE(log.Contains("Writing new field! "));
+    EXPECT_FALSE(log.Contains("APPKEY-9f8e7d"));
+    EXPECT_NE(Read("event-caches.data").find("APPKEY-9f8e7d"), std::string::npos);
 }
 
 TEST_F(OfflineTest, ConcurrentAppendsOfOneRecordWriteItOnce) {
