@@ -194,6 +194,10 @@ struct RecordingUi : VD_ClientUi {
     void HideBusy() override { ++hidden; }
 };
 
+const std::string kOpen = R"({"cache_type":"analytics_event","type":"open","data":{"n":1}})";
+const std::string kShare = R"({"cache_type":"analytics_event","type":"share","data":{"n":2}})";
+const std::string kLevel = R"({"cache_type":"player_key_value","data":{"level":4}})";
+
 class OfflineTest : public CacheTest {
 protected:
     void SetUp() override {
@@ -207,17 +211,25 @@ protected:
         VD_ClientUi::Install(nullptr);
         CacheTest::TearDown();
     }
-    // Records of `kind` are sent as the form field "record" to `path`; acknowledged on code 200.
+    // A record is acknowledged when the server answers with code 200.
+    static VD_Resource::Callback Acknowledge(VD_OfflineCacheManager::Done done) {
+        return [done](const engine::HttpResult& r) {
+            int code = -1;
+            if (!r.hasError()) VD_Resource::LoadJData(r.text(), code);
+            done(code == 200);
+            return 0;
+        };
+    }
+    // The record goes as the form field "record" to `path`.
+    static void PostRecord(const VD_JObject& record, const std::string& path,
+                           VD_OfflineCacheManager::Done done) {
+        VD_Resource::Post(path, VD_Resource::Data{{"record", vd_json::Dump(record)}},
+                          Acknowledge(std::move(done)));
+    }
     static void PostTo(const std::string& kind, const std::string& path) {
         VD_OfflineCacheManager::RegisterSender(
             kind, [path](const VD_JObject& record, VD_OfflineCacheManager::Done done) {
-                VD_Resource::Post(path, VD_Resource::Data{{"record", vd_json::Dump(record)}},
-                                  [done](const engine::HttpResult& r) {
-                                      int code = -1;
-                                      if (!r.hasError()) VD_Resource::LoadJData(r.text(), code);
-                                      done(code == 200);
-                                      return 0;
-                                  });
+                PostRecord(record, path, std::move(done));
             });
     }
     // Refuses (code 500 in the envelope) every record whose text holds `fragment`.
@@ -261,6 +273,14 @@ protected:
         VD_Profile::Player("{\"p\":1}");
         VD_Profile::AccessToken("tok");
         PlayerProfile::NeedSync(true);
+    }
+    // Two analytics events and a player value, each kind with a sender that posts it.
+    void StoreThree() {
+        Store("event-caches.data", kOpen);
+        Store("event-caches.data", kShare);
+        Store("player-key-value-caches.data", kLevel);
+        PostTo("analytics_event", "/analytics/events");
+        PostTo("player_key_value", "/kv");
     }
     void FillAll() {
         for (const auto& name : manager->fileNames)
@@ -329,17 +349,9 @@ TEST_F(OfflineTest, ASyncWithANetworkEmptiesEveryFile) {
     EXPECT_TRUE(PlayerProfile::NeedSync()); // the sync leaves the flag alone
 }
 
-const std::string kOpen = R"({"cache_type":"analytics_event","type":"open","data":{"n":1}})";
-const std::string kShare = R"({"cache_type":"analytics_event","type":"share","data":{"n":2}})";
-const std::string kLevel = R"({"cache_type":"player_key_value","data":{"level":4}})";
-
 TEST_F(OfflineTest, ASyncSendsEachRecordThroughTheSenderOfItsKind) {
     SignIn();
-    Store("event-caches.data", kOpen);
-    Store("event-caches.data", kShare);
-    Store("player-key-value-caches.data", kLevel);
-    PostTo("analytics_event", "/analytics/events");
-    PostTo("player_key_value", "/kv");
+    StoreThree();
     manager->SyncAllOfflineCaches();
     ASSERT_TRUE(SyncDone());
     EXPECT_EQ(Sent("/analytics/events"), (std::vector<std::string>{kOpen, kShare}));
@@ -350,11 +362,7 @@ TEST_F(OfflineTest, ASyncSendsEachRecordThroughTheSenderOfItsKind) {
 
 TEST_F(OfflineTest, ARefusedRecordStaysForTheNextSync) {
     SignIn();
-    Store("event-caches.data", kOpen);
-    Store("event-caches.data", kShare);
-    Store("player-key-value-caches.data", kLevel);
-    PostTo("analytics_event", "/analytics/events");
-    PostTo("player_key_value", "/kv");
+    StoreThree();
     Refuse("\"share\"");
     manager->SyncAllOfflineCaches();
     ASSERT_TRUE(SyncDone());
@@ -376,10 +384,7 @@ TEST_F(OfflineTest, ARecordWhoseSendFailsInTransportStays) {
     VD_OfflineCacheManager::RegisterSender(
         "analytics_event", [](const VD_JObject&, VD_OfflineCacheManager::Done done) {
             VD_Resource::GetDirect("http://127.0.0.1:1/analytics/events", std::nullopt,
-                                   [done](const engine::HttpResult& r) {
-                                       done(!r.hasError());
-                                       return 0;
-                                   });
+                                   Acknowledge(std::move(done)));
         });
     manager->SyncAllOfflineCaches();
     ASSERT_TRUE(SyncDone());
@@ -408,12 +413,7 @@ TEST_F(OfflineTest, ARecordAppendedWhileTheSyncSendsIsKept) {
         "analytics_event", [&](const VD_JObject& record, VD_OfflineCacheManager::Done done) {
             // Another failed post is cached while this record is on its way.
             Store("event-caches.data", late);
-            VD_Resource::Post("/analytics/events",
-                              VD_Resource::Data{{"record", vd_json::Dump(record)}},
-                              [done](const engine::HttpResult& r) {
-                                  done(!r.hasError());
-                                  return 0;
-                              });
+            PostRecord(record, "/analytics/events", std::move(done));
         });
     manager->SyncAllOfflineCaches();
     ASSERT_TRUE(SyncDone());

@@ -30,13 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf16Case{"nul", std::string("a\0b", 3), std::u16string(u"a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct BadCase {
-    const char* name;
-    std::string utf8;
-    std::u16string utf16;
-};
-
-class BadUtf8 : public ::testing::TestWithParam<BadCase> {};
+// Only one way: the replacement character comes back as itself.
+class BadUtf8 : public ::testing::TestWithParam<Utf16Case> {};
 
 TEST_P(BadUtf8, ReadsAsReplacementAndKeepsWhatFollows) {
     EXPECT_EQ(engine::Utf16FromUtf8(GetParam().utf8), GetParam().utf16);
@@ -44,13 +39,13 @@ TEST_P(BadUtf8, ReadsAsReplacementAndKeepsWhatFollows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadUtf8,
-    ::testing::Values(BadCase{"loneContinuation", "a\x80z", u"a\uFFFDz"},
-                      BadCase{"truncatedAtEnd", "a\xF0\x9F\x98", u"a\uFFFD\uFFFD\uFFFD"},
-                      BadCase{"interrupted", "\xE1\x80z", u"\uFFFD\uFFFDz"},
-                      BadCase{"overlong", "\xC0\xAF", u"\uFFFD\uFFFD"},
-                      BadCase{"encodedSurrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-                      BadCase{"aboveUnicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-                      BadCase{"invalidLead", "\xFF", u"\uFFFD"}),
+    ::testing::Values(Utf16Case{"loneContinuation", "a\x80z", u"a\uFFFDz"},
+                      Utf16Case{"truncatedAtEnd", "a\xF0\x9F\x98", u"a\uFFFD\uFFFD\uFFFD"},
+                      Utf16Case{"interrupted", "\xE1\x80z", u"\uFFFD\uFFFDz"},
+                      Utf16Case{"overlong", "\xC0\xAF", u"\uFFFD\uFFFD"},
+                      Utf16Case{"encodedSurrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+                      Utf16Case{"aboveUnicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                      Utf16Case{"invalidLead", "\xFF", u"\uFFFD"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Utf16Pairs, HalfAPairReadsAsReplacement) {
