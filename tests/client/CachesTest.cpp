@@ -321,6 +321,24 @@ TEST_F(OfflineTest, AnAppendsLogLinesUseTheSecretsKnownWhenItWasHandedOver) {
     EXPECT_NE(Read("event-caches.data").find("APPKEY-9f8e7d"), std::string::npos);
 }
 
+// Under ThreadSanitizer (the tsan preset): the workers' debug lines must not read the scene
+// while the main thread changes it.
+TEST_F(OfflineTest, AppendsLogWhileTheMainThreadChangesTheScene) {
+    VD_Config::bReleaseVersion = false;
+    engine::SceneSingleton<VD_Config>::Forget(); // a look-up would walk the tree
+    engine::LogCapture log;
+    for (int i = 0; i < 20; ++i) {
+        Append("event-caches.data",
+               R"({"cache_type":"analytics_event","n":)" + std::to_string(i) + "}");
+        engine::GameObject::Create("Busy " + std::to_string(i))
+            ->AddComponent<VD_OfflineCacheManagerExtended>();
+        runner.Step();
+    }
+    runner.loop().tasks().WaitIdle();
+    EXPECT_EQ(Lines("event-caches.data").size(), 20u);
+    EXPECT_EQ(log.Count("Writing new field! "), 20u);
+}
+
 TEST_F(OfflineTest, ConcurrentAppendsOfOneRecordWriteItOnce) {
     for (int round = 0; round < 40; ++round)
         for (int copy = 0; copy < 3; ++copy)
