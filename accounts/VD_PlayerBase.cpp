@@ -82,6 +82,40 @@ void VD_PlayerBase::StorePlayer(const VD_JObject& player) {
 
 void VD_PlayerBase::InstallPlayerUpdates() {
     VD_Resource::storePlayer = &StorePlayer;
+    InstallOfflineSender();
+}
+
+namespace {
+
+// Sends the fields from `next` on; `ok` stays true while every reply so far was a 200.
+void sendCachedFields(std::shared_ptr<const VD_JObject> data, VD_JObject::const_iterator next,
+                      bool ok, VD_OfflineCacheManager::Done done) {
+    if (next == data->end()) return done(ok);
+    const std::string& field = next.key();
+    const VD_JObject& value = next.value();
+    VD_PlayerBase::UpdateCustomDataField(
+        field, value,
+        [data, next, ok, done = std::move(done)](const engine::HttpResult& result) mutable {
+            int code = -1;
+            if (!result.hasError()) VD_Resource::LoadJData(result.text(), code);
+            sendCachedFields(data, std::next(next), ok && code == 200, std::move(done));
+            return 0;
+        });
+}
+
+} // namespace
+
+void VD_PlayerBase::InstallOfflineSender() {
+    VD_OfflineCacheManager::RegisterSender(
+        "player_key_value", [](const VD_JObject& record, VD_OfflineCacheManager::Done done) {
+            auto data = record.find("data");
+            // Without fields nothing is left to send; a value of another shape is kept as it is.
+            if (data == record.end() || data->is_null() || (data->is_object() && data->empty()))
+                return done(true);
+            if (!data->is_object()) return done(false);
+            auto fields = std::make_shared<const VD_JObject>(*data);
+            sendCachedFields(fields, fields->begin(), true, std::move(done));
+        });
 }
 
 void VD_PlayerBase::AcceptBalanceReply(const engine::HttpResult& result) {

@@ -36,8 +36,13 @@ public:
     // KeepPlayer, then the ban check: a banned player gets the banned box (no buttons) and a
     // logout.
     static void StorePlayer(const VD_JObject& player);
-    // Lets the client core's player-update reply run the same steps after it stores "Player".
+    // Lets the client core's player-update reply run the same steps after it stores "Player",
+    // and the offline sync send cached key-value records again (InstallOfflineSender).
     static void InstallPlayerUpdates();
+    // The offline sync's sender of "player_key_value" records: each member of the record's
+    // "data" through the custom-data update, one after another; acknowledged when every one was
+    // answered with code 200.
+    static void InstallOfflineSender();
 
 private:
     // The balance handler's reply step, shared with the key-value handler.

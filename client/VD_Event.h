@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 template <class T>
@@ -31,11 +33,11 @@ public:
     void Clear() {
         Update([](List& l) { l.clear(); });
     }
-    size_t Count() const { return list_.load()->size(); }
+    size_t Count() const { return Load()->size(); }
     bool Empty() const { return Count() == 0; }
 
     void Fire(T argument) const {
-        std::shared_ptr<const List> now = list_.load();
+        std::shared_ptr<const List> now = Load();
         for (const Entry& e : *now) e.fn(argument);
     }
 
@@ -48,15 +50,33 @@ private:
 
     template <class Change>
     void Update(Change change) {
-        std::shared_ptr<const List> seen = list_.load();
+        std::shared_ptr<const List> seen = Load();
         for (;;) {
             auto next = std::make_shared<List>(*seen);
             change(*next);
-            std::shared_ptr<const List> desired = std::move(next);
-            if (list_.compare_exchange_weak(seen, desired)) return;
+            if (CompareExchange(seen, std::move(next))) return;
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> list_;
+    // The pointer itself is read and swapped under a small lock: the standard library's atomic
+    // shared pointer releases its lock after a read with relaxed order, so that read is not
+    // ordered before another thread's swap (ThreadSanitizer reports it).
+    std::shared_ptr<const List> Load() const {
+        std::lock_guard lock(mutex_);
+        return list_;
+    }
+    bool CompareExchange(std::shared_ptr<const List>& seen, std::shared_ptr<const List> desired) {
+        std::shared_ptr<const List> dropped; // its handlers are destroyed outside the lock
+        std::lock_guard lock(mutex_);
+        if (list_ != seen) {
+            dropped = std::exchange(seen, list_);
+            return false;
+        }
+        dropped = std::exchange(list_, std::move(desired));
+        return true;
+    }
+
+    mutable std::mutex mutex_;
+    std::shared_ptr<const List> list_;
     std::atomic<Id> next_{1};
 };

@@ -1,10 +1,11 @@
 #include "client/VD_Redaction.h"
 
-#include "profile/VD_Profile.h"
 #include "client/VD_Config.h"
+#include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/StringCompare.h"
 #include "engine/core/World.h"
+#include "profile/VD_Profile.h"
 
 #include <array>
 #include <cctype>
@@ -115,22 +116,35 @@ bool VD_Redaction::IsSecretName(std::string_view name) {
     return false;
 }
 
-std::string VD_Redaction::Redact(std::string_view text) {
-    std::string out = redactPairs(text);
-    redactTokens(out);
-    std::vector<std::string> secrets;
-    secrets.push_back(VD_Profile::AccessToken());
-    secrets.push_back(VD_Profile::AppSecret());
-    if (auto code = VD_Config::SecretCode()) secrets.push_back(*code);
+VD_Redaction::Secrets VD_Redaction::CurrentSecrets() {
+    Secrets s;
+    s.debug = !VD_Config::bReleaseVersion;
+    s.values.push_back(VD_Profile::AccessToken());
+    s.values.push_back(VD_Profile::AppSecret());
+    if (auto code = VD_Config::SecretCode()) s.values.push_back(*code);
     // Looked up without the singleton's warning: a log line must not log.
     VD_Config* config = engine::SceneSingleton<VD_Config>::kept();
     if (!config && engine::World::Current())
         config = engine::World::Current()->FindObjectOfType<VD_Config>(true);
-    if (config) secrets.push_back(config->serverConfig.AppKey);
-    for (const auto& s : secrets) replaceAll(out, s);
+    if (config) s.values.push_back(config->serverConfig.AppKey);
+    return s;
+}
+
+std::string VD_Redaction::Redact(std::string_view text) {
+    return Redact(text, CurrentSecrets());
+}
+
+std::string VD_Redaction::Redact(std::string_view text, const Secrets& secrets) {
+    std::string out = redactPairs(text);
+    redactTokens(out);
+    for (const auto& s : secrets.values) replaceAll(out, s);
     return out;
 }
 
 void VD_Redaction::DebugLog(std::string_view text) {
     if (!VD_Config::bReleaseVersion) VD_Config::Log(Redact(text));
+}
+
+void VD_Redaction::DebugLog(std::string_view text, const Secrets& secrets) {
+    if (secrets.debug) engine::Log::Debug(Redact(text, secrets));
 }

@@ -13,6 +13,17 @@ if(LORRA_SANITIZE)
     target_link_options(lorra_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+option(LORRA_TSAN "Build with ThreadSanitizer (not together with LORRA_SANITIZE)" OFF)
+if(LORRA_TSAN AND LORRA_SANITIZE)
+    message(FATAL_ERROR "LORRA_TSAN and LORRA_SANITIZE exclude each other: ThreadSanitizer "
+                        "cannot run beside AddressSanitizer")
+endif()
+if(LORRA_TSAN)
+    # -O1: the instrumented tests run several times faster, and stacks stay readable.
+    target_compile_options(lorra_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer -O1)
+    target_link_options(lorra_options INTERFACE -fsanitize=thread)
+endif()
+
 if(LORRA_FUZZ)
     # Coverage for the fuzzers in every library; the fuzz targets add libFuzzer's main.
     target_compile_options(lorra_options INTERFACE -fsanitize=fuzzer-no-link)
@@ -41,13 +52,15 @@ function(lorra_program name)
     target_link_libraries(${name} PRIVATE lorra_options ${L_DEPS})
 endfunction()
 
-# lorra_test(NAME SOURCES ... [DEPS ...]): a GoogleTest program whose cases CTest runs one by one.
+# lorra_test(NAME SOURCES ... [DEPS ...]): a GoogleTest program whose cases CTest runs one by one,
+# each labelled with the program's name (so that a preset can pick programs).
 function(lorra_test name)
     cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${L_SOURCES})
     target_link_libraries(${name} PRIVATE lorra_options ${L_DEPS} GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300 ENVIRONMENT "LORRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+                         PROPERTIES TIMEOUT 300 LABELS ${name}
+                                    ENVIRONMENT "LORRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # lorra_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark program (not run by the tests).

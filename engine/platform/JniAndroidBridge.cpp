@@ -2,6 +2,8 @@
 
 #include "engine/platform/JniAndroidBridge.h"
 
+#include "engine/platform/JniText.h"
+
 #include <SDL_system.h>
 #include <jni.h>
 
@@ -39,14 +41,7 @@ void check(JNIEnv* e, std::string_view what) {
         jmethodID toString = e->GetMethodID(cls, "toString", "()Ljava/lang/String;");
         if (toString) {
             auto text = static_cast<jstring>(e->CallObjectMethod(thrown, toString));
-            if (!e->ExceptionCheck() && text) {
-                const char* chars = e->GetStringUTFChars(text, nullptr);
-                if (chars) {
-                    message += ": ";
-                    message += chars;
-                    e->ReleaseStringUTFChars(text, chars);
-                }
-            }
+            if (!e->ExceptionCheck() && text) message += ": " + FromJava(e, text);
             e->ExceptionClear();
         }
     }
@@ -54,15 +49,7 @@ void check(JNIEnv* e, std::string_view what) {
 }
 
 jstring text(JNIEnv* e, std::string_view s) {
-    return e->NewStringUTF(std::string(s).c_str());
-}
-
-std::string fromJava(JNIEnv* e, jstring s) {
-    if (!s) return "";
-    const char* chars = e->GetStringUTFChars(s, nullptr);
-    std::string out = chars ? chars : "";
-    if (chars) e->ReleaseStringUTFChars(s, chars);
-    return out;
+    return ToJava(e, s);
 }
 
 std::string slashed(std::string_view className) {
@@ -135,7 +122,7 @@ public:
         return run(method, args, "Ljava/lang/String;",
                    [](JNIEnv* e, jobject o, jmethodID m, const jvalue* v) {
                        auto s = static_cast<jstring>(e->CallObjectMethodA(o, m, v));
-                       return e->ExceptionCheck() ? std::string() : fromJava(e, s);
+                       return e->ExceptionCheck() ? std::string() : FromJava(e, s);
                    });
     }
     bool CallBool(std::string_view method, const std::vector<BridgeArgument>& args) override {

@@ -2,13 +2,15 @@
 // key-value replies with the ban check, and the client core's player-update reply.
 #include "accounts/VD_Player.h"
 
-#include "profile/PlayerProfile.h"
 #include "accounts/VD_Combinations.h"
 #include "accounts/VD_PlayerBase.h"
-#include "profile/VD_Profile.h"
 #include "client/VD_Events.h"
 #include "client/VD_OfflineCacheManager.h"
 #include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/storage/Files.h"
+#include "profile/PlayerProfile.h"
+#include "profile/VD_Profile.h"
 #include "tests/accounts/AccountsFixture.h"
 #include "tests/client/JwtCheck.h"
 
@@ -249,6 +251,83 @@ TEST_F(PlayerTest, AFailedKeyValueUpdateIsKeptOfflineForASignedInUser) {
     ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(file); }));
     EXPECT_EQ(VD_OfflineCacheManager::ReadRecords(file),
               std::vector<std::string>{R"({"cache_type":"player_key_value","data":{"level":4}})"});
+}
+
+// The offline sync sends cached key-value records again through the custom-data update.
+class PlayerSyncTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        manager = engine::GameObject::Create("Offline")->AddComponent<VD_OfflineCacheManager>();
+        file = std::filesystem::path(engine::Application::persistentDataPath()) /
+               "player-key-value-caches.data";
+    }
+    void TearDown() override {
+        VD_OfflineCacheManager::ForgetSenders();
+        PlayerTest::TearDown();
+    }
+    // The custom-data update answers with the player holding the field, or refuses `refused`.
+    void ServeCustomData(const std::string& refused = "") {
+        Respond([refused](const httplib::Request& req, httplib::Response& res) {
+            std::string field =
+                req.has_param("custom_data_field") ? req.get_param_value("custom_data_field") : "";
+            if (!field.empty() && field == refused)
+                res.set_content(R"({"code":400,"message":"refused"})", "application/json");
+            else if (!field.empty())
+                res.set_content(R"({"code":200,"message":{"_id":"p-1","credits":10,)"
+                                R"("custom_data":{")" +
+                                    field + R"(":")" + req.get_param_value("data") + R"("}}})",
+                                "application/json");
+            else
+                res.set_content(R"({"code":200,"message":{}})", "application/json");
+        });
+    }
+    void Sync() {
+        manager->SyncAllOfflineCaches();
+        ASSERT_TRUE(RunUntil([&] { return !manager->IsSyncing() && http->inFlight() == 0; }));
+    }
+    std::vector<std::pair<std::string, std::string>> Updates() {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const Seen& s : Requests())
+            if (s.path == "/v2.1/player/custom_data")
+                out.emplace_back(s.param("custom_data_field"), s.param("data"));
+        return out;
+    }
+    VD_OfflineCacheManager* manager = nullptr;
+    std::filesystem::path file;
+};
+
+TEST_F(PlayerSyncTest, AKeyValueUpdateCachedOfflineIsSentAtTheNextSync) {
+    GlobalVariables::keyvalue_data = VD_JObject{{"level", 4}, {"badge", "gold"}};
+    const std::string host = config->productionHost;
+    GoOffline();
+    int calls = 0;
+    SendKeyValue(calls);
+    Settle(calls, 1);
+    ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(file); }));
+    runner.loop().tasks().WaitIdle();
+    ASSERT_EQ(VD_OfflineCacheManager::ReadRecords(file).size(), 1u);
+
+    config->productionHost = config->sandboxHost = host;
+    ServeCustomData();
+    Sync();
+    using Update = std::pair<std::string, std::string>;
+    EXPECT_EQ(Updates(), (std::vector<Update>{{"level", "4"}, {"badge", "gold"}}));
+    EXPECT_EQ(engine::Files::ReadAll(file), "");
+    EXPECT_EQ(VD_Player::Player()->custom_data.value("badge", ""), "gold");
+    EXPECT_EQ(refreshed, 2);
+}
+
+TEST_F(PlayerSyncTest, ARecordWithARefusedFieldStaysWhole) {
+    const std::string record =
+        R"({"cache_type":"player_key_value","data":{"level":4,"badge":"gold"}})";
+    VD_OfflineCacheManager::AddToOfflineCache("player-key-value-caches.data", record);
+    runner.loop().tasks().WaitIdle();
+    PlayerProfile::NeedSync(true);
+    ServeCustomData("level");
+    Sync();
+    EXPECT_EQ(Updates().size(), 2u); // the fields after a refused one are still sent
+    EXPECT_EQ(VD_OfflineCacheManager::ReadRecords(file), std::vector<std::string>{record});
 }
 
 TEST_F(PlayerTest, AKeyValueReplyIsJudgedAsABalanceReply) {

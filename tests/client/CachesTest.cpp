@@ -1,17 +1,20 @@
 // File caches and offline caches in a temporary data folder: cache keys, picture validity with
 // controlled file times, data files, appends without duplicates, and the sync with and without
-// a network.
-#include "profile/PlayerProfile.h"
-#include "profile/VD_Profile.h"
+// a network, whose senders post to the in-test server.
 #include "client/UrlShortener.h"
 #include "client/VD_CacheManager.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_OfflineCacheManager.h"
+#include "client/VD_Resource.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/storage/Files.h"
+#include "engine/tasks/TaskPool.h"
+#include "profile/PlayerProfile.h"
+#include "profile/VD_Profile.h"
 #include "tests/client/ClientHttpFixture.h"
 
 #include <atomic>
+#include <future>
 #include <random>
 
 namespace {
@@ -211,6 +214,10 @@ struct RecordingUi : VD_ClientUi {
     void HideBusy() override { ++hidden; }
 };
 
+const std::string kOpen = R"({"cache_type":"analytics_event","type":"open","data":{"n":1}})";
+const std::string kShare = R"({"cache_type":"analytics_event","type":"share","data":{"n":2}})";
+const std::string kLevel = R"({"cache_type":"player_key_value","data":{"level":4}})";
+
 class OfflineTest : public CacheTest {
 protected:
     void SetUp() override {
@@ -224,11 +231,62 @@ protected:
         return o->AddComponent<VD_OfflineCacheManager>();
     }
     void TearDown() override {
+        VD_OfflineCacheManager::ForgetSenders();
         VD_ClientUi::Install(nullptr);
         CacheTest::TearDown();
     }
+    // A record is acknowledged when the server answers with code 200.
+    static VD_Resource::Callback Acknowledge(VD_OfflineCacheManager::Done done) {
+        return [done](const engine::HttpResult& r) {
+            int code = -1;
+            if (!r.hasError()) VD_Resource::LoadJData(r.text(), code);
+            done(code == 200);
+            return 0;
+        };
+    }
+    // The record goes as the form field "record" to `path`.
+    static void PostRecord(const VD_JObject& record, const std::string& path,
+                           VD_OfflineCacheManager::Done done) {
+        VD_Resource::Post(path, VD_Resource::Data{{"record", vd_json::Dump(record)}},
+                          Acknowledge(std::move(done)));
+    }
+    static void PostTo(const std::string& kind, const std::string& path) {
+        VD_OfflineCacheManager::RegisterSender(
+            kind, [path](const VD_JObject& record, VD_OfflineCacheManager::Done done) {
+                PostRecord(record, path, std::move(done));
+            });
+    }
+    // Refuses (code 500 in the envelope) every record whose text holds `fragment`.
+    void Refuse(std::string fragment) {
+        Respond([fragment](const httplib::Request& req, httplib::Response& res) {
+            bool refuse = req.has_param("record") &&
+                          req.get_param_value("record").find(fragment) != std::string::npos;
+            res.set_content(refuse ? R"({"code":500,"message":"no"})"
+                                   : R"({"code":200,"message":{}})",
+                            "application/json");
+        });
+    }
+    bool SyncDone() {
+        return RunUntil([&] { return !manager->IsSyncing() && http->inFlight() == 0; });
+    }
+    // The records that reached `path`, in the order they arrived.
+    std::vector<std::string> Sent(const std::string& path) {
+        std::vector<std::string> out;
+        for (const auto& r : Requests())
+            if (r.path == path) out.push_back(r.param("record"));
+        return out;
+    }
+    std::vector<std::string> Lines(std::string_view file) {
+        runner.loop().tasks().WaitIdle();
+        return VD_OfflineCacheManager::ReadRecords(data() / file);
+    }
     void Append(std::string_view file, std::string_view record) {
         VD_OfflineCacheManager::AddToOfflineCache(file, record);
+    }
+    // Appends from several workers may land in any order; this one is written when it returns.
+    void Store(std::string_view file, std::string_view record) {
+        Append(file, record);
+        runner.loop().tasks().WaitIdle();
     }
     std::string Read(std::string_view file) {
         runner.loop().tasks().WaitIdle();
@@ -239,6 +297,14 @@ protected:
         VD_Profile::Player("{\"p\":1}");
         VD_Profile::AccessToken("tok");
         PlayerProfile::NeedSync(true);
+    }
+    // Two analytics events and a player value, each kind with a sender that posts it.
+    void StoreThree() {
+        Store("event-caches.data", kOpen);
+        Store("event-caches.data", kShare);
+        Store("player-key-value-caches.data", kLevel);
+        PostTo("analytics_event", "/analytics/events");
+        PostTo("player_key_value", "/kv");
     }
     // A record in every file, and two lines a sync cannot read in the analytics file: a cut-off
     // record and an empty one (only the ",").
@@ -251,12 +317,6 @@ protected:
         ASSERT_TRUE(engine::Files::AppendLine(data() / "event-caches.data", ","));
     }
 
-    // Frames until a sync has emptied the last of the files it handles.
-    bool RunUntilSynced() {
-        return RunUntil([&] {
-            return engine::Files::ReadAll(data() / manager->fileNames.back()).value_or("x").empty();
-        });
-    }
 
     std::shared_ptr<RecordingUi> ui;
     VD_OfflineCacheManager* manager = nullptr;
@@ -270,6 +330,42 @@ TEST_F(OfflineTest, AnAppendIsOneLineAndADuplicateIsNotWritten) {
     EXPECT_EQ(Read("event-caches.data"), a + ",\n");
     Append("event-caches.data", "{\n\"b\": 2\n}"); // one record, one line
     EXPECT_EQ(Read("event-caches.data"), a + ",\n{ \"b\": 2 },\n");
+}
+
+TEST_F(OfflineTest, AnAppendsLogLinesUseTheSecretsKnownWhenItWasHandedOver) {
+    VD_Config::bReleaseVersion = false;
+    engine::LogCapture log;
+    // Every worker held, so that the append runs only after the configuration has gone.
+    engine::TaskPool& pool = runner.loop().tasks();
+    std::promise<void> release;
+    std::shared_future<void> go = release.get_future().share();
+    for (size_t i = 0; i < pool.threadCount(); ++i) pool.Submit([go] { go.wait(); });
+    Append("event-caches.data", R"({"cache_type":"analytics_event","data":{"k":"APPKEY-9f8e7d"}})");
+    engine::GameObject::Destroy(config->gameObject());
+    runner.Step();
+    release.set_value();
+    pool.WaitIdle();
+    EXPECT_TRUE(log.Contains("Writing new field! "));
+    EXPECT_FALSE(log.Contains("APPKEY-9f8e7d"));
+    EXPECT_NE(Read("event-caches.data").find("APPKEY-9f8e7d"), std::string::npos);
+}
+
+// Under ThreadSanitizer (the tsan preset): the workers' debug lines must not read the scene
+// while the main thread changes it.
+TEST_F(OfflineTest, AppendsLogWhileTheMainThreadChangesTheScene) {
+    VD_Config::bReleaseVersion = false;
+    engine::SceneSingleton<VD_Config>::Forget(); // a look-up would walk the tree
+    engine::LogCapture log;
+    for (int i = 0; i < 20; ++i) {
+        Append("event-caches.data",
+               R"({"cache_type":"analytics_event","n":)" + std::to_string(i) + "}");
+        engine::GameObject::Create("Busy " + std::to_string(i))
+            ->AddComponent<VD_OfflineCacheManagerExtended>();
+        runner.Step();
+    }
+    runner.loop().tasks().WaitIdle();
+    EXPECT_EQ(Lines("event-caches.data").size(), 20u);
+    EXPECT_EQ(log.Count("Writing new field! "), 20u);
 }
 
 TEST_F(OfflineTest, ConcurrentAppendsOfOneRecordWriteItOnce) {
@@ -291,14 +387,101 @@ TEST_F(OfflineTest, ASyncWithANetworkEmptiesEveryFile) {
     FillAll();
     VD_Config::bReleaseVersion = false;
     engine::LogCapture log;
+    PostTo("analytics_event", "/analytics/events");
     manager->SyncAllOfflineCaches();
     EXPECT_EQ(ui->shown, 1);
-    ASSERT_TRUE(RunUntilSynced());
-    // The two unreadable lines are reported and skipped; the files are emptied all the same.
+    ASSERT_TRUE(SyncDone());
+    // The two unreadable lines are reported and dropped: they can never be sent.
     EXPECT_EQ(log.Count("Cache parsing error"), 2u);
     for (const auto& name : manager->fileNames) EXPECT_EQ(Read(name), "") << name;
-    EXPECT_EQ(Last().path, "/check_connection");
+    EXPECT_EQ(Requests().front().path, "/check_connection");
+    EXPECT_EQ(Sent("/analytics/events").size(), 4u); // one a file
+    EXPECT_EQ(ui->hidden, 1);
     EXPECT_TRUE(PlayerProfile::NeedSync()); // the sync leaves the flag alone
+}
+
+TEST_F(OfflineTest, ASyncSendsEachRecordThroughTheSenderOfItsKind) {
+    SignIn();
+    StoreThree();
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Sent("/analytics/events"), (std::vector<std::string>{kOpen, kShare}));
+    EXPECT_EQ(Sent("/kv"), std::vector<std::string>{kLevel});
+    EXPECT_EQ(Read("event-caches.data"), "");
+    EXPECT_EQ(Read("player-key-value-caches.data"), "");
+}
+
+TEST_F(OfflineTest, ARefusedRecordStaysForTheNextSync) {
+    SignIn();
+    StoreThree();
+    Refuse("\"share\"");
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Sent("/analytics/events").size(), 2u);
+    EXPECT_EQ(Lines("event-caches.data"), std::vector<std::string>{kShare});
+    EXPECT_EQ(Read("player-key-value-caches.data"), "");
+
+    Refuse("nothing refused now");
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Sent("/analytics/events"), (std::vector<std::string>{kOpen, kShare, kShare}));
+    EXPECT_EQ(Read("event-caches.data"), "");
+}
+
+TEST_F(OfflineTest, ARecordWhoseSendFailsInTransportStays) {
+    SignIn();
+    Store("event-caches.data", kOpen);
+    // The connection check reaches the server; the record's address does not.
+    VD_OfflineCacheManager::RegisterSender(
+        "analytics_event", [](const VD_JObject&, VD_OfflineCacheManager::Done done) {
+            VD_Resource::GetDirect("http://127.0.0.1:1/analytics/events", std::nullopt,
+                                   Acknowledge(std::move(done)));
+        });
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Lines("event-caches.data"), std::vector<std::string>{kOpen});
+}
+
+TEST_F(OfflineTest, ARecordOfAKindWithoutASenderStaysWithOneLogLine) {
+    SignIn();
+    const std::string levelRecord = R"({"cache_type":"level_score","score":3})";
+    Store("level-caches.data", levelRecord);
+    Store("event-caches.data", kOpen);
+    PostTo("analytics_event", "/analytics/events");
+    engine::LogCapture log;
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Lines("level-caches.data"), std::vector<std::string>{levelRecord});
+    EXPECT_EQ(log.Count("No sender for cached records of kind \"level_score\""), 1u);
+    EXPECT_EQ(Read("event-caches.data"), "");
+}
+
+TEST_F(OfflineTest, ARecordAppendedWhileTheSyncSendsIsKept) {
+    SignIn();
+    Store("event-caches.data", kOpen);
+    const std::string late = R"({"cache_type":"analytics_event","type":"late"})";
+    VD_OfflineCacheManager::RegisterSender(
+        "analytics_event", [&](const VD_JObject& record, VD_OfflineCacheManager::Done done) {
+            // Another failed post is cached while this record is on its way.
+            Store("event-caches.data", late);
+            PostRecord(record, "/analytics/events", std::move(done));
+        });
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Sent("/analytics/events"), std::vector<std::string>{kOpen});
+    EXPECT_EQ(Lines("event-caches.data"), std::vector<std::string>{late});
+}
+
+TEST_F(OfflineTest, ASecondSyncWhileOneRunsSendsNothingTwice) {
+    SignIn();
+    Store("event-caches.data", kOpen);
+    PostTo("analytics_event", "/analytics/events");
+    manager->SyncAllOfflineCaches();
+    manager->SyncAllOfflineCaches();
+    ASSERT_TRUE(SyncDone());
+    EXPECT_EQ(Sent("/check_connection").size(), 1u);
+    EXPECT_EQ(Sent("/analytics/events").size(), 1u);
+    EXPECT_EQ(ui->shown, 1);
 }
 
 TEST_F(OfflineTest, ASyncCreatesMissingFilesEmpty) {
@@ -311,14 +494,19 @@ TEST_F(OfflineTest, ASyncCreatesMissingFilesEmpty) {
 TEST_F(OfflineTest, ASyncWithoutANetworkLeavesTheFiles) {
     SignIn();
     FillAll();
-    const std::string before = Read("event-caches.data");
+    PostTo("analytics_event", "/analytics/events");
+    std::vector<std::string> before;
+    for (const auto& name : manager->fileNames) before.push_back(Read(name));
     config->productionHost = "http://127.0.0.1:1";
     engine::LogCapture log;
     VD_Config::bReleaseVersion = false;
     manager->SyncAllOfflineCaches();
     ASSERT_TRUE(RunUntil([&] { return ui->hidden == 1; }));
     EXPECT_TRUE(log.Contains("No internet connection!"));
-    EXPECT_EQ(Read("event-caches.data"), before);
+    EXPECT_FALSE(manager->IsSyncing());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(Read(manager->fileNames[i]), before[i]) << manager->fileNames[i];
+    EXPECT_NE(before[0], "");
 }
 
 TEST_F(OfflineTest, NoSyncWhenSignedOutOrNotNeeded) {
@@ -336,8 +524,9 @@ TEST_F(OfflineTest, NoSyncWhenSignedOutOrNotNeeded) {
 TEST_F(OfflineTest, AnAppendAfterTheSyncIsKept) {
     SignIn();
     FillAll();
+    PostTo("analytics_event", "/analytics/events");
     manager->SyncAllOfflineCaches();
-    ASSERT_TRUE(RunUntilSynced());
+    ASSERT_TRUE(SyncDone());
     Append("event-caches.data", R"({"cache_type":"analytics_event","type":"late"})");
     EXPECT_EQ(Read("event-caches.data"), R"({"cache_type":"analytics_event","type":"late"},)"
                                          "\n");
@@ -355,8 +544,9 @@ TEST_F(ExtendedOfflineTest, TheExtendedManagerMayStandInForTheManager) {
     ASSERT_TRUE(dynamic_cast<VD_OfflineCacheManagerExtended*>(manager));
     SignIn();
     FillAll();
+    PostTo("analytics_event", "/analytics/events");
     VD_OfflineCacheManager::instance()->SyncAllOfflineCaches();
-    ASSERT_TRUE(RunUntilSynced());
+    ASSERT_TRUE(SyncDone());
     for (const auto& name : manager->fileNames) EXPECT_EQ(Read(name), "") << name;
 
     // Player-score replies of any shape are read through the replaced handler and nothing is

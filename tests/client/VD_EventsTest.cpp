@@ -2,16 +2,18 @@
 #include "client/VD_Events.h"
 
 #include "client/PermissionsManager.h"
+#include "client/VD_AndroidReceiver.h"
 #include "client/VD_ClientUi.h"
+#include "client/VD_NativeWrapper.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "tests/support/SimulatedAndroidBridge.h"
 #include "tests/support/SimulatedAndroidPlugin.h"
-#include "client/VD_NativeWrapper.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -115,7 +117,7 @@ TEST_F(EventsTest, APermissionReplyIsReadPieceByPiece) {
     auto plugin = OnAndroid();
     plugin->On("ShouldShowRequestPermissionRationale", [](const auto& args) {
         return testing_support::SimulatedAndroidPlugin::Value(std::get<std::string>(args.at(0)) ==
-                                                     "android.permission.CAMERA");
+                                                              "android.permission.CAMERA");
     });
     std::vector<AndroidPermissionRequestResult> got;
     VD_Events::OnAndroidPermissionCallback.Add([&](const auto& results) { got = results; });
@@ -180,6 +182,84 @@ TEST_F(EventsTest, TheManagerDescribesEachResult) {
     EXPECT_EQ(PermissionsManager::Describe({r}),
               "Results for premission request:\nPermission: android.permission.CAMERA, Result: "
               "PERMISSION_DENIED (-1), CanNotAskAgain: True");
+}
+
+// What the plugin sends back arrives on a Java thread; a thread of the test stands in for it.
+void FromJavaThread(const std::function<void()>& send) {
+    std::thread java(send);
+    java.join();
+}
+
+TEST_F(EventsTest, APermissionReplyFromTheJavaSideIsFiredOnTheMainThread) {
+    auto plugin = OnAndroid();
+    plugin->Returns("ShouldShowRequestPermissionRationale", false);
+    auto ui = std::make_shared<BoxUi>();
+    VD_ClientUi::Install(ui);
+    engine::GameObject::Create("Permissions")->AddComponent<PermissionsManager>();
+    std::vector<AndroidPermissionRequestResult> got;
+    std::thread::id firedOn;
+    VD_Events::OnAndroidPermissionCallback.Add([&](const auto& results) {
+        got = results;
+        firedOn = std::this_thread::get_id();
+    });
+    FromJavaThread([] {
+        VD_AndroidReceiver::PermissionReply(
+            R"({"Permission":"android.permission.READ_PHONE_STATE","RawStatus":0}|)"
+            R"({"Permission":"android.permission.READ_SMS","RawStatus":-1})");
+    });
+    EXPECT_TRUE(got.empty()); // not on the Java thread
+    runner.Step();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(firedOn, std::this_thread::get_id());
+    EXPECT_FALSE(got[0].NeverAskAgain);
+    EXPECT_TRUE(got[1].NeverAskAgain);
+    EXPECT_EQ(ui->code, 7); // the manager heard it too
+    EXPECT_EQ(plugin->CallsOf("ShouldShowRequestPermissionRationale").size(), 1u);
+}
+
+struct SmsCase {
+    const char* name;
+    void (*receive)(std::string);
+    VD_Event<const std::string&>* event;
+};
+
+class SmsFromJava : public EventsTest, public ::testing::WithParamInterface<SmsCase> {};
+
+TEST_P(SmsFromJava, ReachesItsEventOnTheMainThreadWhole) {
+    // Myanmar text and an emoji, which only a UTF-16 hand-over keeps whole.
+    const std::string text = "\xE1\x80\x80\xE1\x80\xAD code 4711 \xF0\x9F\x98\x80";
+    std::vector<std::string> got;
+    std::thread::id firedOn;
+    GetParam().event->Add([&](const std::string& m) {
+        got.push_back(m);
+        firedOn = std::this_thread::get_id();
+    });
+    FromJavaThread([&] { GetParam().receive(text); });
+    EXPECT_TRUE(got.empty());
+    runner.Step();
+    EXPECT_EQ(got, std::vector<std::string>{text});
+    EXPECT_EQ(firedOn, std::this_thread::get_id());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, SmsFromJava,
+    ::testing::Values(SmsCase{"received", &VD_AndroidReceiver::SMSReceived,
+                              &VD_Events::onSMSReceived},
+                      SmsCase{"sent", &VD_AndroidReceiver::SMSSent, &VD_Events::onSMSSent},
+                      SmsCase{"verificationCode", &VD_AndroidReceiver::VerificationCodeReceived,
+                              &VD_Events::onVerificationCodeReceived}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AndroidReceiverTest, AMessageBeforeTheFrameLoopRunsIsDroppedWithALogLine) {
+    VD_Events::ClearAll();
+    int fired = 0;
+    VD_Events::onSMSReceived.Add([&](const std::string&) { ++fired; });
+    engine::LogCapture log;
+    VD_AndroidReceiver::SMSReceived("code 4711");
+    EXPECT_EQ(fired, 0);
+    EXPECT_TRUE(log.Contains("Android received SMS dropped"));
+    EXPECT_FALSE(log.Contains("4711")); // the text may hold a code
+    VD_Events::ClearAll();
 }
 
 } // namespace
