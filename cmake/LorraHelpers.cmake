@@ -58,7 +58,7 @@ function(lorra_test name)
     cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${L_SOURCES})
     target_link_libraries(${name} PRIVATE lorra_options ${L_DEPS} GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES TIMEOUT 300 LABELS ${name}
                                     ENVIRONMENT "LORRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()

@@ -111,7 +111,8 @@ TEST_P(MainScreenLanguage, OpensWithItsTilesAndTexts) {
     EXPECT_FALSE(scene.messageBox->gameObject()->child(0)->activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, MainScreenLanguage, ::testing::Values("English", "Myanmar"));
+INSTANTIATE_TEST_SUITE_P(Languages, MainScreenLanguage, ::testing::Values("English", "Myanmar"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(MenuSceneTest, QuitQuestionAnsweredBothWays) {
     Start("English");
