@@ -30,12 +30,7 @@ namespace {
 const char* const SyncWarning =
     "Configuration file not available and you need to sync with the server again!";
 
-// The stored texts parsed on a worker; a text that is no JSON object leaves its object unset.
-struct ParsedConfigs {
-    std::optional<VD_JObject> game, types, configs, settings;
-};
-
-std::optional<VD_JObject> ParseObject(const std::string& text) {
+std::optional<VD_JObject> ParseObject(std::string_view text) {
     auto value = vd_json::ParseObjectModel(text);
     if (!value || !value->is_object()) return std::nullopt;
     return value;
@@ -148,25 +143,29 @@ void ConfigurationsManager::CheckConfigurations() {
     engine::Messenger::Invoke<bool>("OnConfigurationsUpdated", true);
 }
 
+ConfigurationsManager::ParsedConfigs ConfigurationsManager::ParseTexts(std::string_view game,
+                                                                       std::string_view settings) {
+    ParsedConfigs parsed;
+    if (auto object = ParseObject(game)) {
+        parsed.types = VD_Utility::ParseHashtable(*object, "game_types");
+        parsed.configs = VD_Utility::ParseHashtable(*object, "configs");
+        parsed.game = std::move(object);
+    }
+    parsed.settings = ParseObject(settings);
+    return parsed;
+}
+
 void ConfigurationsManager::ParseConfigs(bool bForce, std::function<void()> then) {
     strConfigGame = VD_Profile::ConfigGame();
     strConfigGlobalSettings = VD_Profile::ConfigGlobalSettings();
+    // A text left out parses to nothing, which leaves its object as it is.
     const bool parseGame = bForce || !configGame;
     const bool parseSettings = bForce || !configGlobalSettigs;
     engine::Ref<ConfigurationsManager> self(this);
     engine::Tasks::Run(
         [game = parseGame ? strConfigGame : std::string(),
-         settings = parseSettings ? strConfigGlobalSettings : std::string(), parseGame,
-         parseSettings] {
-            ParsedConfigs parsed;
-            if (parseGame)
-                if (auto object = ParseObject(game)) {
-                    parsed.types = VD_Utility::ParseHashtable(*object, "game_types");
-                    parsed.configs = VD_Utility::ParseHashtable(*object, "configs");
-                    parsed.game = std::move(object);
-                }
-            if (parseSettings) parsed.settings = ParseObject(settings);
-            return parsed;
+         settings = parseSettings ? strConfigGlobalSettings : std::string()] {
+            return ParseTexts(game, settings);
         },
         // Published on the frame thread, each object whole, so no reader sees a half-built one.
         [self, then = std::move(then)](ParsedConfigs parsed) {

@@ -53,6 +53,13 @@ public:
     // those not parsed yet); the objects are replaced on the frame thread, then `then` runs.
     void ParseConfigs(bool bForce, std::function<void()> then = nullptr);
 
+    // The stored texts as objects: the game configuration with its "game_types" and "configs",
+    // and the global settings. A text that is no JSON object gives none. Pure; any thread.
+    struct ParsedConfigs {
+        std::optional<VD_JObject> game, types, configs, settings;
+    };
+    static ParsedConfigs ParseTexts(std::string_view game, std::string_view settings);
+
     // ParseInt of `name` in `configs`; 0 when missing.
     int32_t ConfigsInt(std::string_view name) const;
 
