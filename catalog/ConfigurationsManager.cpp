@@ -105,8 +105,8 @@ int ConfigurationsManager::HandleConfigReply(const engine::HttpResult& result,
     VD_ClientUi& ui = VD_ClientUi::Current();
     if (result.hasError()) {
         VD_Redaction::DebugLog(result.error());
-        ui.ShowMessage(file.failureTitle, result.error() + file.errorSuffix, VD_ClientUi::OK_CANCEL,
-                       SyncCode, this, false);
+        ui.ShowMessage(file.failureTitle, VD_Redaction::Redact(result.error()) + file.errorSuffix,
+                       VD_ClientUi::OK_CANCEL, SyncCode, this, false);
     } else {
         auto root = vd_json::ParseTable(result.text());
         if (root && root->is_object() && root->contains("message") && root->contains("code") &&
@@ -119,8 +119,9 @@ int ConfigurationsManager::HandleConfigReply(const engine::HttpResult& result,
             CheckConfigurations();
             return 0;
         }
-        ui.ShowMessage(file.failureTitle, result.text() + file.replySuffix, VD_ClientUi::OK_CANCEL,
-                       SyncCode, this, false);
+        // The server's own words, with any secret it repeated taken out.
+        ui.ShowMessage(file.failureTitle, VD_Redaction::Redact(result.text()) + file.replySuffix,
+                       VD_ClientUi::OK_CANCEL, SyncCode, this, false);
     }
     CheckConfigurations();
     return 0;

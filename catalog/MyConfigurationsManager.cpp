@@ -103,13 +103,14 @@ template <class R>
 int MyConfigurationsManager::HandleCatalogReply(const engine::HttpResult& result,
                                                 const Kind<R>& kind) {
     if (result.hasError()) {
-        VD_ClientUi::Current().ShowToast(result.error(), false);
+        VD_ClientUi::Current().ShowToast(VD_Redaction::Redact(result.error()), false);
         return -1;
     }
     int code = -1;
     const VD_JObject array = VD_Resource::LoadJDataArray(result.text(), code);
     if (code != 200) {
-        VD_ClientUi::Current().ShowToast(result.text(), false);
+        // The server's own words, with any secret it repeated taken out.
+        VD_ClientUi::Current().ShowToast(VD_Redaction::Redact(result.text()), false);
         return code;
     }
     std::string& text = this->*kind.text;

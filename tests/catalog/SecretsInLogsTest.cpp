@@ -1,5 +1,5 @@
 // With the client's debug lines on, a whole sync (configuration and catalog, its successes,
-// refusals and transport failures) writes no secret to the log.
+// refusals and transport failures) writes no secret to the log, nor shows one.
 #include "catalog/CatalogLists.h"
 #include "catalog/VD_Application.h"
 #include "client/VD_Config.h"
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,11 +23,15 @@ protected:
         engine::Log::SetLevel(engine::LogLevel::Debug);
         SignIn();
     }
+    // Neither in the log nor in what the records showed.
     void ExpectNoSecret() {
-        for (const std::string& line : log.Lines())
+        std::vector<std::string> texts = log.Lines();
+        texts.insert(texts.end(), ui->toasts.begin(), ui->toasts.end());
+        for (const auto& [title, text] : ui->messages) texts.push_back(text);
+        for (const std::string& text : texts)
             for (const char* secret :
                  {"SECRET-code-42", "APPKEY-9f8e7d", "TOKEN-abc-123", "APPSECRET-77"})
-                EXPECT_EQ(line.find(secret), std::string::npos) << line;
+                EXPECT_EQ(text.find(secret), std::string::npos) << text;
     }
     engine::LogCapture log;
 };
