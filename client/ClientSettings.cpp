@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <set>
+#include <utility>
 #include <vector>
 
 #ifndef LORRA_DEFAULT_SETTINGS
@@ -331,6 +332,26 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
         ff.text("FB_AccessToken", s.facebookAppConfig.FB_AccessToken);
         ff.text("Permissions", s.facebookAppConfig.Permissions);
         ff.warnUnused();
+    }
+    if (const Json* links = top.object("linksConfig")) {
+        Fields lf(*links, "linksConfig.", source);
+        LinksConfig& l = s.linksConfig;
+        for (auto [key, field] : {std::pair{"pictureLink_Heart", &l.pictureLink_Heart},
+                                  {"pictureLink", &l.pictureLink},
+                                  {"pictureLink_Level", &l.pictureLink_Level},
+                                  {"fanPageURL", &l.fanPageURL},
+                                  {"twitterURL", &l.twitterURL},
+                                  {"youtubeURL", &l.youtubeURL},
+                                  {"Icon_Link", &l.Icon_Link},
+                                  {"AppStoreLink_iOS", &l.AppStoreLink_iOS},
+                                  {"AppStoreLink_Playstore", &l.AppStoreLink_Playstore},
+                                  {"AppStoreLink_PlaystoreM", &l.AppStoreLink_PlaystoreM},
+                                  {"AppStoreLink_Amazon", &l.AppStoreLink_Amazon},
+                                  {"AppStoreLink_WP8", &l.AppStoreLink_WP8},
+                                  {"AppStoreLink_Blackberry", &l.AppStoreLink_Blackberry},
+                                  {"DirectLink", &l.DirectLink}})
+            lf.text(key, *field);
+        lf.warnUnused();
     }
     top.warnUnused();
     return s;

@@ -4,6 +4,7 @@
 
 #include "client/CampaignConfig.h"
 #include "client/FacebookAppConfig.h"
+#include "client/LinksConfig.h"
 #include "client/ServerConfig.h"
 
 #include <string>
@@ -22,6 +23,7 @@ struct VD_ConfigValues {
     ServerConfig serverConfig;
     CampaignConfig campaignConfig;
     FacebookAppConfig facebookAppConfig;
+    LinksConfig linksConfig;
     // API base addresses with their scheme: production (HTTPS) and sandbox.
     std::string productionHost;
     std::string sandboxHost;

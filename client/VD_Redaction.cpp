@@ -13,9 +13,10 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kSecretNames = {
-    "access_token", "app_key", "secret_code", "password",     "app_info",     "app_auth",
-    "AppSecret",    "AppKey",  "token",       "new_password", "old_password", "fb_access_token"};
+constexpr std::array<std::string_view, 13> kSecretNames = {
+    "access_token", "app_key",         "secret_code", "password", "app_info",
+    "app_auth",     "AppSecret",       "AppKey",      "token",    "new_password",
+    "old_password", "fb_access_token", "app_secret"};
 
 bool nameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';

@@ -1,9 +1,12 @@
 #include "app/shell/MenuScene.h"
 
+#include "accounts/VD_Combinations.h"
 #include "accounts/VD_PlayerBase.h"
+#include "accounts/VD_User.h"
 #include "app/shell/MenuStart.h"
 #include "app/shell/ShellPrefabs.h"
 #include "app/shell/ShellWidgets.h"
+#include "catalog/MyConfigurationsManager.h"
 #include "client/PermissionsManager.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_NativeWrapper.h"
@@ -40,6 +43,14 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     VD_ClientUi::Install(std::make_shared<ShellClientUi>());
     // Player updates the client core stores also refresh the cached player and check for a ban.
     VD_PlayerBase::InstallPlayerUpdates();
+    // A sign-in refreshes the server configuration and the song catalog.
+    resources->AddComponent<MyConfigurationsManager>();
+    VD_User::refreshConfigurations = [](bool bForce) {
+        if (MyConfigurationsManager* manager = MyConfigurationsManager::instance())
+            manager->DownloadLatestConfigurations(bForce);
+    };
+    // The main screen's once-per-run version check goes through the account records.
+    Menu_Main::checkApplication = VD_Combinations::CheckApplication;
 
     GameObject* music = GameObject::Create("Music");
     music->SetActive(false);

@@ -1,8 +1,10 @@
 #include "shell/menus/Menu_Main.h"
 
+#include "catalog/VD_Application.h"
 #include "client/PermissionsManager.h"
 #include "client/VD_Events.h"
 #include "client/VD_NativeWrapper.h"
+#include "client/VD_Utility.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "profile/VD_Profile.h"
@@ -77,6 +79,26 @@ void Menu_Main::SetupMenu() {
     Menu::SetupMenu();
     if (VD_Profile::SignedIn())
         if (SoundManager* sound = SoundManager::instance()) sound->ResumeMusic();
+    CheckForNewerVersion();
+}
+
+void Menu_Main::CheckForNewerVersion() {
+    if (GlobalVariables::bUpdatedChecked || !VD_Profile::SignedIn() || !checkApplication) return;
+    GlobalVariables::bUpdatedChecked = true;
+    checkApplication(18, 2, 18, "all", &Menu_Main::OnApplicationChecked);
+}
+
+int Menu_Main::OnApplicationChecked(const engine::HttpResult& result) {
+    if (result.hasError()) return 0;
+    auto root = vd_json::ParseObjectModel(result.text());
+    if (!root || !root->is_object() || VD_Utility::ParseInt(*root, "code") != 200) return 0;
+    const VD_Application application(VD_Utility::ParseHashtable(*root, "application"));
+    const double installed = VD_NativeWrapper::GetCurAppBundleVersion();
+    if (application.bundle_code > installed)
+        engine::Log::Info("A newer version of the application is available: bundle code " +
+                          std::to_string(application.bundle_code) + ", installed " +
+                          VD_Utility::TextForm(VD_JObject(installed)));
+    return 0;
 }
 
 void Menu_Main::Hide() {

@@ -4,11 +4,14 @@
 
 #include "client/AndroidPermissionRequestResult.h"
 #include "client/VD_Event.h"
+#include "client/VD_Resource.h"
 #include "engine/core/Singleton.h"
 #include "shell/menus/Menu.h"
 #include "shell/widgets/UI_Button.h"
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 class Menu_Main : public Menu {
@@ -53,6 +56,17 @@ public:
     void onAlphabets();
     void onMessageBoxOKClicked(int32_t code);
     void onMessageBoxCancelledClicked(int32_t code);
+
+    // The combined status request that carries the version check (hours for the daily bonus,
+    // the hourly bonus and the daily quest, country code). The account records send it; the
+    // main scene installs them here, since the shell cannot reach them.
+    static inline std::function<void(int32_t, int32_t, int32_t, std::string_view,
+                                     VD_Resource::Callback)>
+        checkApplication;
+    // Once per run for a signed-in user: asks whether the server has a newer bundle code.
+    void CheckForNewerVersion();
+    // The check's reply: a newer version is only logged until its download box exists.
+    static int OnApplicationChecked(const engine::HttpResult& result);
 
 private:
     VD_Event<const std::vector<AndroidPermissionRequestResult>&>::Id permissions_ = 0;

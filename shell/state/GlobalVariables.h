@@ -3,6 +3,10 @@
 // and song, the cached catalog lists and working data. Frame thread only; single fields are reset
 // by the screens that own them, never the whole.
 
+#include "catalog/AudioContentStruct.h"
+#include "catalog/CatalogLists.h"
+#include "catalog/VD_AudioContent.h"
+#include "catalog/VD_AudioGroup.h"
 #include "shell/menus/MenuType.h"
 #include "shell/state/SongType.h"
 
@@ -16,7 +20,7 @@
 
 class GlobalVariables {
 public:
-    // Catalog records are kept as their JSON objects until the catalog's record types take over.
+    // The account records and working data, kept as their JSON objects.
     using Record = nlohmann::ordered_json;
 
     static inline bool canButtonClick = true;
@@ -24,10 +28,12 @@ public:
     static inline MenuType lastMenu = MenuType::None;
     static inline std::string strTitleID;
     static inline SongType songType = SongType::Songs;
-    static inline std::vector<Record> audioGroups;
-    static inline std::vector<Record> audioContents;
-    static inline std::vector<Record> curAudioContents;
-    static inline std::optional<Record> audioContentStruct;
+    // The catalog's lists, which its configuration manager fills: the same objects as
+    // CatalogLists', under these names.
+    static inline std::vector<VD_AudioGroup>& audioGroups = CatalogLists::audioGroups;
+    static inline std::vector<VD_AudioContent>& audioContents = CatalogLists::audioContents;
+    static inline std::vector<VD_AudioContent> curAudioContents;
+    static inline std::optional<AudioContentStruct> audioContentStruct;
     static inline bool bAuthorised = false;
     static inline bool bUpdatedChecked = false;
     // Analytics and player key/value working data; none until set.

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -55,6 +57,21 @@ Json complete() {
           {"FB_AppSecret", "fbsecret"},
           {"FB_AccessToken", "fbtoken"},
           {"Permissions", "email"}}},
+        {"linksConfig",
+         {{"pictureLink_Heart", "l-1"},
+          {"pictureLink", "l-2"},
+          {"pictureLink_Level", "l-3"},
+          {"fanPageURL", "l-4"},
+          {"twitterURL", "l-5"},
+          {"youtubeURL", "l-6"},
+          {"Icon_Link", "l-7"},
+          {"AppStoreLink_iOS", "l-8"},
+          {"AppStoreLink_Playstore", "l-9"},
+          {"AppStoreLink_PlaystoreM", "l-10"},
+          {"AppStoreLink_Amazon", "l-11"},
+          {"AppStoreLink_WP8", "l-12"},
+          {"AppStoreLink_Blackberry", "l-13"},
+          {"DirectLink", "l-14"}}},
     };
 }
 
@@ -93,6 +110,23 @@ TEST(ClientSettingsTest, EveryKeyReachesItsField) {
     EXPECT_EQ(s.facebookAppConfig.FB_AppSecret, "fbsecret");
     EXPECT_EQ(s.facebookAppConfig.FB_AccessToken, "fbtoken");
     EXPECT_EQ(s.facebookAppConfig.Permissions, "email");
+    const LinksConfig& l = s.linksConfig;
+    const std::string links[] = {l.pictureLink_Heart,
+                                 l.pictureLink,
+                                 l.pictureLink_Level,
+                                 l.fanPageURL,
+                                 l.twitterURL,
+                                 l.youtubeURL,
+                                 l.Icon_Link,
+                                 l.AppStoreLink_iOS,
+                                 l.AppStoreLink_Playstore,
+                                 l.AppStoreLink_PlaystoreM,
+                                 l.AppStoreLink_Amazon,
+                                 l.AppStoreLink_WP8,
+                                 l.AppStoreLink_Blackberry,
+                                 l.DirectLink};
+    for (size_t i = 0; i < std::size(links); ++i)
+        EXPECT_EQ(links[i], "l-" + std::to_string(i + 1)) << i;
 }
 
 TEST(ClientSettingsTest, KeysLeftOutKeepTheirDefaults) {
@@ -113,6 +147,7 @@ TEST(ClientSettingsTest, KeysLeftOutKeepTheirDefaults) {
     EXPECT_EQ(s.serverConfig.BonusCredits, 500);
     EXPECT_EQ(s.facebookAppConfig.Permissions, "publish_actions, email, user_friends");
     EXPECT_EQ(s.campaignConfig.Secret, "");
+    EXPECT_EQ(s.linksConfig.AppStoreLink_Playstore, "");
 }
 
 using Rule = ClientSettings::AddressRule;
@@ -237,6 +272,8 @@ const BadCase kBadCases[] = {
      "host[:port][/path]"},
     {"HostBadEscape", [](Json& j) { j["productionHost"] = "https://api.example.mm/a%2"; },
      "productionHost", "host[:port][/path]"},
+    {"StoreLinkNotText", [](Json& j) { j["linksConfig"]["AppStoreLink_Playstore"] = 1; },
+     "linksConfig.AppStoreLink_Playstore", "must be a text"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadSettingsTest, ::testing::ValuesIn(kBadCases),

@@ -2,7 +2,6 @@
 // The client's world against the local platform server, started on a free port with a small
 // catalog of its own and the desktop settings.
 
-#include "profile/VD_Profile.h"
 #include "client/VD_Config.h"
 #include "client/VD_Connector.h"
 #include "client/VD_Resource.h"
@@ -15,6 +14,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
 #include "engine/storage/PreferenceStore.h"
+#include "profile/VD_Profile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -40,22 +40,7 @@ protected:
         const fs::path content = folder / "content";
         fs::create_directories(content / "songs");
         fs::copy_file(SourceDir() / "tests/devserver/fixtures/tone.mp3", content / "songs/a.mp3");
-        nlohmann::ordered_json manifest = {
-            {"catalog",
-             {{"audio_group",
-               {{{"id", "5cfe37850d9ec332716051d3"},
-                 {"index", 0},
-                 {"slug", "songs"},
-                 {"title", "\xE1\x80\x9E\xE1\x80\xAE\xE1\x80\x81\xE1\x80\xBB\xE1\x80\x84\xE1\x80"
-                           "\xBA\xE1\x80\xB8"}}}},
-              {"audio_content",
-               {{{"id", "6000000000000000000000a1"},
-                 {"index", 0},
-                 {"audio_group_id", "5cfe37850d9ec332716051d3"},
-                 {"title", "Song A"},
-                 {"lyrics", "[00:00.5]la[00:02]\n"},
-                 {"audios", {{"128kbps", "media:songs/a.mp3"}}}}}}}}};
-        std::ofstream(content / "catalog.json") << manifest.dump();
+        std::ofstream(content / "catalog.json") << Manifest().dump();
 
         devserver::DevServerOptions options;
         options.settings = devserver::DevSettings::LoadFile(settingsFile.string());
@@ -77,6 +62,24 @@ protected:
         auto* resources = engine::GameObject::Create("Resources");
         resources->AddComponent<VD_Config>(s);
         resources->AddComponent<VD_Connector>();
+    }
+    // The demo catalog the server starts with: one group and one song.
+    virtual nlohmann::ordered_json Manifest() {
+        return {
+            {"catalog",
+             {{"audio_group",
+               {{{"id", "5cfe37850d9ec332716051d3"},
+                 {"index", 0},
+                 {"slug", "songs"},
+                 {"title", "\xE1\x80\x9E\xE1\x80\xAE\xE1\x80\x81\xE1\x80\xBB\xE1\x80\x84\xE1\x80"
+                           "\xBA\xE1\x80\xB8"}}}},
+              {"audio_content",
+               {{{"id", "6000000000000000000000a1"},
+                 {"index", 0},
+                 {"audio_group_id", "5cfe37850d9ec332716051d3"},
+                 {"title", "Song A"},
+                 {"lyrics", "[00:00.5]la[00:02]\n"},
+                 {"audios", {{"128kbps", "media:songs/a.mp3"}}}}}}}}};
     }
     void TearDown() override {
         http.reset();

@@ -2,6 +2,7 @@
 
 #include "shell/state/GlobalVariables.h"
 
+#include "catalog/CatalogLists.h"
 #include "profile/BaseProfile.h"
 #include "shell/state/MyUtility.h"
 #include "shell/widgets/UI_Image.h"
@@ -20,11 +21,24 @@ TEST(GlobalVariablesTest, StartsOpenAndEmpty) {
     EXPECT_EQ(GlobalVariables::songType, SongType::Songs);
     EXPECT_TRUE(GlobalVariables::strTitleID.empty());
     EXPECT_TRUE(GlobalVariables::audioContents.empty());
+    EXPECT_TRUE(GlobalVariables::curAudioContents.empty());
     EXPECT_FALSE(GlobalVariables::audioContentStruct.has_value());
     EXPECT_FALSE(GlobalVariables::bAuthorised);
     EXPECT_FALSE(GlobalVariables::bUpdatedChecked);
     EXPECT_EQ(static_cast<int>(MenuType::None), 10);
     EXPECT_EQ(static_cast<int>(SongType::EnglishSongs), 3);
+}
+
+TEST(GlobalVariablesTest, TheCatalogListsAreTheCatalogsOwn) {
+    // One copy: what the catalog's manager fills is what the screens read.
+    EXPECT_EQ(&GlobalVariables::audioGroups, &CatalogLists::audioGroups);
+    EXPECT_EQ(&GlobalVariables::audioContents, &CatalogLists::audioContents);
+    VD_AudioContent song;
+    song.title = "T";
+    CatalogLists::audioContents.push_back(song);
+    ASSERT_EQ(GlobalVariables::audioContents.size(), 1u);
+    EXPECT_EQ(GlobalVariables::audioContents[0].title, "T");
+    CatalogLists::audioContents.clear();
 }
 
 TEST(GlobalVariablesTest, MyanmarDigitsAreTheTenCodePointsInOrder) {

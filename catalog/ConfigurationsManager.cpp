@@ -1,0 +1,207 @@
+#include "catalog/ConfigurationsManager.h"
+
+#include "catalog/VD_Configuration.h"
+#include "catalog/VD_Setting.h"
+#include "client/VD_ClientUi.h"
+#include "client/VD_Config.h"
+#include "client/VD_Extensions.h"
+#include "client/VD_Redaction.h"
+#include "client/VD_Utility.h"
+#include "engine/core/Log.h"
+#include "engine/core/Messenger.h"
+#include "engine/core/Ref.h"
+#include "engine/tasks/TaskPool.h"
+#include "profile/VD_Profile.h"
+
+#include <chrono>
+#include <utility>
+
+// One of the two files a refresh fetches: where its text is kept and how its failure reads.
+struct ConfigurationsManager::ConfigFile {
+    void (*store)(std::string_view text);
+    std::string ConfigurationsManager::*text;
+    const char* failureTitle;
+    const char* replySuffix; // after the reply text of a refusal
+    const char* errorSuffix; // after the error text of a transport failure
+};
+
+namespace {
+
+const char* const SyncWarning =
+    "Configuration file not available and you need to sync with the server again!";
+
+std::optional<VD_JObject> ParseObject(std::string_view text) {
+    auto value = vd_json::ParseObjectModel(text);
+    if (!value || !value->is_object()) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+ConfigurationsManager::ConfigurationsManager() {
+    Handle<int32_t>("onMessageBoxOKClicked", [this](int32_t code) { onMessageBoxOKClicked(code); });
+}
+
+DateTime ConfigurationsManager::Now() const {
+    return clock ? clock() : VD_Utility::Now(true);
+}
+
+void ConfigurationsManager::DownloadLatestConfigurations(bool bForce) {
+    if (!VD_Profile::SignedIn()) return;
+    const std::string last = VD_Profile::ConfigLastUpdateTime();
+    if (last.empty() || bForce) {
+        engine::Log::Info("Syncing with the server configurations for the first time!");
+        Fetch();
+        return;
+    }
+    const DateTime now = Now();
+    const DateTime lastUpdate = VD_Utility::TryParseDate(last).value_or(now);
+    if (now - lastUpdate >= std::chrono::hours(1)) {
+        engine::Log::Info("Syncing with the server configurations!");
+        Fetch();
+        return;
+    }
+    ParseConfigs(false);
+}
+
+void ConfigurationsManager::Fetch() {
+    curCount = 0;
+    successCount = 0;
+    VD_ClientUi::Current().ShowBusy();
+    engine::Ref<ConfigurationsManager> self(this);
+    VD_Configuration::GetConfiguration("game", [self](const engine::HttpResult& r) {
+        ConfigurationsManager* m = self.get();
+        return m ? m->callbackConfigGame(r) : 0;
+    });
+    VD_Config* config = VD_Config::instance();
+    VD_Setting::GetSettings(config ? config->configName : "global-settings",
+                            [self](const engine::HttpResult& r) {
+                                ConfigurationsManager* m = self.get();
+                                return m ? m->callbackGlobalSettings(r) : 0;
+                            });
+}
+
+int ConfigurationsManager::callbackConfigGame(const engine::HttpResult& result) {
+    static const ConfigFile game{
+        [](std::string_view text) { VD_Profile::ConfigGame(text); },
+        &ConfigurationsManager::strConfigGame, "Error getting config file!",
+        " :  Note that you have to turn on the internet for the fist time to get the latest "
+        "cofigurations",
+        " : Note that you have to turn on the internet for the fist time to get the latest "
+        "cofigurations"};
+    return HandleConfigReply(result, game);
+}
+
+int ConfigurationsManager::callbackGlobalSettings(const engine::HttpResult& result) {
+    static const ConfigFile settings{
+        [](std::string_view text) { VD_Profile::ConfigGlobalSettings(text); },
+        &ConfigurationsManager::strConfigGlobalSettings, "Error!", " : Config Global Settings",
+        " : Config Settings"};
+    return HandleConfigReply(result, settings);
+}
+
+int ConfigurationsManager::HandleConfigReply(const engine::HttpResult& result,
+                                             const ConfigFile& file) {
+    VD_ClientUi& ui = VD_ClientUi::Current();
+    if (result.hasError()) {
+        VD_Redaction::DebugLog(result.error());
+        ui.ShowMessage(file.failureTitle, VD_Redaction::Redact(result.error()) + file.errorSuffix,
+                       VD_ClientUi::OK_CANCEL, SyncCode, this, false);
+    } else {
+        auto root = vd_json::ParseTable(result.text());
+        if (root && root->is_object() && root->contains("message") && root->contains("code") &&
+            VD_Utility::ParseInt(*root, "code") == 200) {
+            const VD_Table message = VD_Utility::ParseHashtable(*root, "message");
+            const std::string text = vd_json::Dump(VD_Utility::ParseHashtable(message, "data"));
+            file.store(text);
+            this->*file.text = text;
+            ++successCount;
+            CheckConfigurations();
+            return 0;
+        }
+        // The server's own words, with any secret it repeated taken out.
+        ui.ShowMessage(file.failureTitle, VD_Redaction::Redact(result.text()) + file.replySuffix,
+                       VD_ClientUi::OK_CANCEL, SyncCode, this, false);
+    }
+    CheckConfigurations();
+    return 0;
+}
+
+void ConfigurationsManager::CheckConfigurations() {
+    ++curCount;
+    if (curCount < countToLoad) return;
+    VD_ClientUi::Current().HideBusy();
+    if (successCount < countToLoad) return;
+    engine::Ref<ConfigurationsManager> self(this);
+    ParseConfigs(true, [self] {
+        ConfigurationsManager* m = self.get();
+        const int32_t bonus = m ? m->ConfigsInt("bonus_credits") : 0;
+        if (bonus > 0)
+            if (VD_Config* config = VD_Config::instance())
+                config->serverConfig.BonusCredits = bonus;
+    });
+    VD_Profile::ConfigLastUpdateTime(VD_Extensions::ConvertToISODate(Now()));
+    engine::Messenger::Invoke<bool>("OnConfigurationsUpdated", true);
+}
+
+ConfigurationsManager::ParsedConfigs ConfigurationsManager::ParseTexts(std::string_view game,
+                                                                       std::string_view settings) {
+    ParsedConfigs parsed;
+    if (auto object = ParseObject(game)) {
+        parsed.types = VD_Utility::ParseHashtable(*object, "game_types");
+        parsed.configs = VD_Utility::ParseHashtable(*object, "configs");
+        parsed.game = std::move(object);
+    }
+    parsed.settings = ParseObject(settings);
+    return parsed;
+}
+
+void ConfigurationsManager::ParseConfigs(bool bForce, std::function<void()> then) {
+    strConfigGame = VD_Profile::ConfigGame();
+    strConfigGlobalSettings = VD_Profile::ConfigGlobalSettings();
+    // A text left out parses to nothing, which leaves its object as it is.
+    const bool parseGame = bForce || !configGame;
+    const bool parseSettings = bForce || !configGlobalSettigs;
+    engine::Ref<ConfigurationsManager> self(this);
+    engine::Tasks::Run(
+        [game = parseGame ? strConfigGame : std::string(),
+         settings = parseSettings ? strConfigGlobalSettings : std::string()] {
+            return ParseTexts(game, settings);
+        },
+        // Published on the frame thread, each object whole, so no reader sees a half-built one.
+        [self, then = std::move(then)](ParsedConfigs parsed) {
+            ConfigurationsManager* m = self.get();
+            if (!m) return;
+            if (parsed.game) {
+                m->configGame = std::move(parsed.game);
+                m->game_types = std::move(parsed.types);
+                m->configs = std::move(parsed.configs);
+            }
+            if (parsed.settings) m->configGlobalSettigs = std::move(parsed.settings);
+            if (then) then();
+        });
+}
+
+int32_t ConfigurationsManager::ConfigsInt(std::string_view name) const {
+    return configs ? VD_Utility::ParseInt(*configs, name) : 0;
+}
+
+VD_JObject ConfigurationsManager::GetCDNSettings() {
+    if (VD_Profile::ConfigGlobalSettings().empty()) {
+        ShowSyncWarning();
+        return VD_JObject::object();
+    }
+    return configGlobalSettigs ? VD_Utility::ParseHashtable(*configGlobalSettigs, "cdn_settings")
+                               : VD_JObject::object();
+}
+
+void ConfigurationsManager::onMessageBoxOKClicked(int32_t returnedCode) {
+    if (returnedCode != SyncCode) return;
+    engine::Log::Info("Trying to sync with the server configurations!");
+    DownloadLatestConfigurations(false);
+}
+
+void ConfigurationsManager::ShowSyncWarning() {
+    VD_ClientUi::Current().ShowMessage("Warning!", SyncWarning, VD_ClientUi::OK_CANCEL, SyncCode,
+                                       this, false);
+}
