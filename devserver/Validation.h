@@ -1,0 +1,18 @@
+#pragma once
+// The rules for the texts requests carry, in one place so that every path judges a field alike.
+
+#include <string>
+
+namespace devserver {
+
+// A phone number as the app sends it: digits, with an optional leading "+".
+bool IsPhoneNumber(const std::string& text);
+bool IsEmail(const std::string& text);
+// 3 to 32 letters, digits, '.', '_' or '-'.
+bool IsUserName(const std::string& text);
+// A custom-data field name: 1 to 64 letters, digits or '_'.
+bool IsFieldName(const std::string& name);
+// A record id: 24 lower-case hex digits.
+bool IsObjectId(const std::string& id);
+
+} // namespace devserver
