@@ -14,6 +14,11 @@ bool IsPhoneNumber(const std::string& text) {
     return digits >= 6 && digits <= 15;
 }
 
+std::string PhoneFromPageAddress(const std::string& text) {
+    if (!text.empty() && text[0] == ' ') return "+" + text.substr(1);
+    return text;
+}
+
 bool IsEmail(const std::string& text) {
     static const std::regex pattern(R"([^@\s]+@[^@\s]+\.[^@\s]+)");
     return text.size() <= 254 && std::regex_match(text, pattern);

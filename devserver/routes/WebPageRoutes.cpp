@@ -26,7 +26,7 @@ void AddWebPageRoutes(RouteTable& routes, DevStore& store) {
     auto accountKit = [&codes](Call& call) {
         // The phone-verification page the app opens in a web view. There is no SMS here: the
         // demo page shows the code it would have sent.
-        const std::string phone = call.Param("ph_no");
+        const std::string phone = PhoneFromPageAddress(call.Param("ph_no"));
         const std::string heading = "<h1>Verify your phone number</h1>";
         const std::string form =
             "<form method=\"post\" action=\"/account_kit\"><input type=\"hidden\" "

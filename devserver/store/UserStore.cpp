@@ -75,10 +75,7 @@ std::string UserStore::CreateRecord(const Fields& fields, const std::string& pas
     // A phone number given at registration is kept, not yet verified.
     std::string phone = Ctx::Field(fields, "phone_no").empty() ? Ctx::Field(fields, "ph_no")
                                                                : Ctx::Field(fields, "phone_no");
-    if (phone.size() >= 6 && phone.size() <= 16 &&
-        phone.find_first_not_of("+0123456789") == std::string::npos &&
-        (phone.find('+') == std::string::npos || phone.rfind('+') == 0))
-        user["ph_" + OperatorOf(phone)] = phone;
+    if (IsPhoneNumber(phone)) user["ph_" + OperatorOf(phone)] = phone;
     Json player = {{"_id", Ctx::IdObject(playerId)},
                    {"user_id", userId},
                    {"fb_id", fbId},
