@@ -1,8 +1,8 @@
 #include "devserver/ContentSeeder.h"
 
 #include "devserver/Crypto.h"
+#include "devserver/Log.h"
 #include "devserver/Validation.h"
-#include "engine/core/Log.h"
 
 #include <fstream>
 #include <sstream>
@@ -86,8 +86,8 @@ SeedReport ContentSeeder::SeedCatalog(const Json& manifest) {
                 RewriteMedia(doc, problem);
             }
             if (!problem.empty()) {
-                engine::Log::Warning(std::string("seed: skipped ") + info.kind + " #" +
-                                     std::to_string(position) + ": " + problem);
+                Log::Warning(std::string("seed: skipped ") + info.kind + " #" +
+                             std::to_string(position) + ": " + problem);
                 ++report.skipped;
                 continue;
             }
@@ -166,7 +166,7 @@ int ContentSeeder::SeedAccounts(const Json& accounts) {
         for (const char* name : {"email", "username", "name", "password", "gender"})
             if (auto it = a.find(name); it != a.end() && it->is_string()) fields[name] = *it;
         if (fields["password"].size() < 6) {
-            engine::Log::Warning("seed: demo account without a usable password skipped");
+            Log::Warning("seed: demo account without a usable password skipped");
             continue;
         }
         try {
@@ -174,7 +174,7 @@ int ContentSeeder::SeedAccounts(const Json& accounts) {
                                          a.value("credits", int64_t(0)));
             ++made;
         } catch (const std::exception& e) {
-            engine::Log::Warning(std::string("seed: demo account skipped: ") + e.what());
+            Log::Warning(std::string("seed: demo account skipped: ") + e.what());
         }
     }
     return made;
@@ -190,9 +190,8 @@ SeedReport ContentSeeder::SeedIfNeeded(const std::string& demoAccountsFile) {
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     auto manifest = Json::parse(text, nullptr, false);
     if (manifest.is_discarded()) {
-        engine::Log::Warning(
-            "seed: no readable catalog.json in " + media_.Root().string() +
-            (first ? "; the catalog starts empty" : "; the catalog stays as it was"));
+        Log::Warning("seed: no readable catalog.json in " + media_.Root().string() +
+                     (first ? "; the catalog starts empty" : "; the catalog stays as it was"));
     } else {
         // Regenerated content replaces the catalog; accounts and players stay.
         const std::string stamp = Crypto::Sha256Hex(text);
@@ -202,8 +201,8 @@ SeedReport ContentSeeder::SeedIfNeeded(const std::string& demoAccountsFile) {
                 report = SeedCatalog(manifest);
                 store_.SetMeta("catalog_stamp", stamp);
             });
-            engine::Log::Info("seed: " + std::to_string(report.records) + " catalog records, " +
-                              std::to_string(report.skipped) + " skipped");
+            Log::Info("seed: " + std::to_string(report.records) + " catalog records, " +
+                      std::to_string(report.skipped) + " skipped");
         }
     }
     if (first) {
@@ -211,7 +210,7 @@ SeedReport ContentSeeder::SeedIfNeeded(const std::string& demoAccountsFile) {
             if (auto accounts = ReadJsonFile(demoAccountsFile))
                 SeedAccounts(*accounts);
             else
-                engine::Log::Warning("seed: cannot read demo accounts " + demoAccountsFile);
+                Log::Warning("seed: cannot read demo accounts " + demoAccountsFile);
         }
         store_.MarkSeeded();
     }

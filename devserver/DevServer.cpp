@@ -3,9 +3,9 @@
 #include "devserver/ContentSeeder.h"
 #include "devserver/Crypto.h"
 #include "devserver/Jwt.h"
+#include "devserver/Log.h"
 #include "devserver/StoreError.h"
 #include "devserver/routes/Routes.h"
-#include "engine/core/Log.h"
 
 #include <httplib.h>
 
@@ -140,8 +140,8 @@ void DevServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
             } catch (const StoreError& e) {
                 reply = Fail(e.Code(), e.what());
             } catch (const std::exception& e) {
-                engine::Log::Error(std::string("devserver: ") + req.method + " " + req.path +
-                                   " failed: " + e.what());
+                Log::Error(std::string("devserver: ") + req.method + " " + req.path +
+                           " failed: " + e.what());
                 reply = Fail(500, "Internal server error");
             }
         }
@@ -164,7 +164,7 @@ void DevServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
     char timing[32];
     std::snprintf(timing, sizeof timing, "%.1f ms", ms);
     // The path only: the query carries the application's key and secret.
-    engine::Log::Info(
+    Log::Info(
         req.method + " " + req.path + " " +
         std::to_string(res.status == -1 ? reply.http : res.status) + " code " +
         std::to_string(reply.code) + " " + timing +

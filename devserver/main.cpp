@@ -2,7 +2,7 @@
 // end-to-end tests.
 
 #include "devserver/DevServer.h"
-#include "engine/core/Log.h"
+#include "devserver/Log.h"
 
 #include <CLI/CLI.hpp>
 #include <pthread.h>
@@ -103,11 +103,11 @@ int main(int argc, char** argv) {
         // The port on a line of its own, so that scripts can read it.
         std::printf("port %d\n", bound);
         std::fflush(stdout);
-        engine::Log::Info("devserver: serving http://" + host + ":" + std::to_string(bound) +
-                          " (content " + contentDir + ", data " + dataDir + ")");
+        devserver::Log::Info("devserver: serving http://" + host + ":" + std::to_string(bound) +
+                             " (content " + contentDir + ", data " + dataDir + ")");
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        engine::Log::Info("devserver: stopping");
+        devserver::Log::Info("devserver: stopping");
         server.Stop();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lorra-devserver: %s\n", e.what());

@@ -2,7 +2,7 @@
 // with 50 concurrent keep-alive clients against an in-process server.
 
 #include "devserver/DevServer.h"
-#include "engine/core/Log.h"
+#include "devserver/Log.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -22,7 +22,7 @@ struct BenchServer {
     std::string path;
 
     BenchServer() {
-        engine::Log::SetLevel(engine::LogLevel::Warning);
+        devserver::Log::SetLevel(spdlog::level::warn);
         std::string pattern = (fs::temp_directory_path() / "lorra-devserver-bench-XXXXXX").string();
         root = mkdtemp(pattern.data());
         devserver::DevServerOptions options;

@@ -1,4 +1,4 @@
-#include "engine/core/Log.h"
+#include "tests/devserver/LogCapture.h"
 #include "tests/devserver/ServerFixture.h"
 
 namespace devserver_test {
@@ -176,7 +176,7 @@ TEST_F(ServerTest, UnknownPathsAndMethodsGetClearEnvelopes) {
 }
 
 TEST_F(ServerTest, RequestLogNamesThePathButNeverTheSecrets) {
-    engine::LogCapture capture;
+    LogCapture capture;
     std::string token = Register("log@example.com", "hunter2-password");
     GetApp("/audio_groups", kCatalogPage, token);
     ASSERT_TRUE(capture.Contains("GET /audio_groups 200 code 200"));
