@@ -25,14 +25,8 @@ void AddPlayerRoutes(RouteTable& routes, DevStore& store) {
     routes.Add("GET", "/player", Guard::AppUser, [&players](Call& call) {
         auto player = players.ById(Need(call, "player_id"));
         if (!player) return Fail(404, "Unknown player");
-        if ((*player)["user_id"] != call.userId) {
-            // Another player's record: its public part only.
-            Json shown = Json::object();
-            for (const char* name :
-                 {"_id", "user_id", "fb_id", "name", "nickname", "credits", "gems", "images"})
-                if (player->contains(name)) shown[name] = (*player)[name];
-            return Ok(call, shown);
-        }
+        // Another player's record: its public part only.
+        if ((*player)["user_id"] != call.userId) return Ok(call, PlayerStore::PublicPart(*player));
         return Ok(call, *player);
     });
     routes.Add("GET", "/players", Guard::AppUser, [&players](Call& call) {
@@ -40,7 +34,8 @@ void AddPlayerRoutes(RouteTable& routes, DevStore& store) {
         int64_t perPage = NeedInteger(call, "count_per_page", 1, 200);
         return Ok(call, players.Page(int(page), int(perPage)));
     });
-    routes.Add("GET", "/combination/leaderboards", Guard::App, [&players](Call& call) {
+    // Like the other player lists, for signed-in users only.
+    routes.Add("GET", "/combination/leaderboards", Guard::AppUser, [&players](Call& call) {
         Need(call, "country_code");
         return Ok(call, Json{{"credits", players.Leaderboard(20)}});
     });

@@ -26,16 +26,7 @@ Json PlayerStore::Page(int pageIndex, int countPerPage) {
     auto st = db.Prepare("SELECT doc FROM players ORDER BY rowid LIMIT ? OFFSET ?");
     st.Bind(1, countPerPage).Bind(2, int64_t(pageIndex) * countPerPage);
     Json list = Json::array();
-    while (st.Step()) {
-        Json p = Json::parse(st.Text(0));
-        list.push_back({{"_id", p["_id"]},
-                        {"user_id", p["user_id"]},
-                        {"fb_id", p["fb_id"]},
-                        {"name", p["name"]},
-                        {"credits", p["credits"]},
-                        {"gems", p["gems"]},
-                        {"images", p["images"]}});
-    }
+    while (st.Step()) list.push_back(PublicPart(Json::parse(st.Text(0))));
     return list;
 }
 
@@ -47,10 +38,35 @@ Json PlayerStore::Leaderboard(int count) {
     st.Bind(1, count);
     Json list = Json::array();
     while (st.Step()) {
-        Json p = Json::parse(st.Text(0));
+        Json p = PublicPart(Json::parse(st.Text(0)));
         list.push_back({{"_id", p["_id"]}, {"name", p["name"]}, {"credits", p["credits"]}});
     }
     return list;
+}
+
+std::string PlayerStore::NeutralName(const std::string& playerId) {
+    return "Player " + playerId.substr(playerId.size() > 6 ? playerId.size() - 6 : 0);
+}
+
+Json PlayerStore::PublicPart(const Json& player) {
+    Json shown = Json::object();
+    for (const char* name :
+         {"_id", "user_id", "fb_id", "name", "nickname", "credits", "gems", "images"})
+        if (player.contains(name)) shown[name] = player[name];
+    // Records made before names were kept apart from e-mail addresses may still hold one.
+    auto lower = [](std::string text) {
+        for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string name = player.value("name", std::string());
+    const std::string email = player.value("email", std::string());
+    if (name.empty() || (!email.empty() && lower(name) == lower(email))) {
+        const auto id = player.find("_id");
+        shown["name"] =
+            NeutralName(id != player.end() && id->is_object() ? id->value("$oid", std::string())
+                                                              : std::string());
+    }
+    return shown;
 }
 
 void PlayerStore::Insert(const std::string& playerId, const std::string& userId,

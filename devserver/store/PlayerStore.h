@@ -21,6 +21,11 @@ public:
     // Other players see the public part only.
     Json Page(int pageIndex, int countPerPage);
     Json Leaderboard(int count);
+    // What anybody may see of a player: no e-mail, no custom data, and a name that is never
+    // the e-mail address.
+    static Json PublicPart(const Json& player);
+    // The name of a player who gave none: "Player " and the end of the player id.
+    static std::string NeutralName(const std::string& playerId);
 
     // Writes inside the caller's transaction.
     void Insert(const std::string& playerId, const std::string& userId, const Json& player);

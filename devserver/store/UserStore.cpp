@@ -43,7 +43,9 @@ std::string UserStore::CreateRecord(const Fields& fields, const std::string& pas
     }
     std::string name = Ctx::Field(fields, "name");
     if (name.size() > 100) throw StoreError(400, "name is too long");
-    if (name.empty()) name = !username.empty() ? username : guest ? "Guest" : email;
+    // The name is public (player lists, leaderboard): never the e-mail address.
+    if (name.empty())
+        name = !username.empty() ? username : guest ? "Guest" : PlayerStore::NeutralName(playerId);
 
     Json user = {{"_id", Ctx::IdObject(userId)},
                  {"player_id", playerId},
