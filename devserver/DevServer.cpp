@@ -10,7 +10,9 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -47,6 +49,12 @@ DevServer::DevServer(DevServerOptions options)
     // Replies are written in several pieces; without this each keep-alive request waits for
     // the peer's delayed acknowledgement.
     http_->set_tcp_nodelay(true);
+    // The library's default also sets SO_REUSEPORT, with which a second server binds the same
+    // port and the kernel splits the connections between the two (and their databases).
+    http_->set_socket_options([](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     auto dispatch = [this](const httplib::Request& req, httplib::Response& res) {
         Dispatch(req, res);
     };
@@ -76,9 +84,16 @@ DevServer::~DevServer() {
 }
 
 int DevServer::Start(const std::string& host, int port) {
+    errno = 0;
     port_ =
         port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
-    if (port_ < 0) return -1;
+    if (port_ < 0) {
+        const int error = errno;
+        bindError_ = error == EADDRINUSE ? "the port is in use (is another server running on it?)"
+                     : error != 0        ? std::strerror(error)
+                                         : "the address cannot be bound";
+        return -1;
+    }
     thread_ = std::thread([this] { http_->listen_after_bind(); });
     return port_;
 }

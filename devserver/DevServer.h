@@ -41,8 +41,10 @@ public:
     DevServer& operator=(const DevServer&) = delete;
 
     // Binds and starts serving on a thread of its own; port 0 picks a free one. Returns the
-    // port, or -1 when the address cannot be bound.
+    // port, or -1 when the address cannot be bound (a port that is taken included), with the
+    // reason in BindError().
     int Start(const std::string& host, int port);
+    const std::string& BindError() const { return bindError_; }
     void Stop();
     int Port() const { return port_; }
 
@@ -68,6 +70,7 @@ private:
     RouteTable routes_;
     std::thread thread_;
     int port_ = -1;
+    std::string bindError_;
 };
 
 } // namespace devserver

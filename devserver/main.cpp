@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
         devserver::DevServer server(options);
         int bound = server.Start(host, port);
         if (bound < 0) {
-            std::fprintf(stderr, "lorra-devserver: cannot listen on %s:%d\n", host.c_str(), port);
+            std::fprintf(stderr, "lorra-devserver: cannot listen on %s:%d: %s\n", host.c_str(),
+                         port, server.BindError().c_str());
             return 1;
         }
         // The port on a line of its own, so that scripts can read it.
