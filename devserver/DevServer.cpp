@@ -5,9 +5,8 @@
 #include "devserver/Jwt.h"
 #include "devserver/Log.h"
 #include "devserver/StoreError.h"
+#include "devserver/net/HttpServer.h"
 #include "devserver/routes/Routes.h"
-
-#include <httplib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,13 +41,13 @@ DevServer::DevServer(DevServerOptions options)
                                         options_.store);
     ContentSeeder(*store_, options_.settings, media_).SeedIfNeeded(options_.demoAccountsFile);
     faults_.Configure(options_.fault);
-    http_ = std::make_unique<httplib::Server>();
-    const int threads = std::max(4, options_.threads);
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http_->set_keep_alive_max_count(1000);
-    // Replies are written in several pieces; without this each keep-alive request waits for
-    // the peer's delayed acknowledgement.
-    http_->set_tcp_nodelay(true);
+    ConnectionLimits limits;
+    limits.workers = std::max(4, options_.threads);
+    limits.maxBodyBytes = options_.maxBodyBytes;
+    limits.readTimeoutMs = options_.readTimeoutMs;
+    limits.writeTimeoutMs = options_.writeTimeoutMs;
+    limits.idleTimeoutMs = options_.idleTimeoutMs;
+    http_ = std::make_unique<HttpServer>(limits);
     // The library's default also sets SO_REUSEPORT, with which a second server binds the same
     // port and the kernel splits the connections between the two (and their databases).
     http_->set_socket_options([](int sock) {
@@ -85,8 +84,7 @@ DevServer::~DevServer() {
 
 int DevServer::Start(const std::string& host, int port) {
     errno = 0;
-    port_ =
-        port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+    port_ = http_->Start(host, port);
     if (port_ < 0) {
         const int error = errno;
         bindError_ = error == EADDRINUSE ? "the port is in use (is another server running on it?)"
@@ -94,14 +92,12 @@ int DevServer::Start(const std::string& host, int port) {
                                          : "the address cannot be bound";
         return -1;
     }
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
     return port_;
 }
 
 void DevServer::Stop() {
     faults_.Shutdown();
-    if (http_) http_->stop();
-    if (thread_.joinable()) thread_.join();
+    if (http_) http_->Shutdown();
 }
 
 std::string DevServer::BaseUrl(const httplib::Request& req) const {

@@ -12,13 +12,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-
-namespace httplib {
-class Server;
-} // namespace httplib
 
 namespace devserver {
+
+class HttpServer;
 
 struct DevServerOptions {
     std::string dataDir;    // holds "devserver.db"; created when missing
@@ -28,7 +25,17 @@ struct DevServerOptions {
     StoreOptions store;
     FaultOptions fault;
     int latencyMs = 0;
+    // Workers answer whole requests only: idle and slow clients wait without one.
     int threads = 64;
+    // The largest request body: the app's largest form (a Facebook profile text, an analytics
+    // event) is a few kB.
+    size_t maxBodyBytes = 1024 * 1024;
+    // A request must arrive whole within this time from its first byte.
+    int readTimeoutMs = 10000;
+    // A reply that cannot be written for this long ends its connection.
+    int writeTimeoutMs = 10000;
+    // A connection without a request in progress is closed after this time.
+    int idleTimeoutMs = 5000;
     // Allowed distance of a request's "random_seed" from the server clock.
     int64_t seedToleranceSeconds = 2 * 24 * 3600;
 };
@@ -66,9 +73,8 @@ private:
     std::unique_ptr<DevStore> store_;
     MediaFiles media_;
     FaultInjector faults_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HttpServer> http_;
     RouteTable routes_;
-    std::thread thread_;
     int port_ = -1;
     std::string bindError_;
 };
