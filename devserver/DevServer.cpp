@@ -63,6 +63,18 @@ DevServer::DevServer(DevServerOptions options)
     http_->Delete(".*", dispatch);
     http_->Patch(".*", dispatch);
     http_->Options(".*", dispatch);
+    // The library answers a "Range" header it cannot parse with a bare 416 before any route
+    // runs; such a header is ignored instead (RFC 9110), as one in a unit other than bytes
+    // must be.
+    http_->set_error_handler(httplib::Server::HandlerWithResponse(
+        [this](const httplib::Request& req, httplib::Response& res) {
+            if (res.status != 416 || !res.body.empty() || res.content_provider_ ||
+                (req.method != "GET" && req.method != "HEAD"))
+                return httplib::Server::HandlerResponse::Unhandled;
+            const_cast<httplib::Request&>(req).ranges.clear();
+            Dispatch(req, res);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     http_->set_exception_handler([](const httplib::Request&, httplib::Response& res,
                                     std::exception_ptr) {
         res.status = 500;
@@ -315,15 +327,17 @@ Reply DevServer::ServeMedia(Call& call, httplib::Response& res, bool wholeBody) 
     std::error_code ec;
     const size_t size = fs::file_size(*file, ec);
     if (ec) throw std::runtime_error("cannot read the size of " + file->string());
-    for (const auto& [first, last] : call.req.ranges) {
-        // A range that starts past the end cannot be served.
-        bool bad = (first >= 0 && size_t(first) >= size) || (first < 0 && last == 0) ||
-                   (first >= 0 && last >= 0 && last < first);
-        if (bad) {
-            Reply r = FailHttp(416, "Range not satisfiable");
-            res.set_header("Content-Range", "bytes */" + std::to_string(size));
-            return r;
-        }
+    // The library cuts the body to these ranges and names them in "Content-Range".
+    auto& ranges = const_cast<httplib::Request&>(call.req).ranges;
+    switch (MediaFiles::JudgeRanges(ranges, size)) {
+    case MediaFiles::RangeAnswer::Unsatisfiable:
+        res.set_header("Content-Range", "bytes */" + std::to_string(size));
+        return FailHttp(416, "Range not satisfiable");
+    case MediaFiles::RangeAnswer::Whole:
+        ranges.clear();
+        break;
+    case MediaFiles::RangeAnswer::Partial:
+        break;
     }
     if (wholeBody) {
         Reply r;
