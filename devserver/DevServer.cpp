@@ -35,6 +35,7 @@ int64_t TickSeed(int64_t unixSeconds) {
 
 DevServer::DevServer(DevServerOptions options)
     : options_(std::move(options)), media_(options_.contentDir) {
+    Log::SetLevel(options_.logLevel);
     fs::create_directories(options_.dataDir);
     options_.store.bonusCredits = options_.settings.bonusCredits;
     store_ = std::make_unique<DevStore>((fs::path(options_.dataDir) / "devserver.db").string(),

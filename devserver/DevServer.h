@@ -6,6 +6,7 @@
 #include "devserver/DevSettings.h"
 #include "devserver/DevStore.h"
 #include "devserver/FaultInjector.h"
+#include "devserver/Log.h"
 #include "devserver/MediaFiles.h"
 #include "devserver/routes/RouteTable.h"
 
@@ -36,6 +37,8 @@ struct DevServerOptions {
     int writeTimeoutMs = 10000;
     // A connection without a request in progress is closed after this time.
     int idleTimeoutMs = 5000;
+    // Info writes a line per request; warning keeps only problems. The level is the process's.
+    spdlog::level::level_enum logLevel = spdlog::level::info;
     // Allowed distance of a request's "random_seed" from the server clock.
     int64_t seedToleranceSeconds = 2 * 24 * 3600;
 };

@@ -49,6 +49,20 @@ spdlog::level::level_enum Log::Level() {
     return Instance().logger.level();
 }
 
+bool Log::ParseLevel(std::string_view name, spdlog::level::level_enum& level) {
+    using spdlog::level::level_enum;
+    for (auto [text, value] : {std::pair{"debug", level_enum::debug},
+                               {"info", level_enum::info},
+                               {"warning", level_enum::warn},
+                               {"error", level_enum::err},
+                               {"off", level_enum::off}})
+        if (name == text) {
+            level = value;
+            return true;
+        }
+    return false;
+}
+
 void Log::AddSink(const std::shared_ptr<spdlog::sinks::sink>& sink) {
     Instance().sinks->add_sink(sink);
 }

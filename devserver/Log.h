@@ -22,6 +22,8 @@ public:
     // Lines below `level` are dropped (info by default). The level is the process's.
     static void SetLevel(spdlog::level::level_enum level);
     static spdlog::level::level_enum Level();
+    // "debug", "info", "warning", "error" or "off"; false for any other name.
+    static bool ParseLevel(std::string_view name, spdlog::level::level_enum& level);
 
     // Every line also goes to `sink` until it is removed.
     static void AddSink(const std::shared_ptr<spdlog::sinks::sink>& sink);

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     int threads = 64;
     size_t maxBody = 1024 * 1024;
     double readTimeout = 10, writeTimeout = 10, idleTimeout = 5;
+    std::string logLevel = "info";
     app.add_option("--host", host, "Address to listen on")->capture_default_str();
     app.add_option("--port", port, "Port; 0 picks a free one and prints it")->capture_default_str();
     app.add_option("--data", dataDir, "Folder of the database; created and seeded on first start")
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
                    "Seconds a connection may wait for its next request")
         ->check(CLI::Range(0.05, 3600.0))
         ->capture_default_str();
+    app.add_option("--log-level", logLevel,
+                   "debug, info (a line per request), warning, error or off")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     devserver::DevServerOptions options;
@@ -101,6 +106,7 @@ int main(int argc, char** argv) {
     options.readTimeoutMs = int(readTimeout * 1000);
     options.writeTimeoutMs = int(writeTimeout * 1000);
     options.idleTimeoutMs = int(idleTimeout * 1000);
+    devserver::Log::ParseLevel(logLevel, options.logLevel);
     options.fault.mode = *devserver::FaultInjector::ParseMode(fault);
     options.fault.probability = probability;
     options.fault.pathPrefix = faultPath;

@@ -189,5 +189,34 @@ TEST_F(ServerTest, RequestLogNamesThePathButNeverTheSecrets) {
     }
 }
 
+class QuietLogTest : public ServerTest {
+protected:
+    void Configure(devserver::DevServerOptions& options) override {
+        options.logLevel = spdlog::level::warn;
+    }
+};
+
+TEST_F(QuietLogTest, AboveInfoTheRequestLinesAreLeftOut) {
+    LogCapture capture;
+    EXPECT_EQ(Code(client_->Get("/check_connection")), 200);
+    EXPECT_EQ(Code(GetApp("/no_such_thing")), 404);
+    EXPECT_FALSE(capture.Contains("/check_connection")) << "a line per request at warning level";
+    EXPECT_FALSE(capture.Contains("/no_such_thing"));
+}
+
+TEST(LogLevel, NamesTheLevelsTheOptionOffers) {
+    spdlog::level::level_enum level = spdlog::level::info;
+    for (auto [name, expected] : {std::pair{"debug", spdlog::level::debug},
+                                  {"info", spdlog::level::info},
+                                  {"warning", spdlog::level::warn},
+                                  {"error", spdlog::level::err},
+                                  {"off", spdlog::level::off}}) {
+        EXPECT_TRUE(devserver::Log::ParseLevel(name, level)) << name;
+        EXPECT_EQ(level, expected) << name;
+    }
+    for (const char* wrong : {"", "INFO", "warn", "verbose"})
+        EXPECT_FALSE(devserver::Log::ParseLevel(wrong, level)) << wrong;
+}
+
 } // namespace
 } // namespace devserver_test
