@@ -16,6 +16,7 @@ within the client's patience (--patience seconds).
 import argparse
 import os
 import resource
+import shutil
 import socket
 import statistics
 import subprocess
@@ -37,23 +38,20 @@ def start_server(binary, extra):
     line = proc.stdout.readline()
     if not line.startswith("port "):
         sys.exit("the server printed no port: " + line)
-    return proc, int(line.split()[1])
+    return proc, int(line.split()[1]), work
 
 
-def peak_kb(pid):
+def status_kb(pid, key):
+    """A "VmRSS:"-style line of the process's status, in kB; -1 when absent."""
     with open(f"/proc/{pid}/status") as status:
         for line in status:
-            if line.startswith("VmHWM:"):
+            if line.startswith(key + ":"):
                 return int(line.split()[1])
     return -1
 
 
 def rss_kb(pid):
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return -1
+    return status_kb(pid, "VmRSS")
 
 
 def normal_request(port, patience):
@@ -211,7 +209,7 @@ def main():
     usage = subprocess.run([args.server, "--help"], capture_output=True, text=True).stdout
     if "--log-level" in usage:
         extra += ["--log-level", "warning"]
-    proc, port = start_server(args.server, extra)
+    proc, port, work = start_server(args.server, extra)
     try:
         print("server pid %d, port %d, resident %d kB at start" % (proc.pid, port, rss_kb(proc.pid)))
         print("alone: %s" % latencies(port, args.requests, args.patience))
@@ -234,10 +232,11 @@ def main():
                    peak))
             time.sleep(1.0)
         print("alone again: %s" % latencies(port, args.requests, args.patience))
-        print("peak resident over the run: %d kB" % peak_kb(proc.pid))
+        print("peak resident over the run: %d kB" % status_kb(proc.pid, "VmHWM"))
     finally:
         proc.terminate()
         proc.wait(timeout=30)
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
