@@ -182,6 +182,7 @@ void DevServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
         res.status = reply.http;
         res.set_content(reply.body, reply.contentType);
     }
+    if (Log::Level() > spdlog::level::info) return;
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
