@@ -1,7 +1,8 @@
 #include "devserver/ContentSeeder.h"
 
 #include "devserver/Crypto.h"
-#include "engine/core/Log.h"
+#include "devserver/Log.h"
+#include "devserver/Validation.h"
 
 #include <fstream>
 #include <sstream>
@@ -9,10 +10,6 @@
 namespace devserver {
 namespace fs = std::filesystem;
 namespace {
-
-bool IsObjectId(const std::string& id) {
-    return id.size() == 24 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
-}
 
 std::optional<Json> ReadJsonFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -89,15 +86,15 @@ SeedReport ContentSeeder::SeedCatalog(const Json& manifest) {
                 RewriteMedia(doc, problem);
             }
             if (!problem.empty()) {
-                engine::Log::Warning(std::string("seed: skipped ") + info.kind + " #" +
-                                     std::to_string(position) + ": " + problem);
+                Log::Warning(std::string("seed: skipped ") + info.kind + " #" +
+                             std::to_string(position) + ": " + problem);
                 ++report.skipped;
                 continue;
             }
             int index = doc.value("index", position - 1);
             std::string group =
                 info.groupMember ? doc.value(info.groupMember, std::string()) : std::string();
-            store_.PutCatalog(info.kind, id, index, group, doc);
+            store_.Catalog().Put(info.kind, id, index, group, doc);
             ++report.records;
         }
     }
@@ -121,7 +118,7 @@ void ContentSeeder::SeedConfigurations() {
                    {"customer_service_numbers", {"09 450 000 001", "09 450 000 002"}}}},
                  {"created_at", "2026-01-01T00:00:00Z"},
                  {"updated_at", "2026-01-01T00:00:00Z"}};
-    store_.PutConfig("configuration", "game", game);
+    store_.Catalog().PutConfig("configuration", "game", game);
     Json global = {{"_id", {{"$oid", "65a000000000000000000002"}}},
                    {"type", "settings"},
                    {"slug", settings_.configName},
@@ -130,7 +127,7 @@ void ContentSeeder::SeedConfigurations() {
                      {"customer_service_numbers", {"09 450 000 001", "09 450 000 002"}}}},
                    {"created_at", "2026-01-01T00:00:00Z"},
                    {"updated_at", "2026-01-01T00:00:00Z"}};
-    store_.PutConfig("setting", settings_.configName, global);
+    store_.Catalog().PutConfig("setting", settings_.configName, global);
     // This application's own catalog record. Its secret never leaves the server.
     Json application = {
         {"_id",
@@ -157,7 +154,7 @@ void ContentSeeder::SeedConfigurations() {
           {"mm", "မြန်မာအက္ခရာများကို သင်ယူပြီး သီချင်းဆိုကြမယ်။"}}},
         {"released_date", "2026-01-01T00:00:00Z"},
         {"updated_at", "2026-01-01T00:00:00Z"}};
-    store_.PutConfig("application", "self", application);
+    store_.Catalog().PutConfig("application", "self", application);
 }
 
 int ContentSeeder::SeedAccounts(const Json& accounts) {
@@ -169,14 +166,15 @@ int ContentSeeder::SeedAccounts(const Json& accounts) {
         for (const char* name : {"email", "username", "name", "password", "gender"})
             if (auto it = a.find(name); it != a.end() && it->is_string()) fields[name] = *it;
         if (fields["password"].size() < 6) {
-            engine::Log::Warning("seed: demo account without a usable password skipped");
+            Log::Warning("seed: demo account without a usable password skipped");
             continue;
         }
         try {
-            store_.CreateAccount(fields, a.value("banned", false), a.value("credits", int64_t(0)));
+            store_.Users().CreateAccount(fields, a.value("banned", false),
+                                         a.value("credits", int64_t(0)));
             ++made;
         } catch (const std::exception& e) {
-            engine::Log::Warning(std::string("seed: demo account skipped: ") + e.what());
+            Log::Warning(std::string("seed: demo account skipped: ") + e.what());
         }
     }
     return made;
@@ -192,20 +190,19 @@ SeedReport ContentSeeder::SeedIfNeeded(const std::string& demoAccountsFile) {
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     auto manifest = Json::parse(text, nullptr, false);
     if (manifest.is_discarded()) {
-        engine::Log::Warning(
-            "seed: no readable catalog.json in " + media_.Root().string() +
-            (first ? "; the catalog starts empty" : "; the catalog stays as it was"));
+        Log::Warning("seed: no readable catalog.json in " + media_.Root().string() +
+                     (first ? "; the catalog starts empty" : "; the catalog stays as it was"));
     } else {
         // Regenerated content replaces the catalog; accounts and players stay.
         const std::string stamp = Crypto::Sha256Hex(text);
         if (stamp != store_.Meta("catalog_stamp")) {
             store_.RunInTransaction([&] {
-                store_.ClearCatalog();
+                store_.Catalog().Clear();
                 report = SeedCatalog(manifest);
                 store_.SetMeta("catalog_stamp", stamp);
             });
-            engine::Log::Info("seed: " + std::to_string(report.records) + " catalog records, " +
-                              std::to_string(report.skipped) + " skipped");
+            Log::Info("seed: " + std::to_string(report.records) + " catalog records, " +
+                      std::to_string(report.skipped) + " skipped");
         }
     }
     if (first) {
@@ -213,7 +210,7 @@ SeedReport ContentSeeder::SeedIfNeeded(const std::string& demoAccountsFile) {
             if (auto accounts = ReadJsonFile(demoAccountsFile))
                 SeedAccounts(*accounts);
             else
-                engine::Log::Warning("seed: cannot read demo accounts " + demoAccountsFile);
+                Log::Warning("seed: cannot read demo accounts " + demoAccountsFile);
         }
         store_.MarkSeeded();
     }

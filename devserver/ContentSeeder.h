@@ -10,10 +10,6 @@
 
 namespace devserver {
 
-// Stands for the server's own address in stored documents; replaced in every reply by the
-// address the client used, so the catalog works on any port.
-inline constexpr const char* kBaseUrlMark = "@@BASE@@";
-
 struct SeedReport {
     int records = 0;
     int skipped = 0; // records refused (bad id, missing or unsafe media file)

@@ -1,29 +1,22 @@
 #pragma once
 // The local platform server: the REST paths the app sends, their checks (application fields,
-// signed headers, method override), the reply envelope, media files with ranges, faults.
+// signed headers, method override), media files with ranges, faults. The paths themselves are
+// added by resource (routes/); this class routes a request to them.
 
 #include "devserver/DevSettings.h"
 #include "devserver/DevStore.h"
 #include "devserver/FaultInjector.h"
+#include "devserver/Log.h"
 #include "devserver/MediaFiles.h"
+#include "devserver/routes/RouteTable.h"
 
-#include <nlohmann/json.hpp>
-
-#include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
-#include <unordered_map>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
 
 namespace devserver {
+
+class HttpServer;
 
 struct DevServerOptions {
     std::string dataDir;    // holds "devserver.db"; created when missing
@@ -33,18 +26,21 @@ struct DevServerOptions {
     StoreOptions store;
     FaultOptions fault;
     int latencyMs = 0;
+    // Workers answer whole requests only: idle and slow clients wait without one.
     int threads = 64;
+    // The largest request body: the app's largest form (a Facebook profile text, an analytics
+    // event) is a few kB.
+    size_t maxBodyBytes = 1024 * 1024;
+    // A request must arrive whole within this time from its first byte.
+    int readTimeoutMs = 10000;
+    // A reply that cannot be written for this long ends its connection.
+    int writeTimeoutMs = 10000;
+    // A connection without a request in progress is closed after this time.
+    int idleTimeoutMs = 5000;
+    // Info writes a line per request; warning keeps only problems. The level is the process's.
+    spdlog::level::level_enum logLevel = spdlog::level::info;
     // Allowed distance of a request's "random_seed" from the server clock.
     int64_t seedToleranceSeconds = 2 * 24 * 3600;
-};
-
-// What a handler answers: an envelope (HTTP 200) unless it says otherwise.
-struct Reply {
-    int http = 200;
-    std::string body;
-    std::string contentType = "application/json";
-    int code = 200;        // the envelope code, for the request log
-    bool streamed = false; // the body is sent by a content provider already set
 };
 
 class DevServer {
@@ -55,8 +51,10 @@ public:
     DevServer& operator=(const DevServer&) = delete;
 
     // Binds and starts serving on a thread of its own; port 0 picks a free one. Returns the
-    // port, or -1 when the address cannot be bound.
+    // port, or -1 when the address cannot be bound (a port that is taken included), with the
+    // reason in BindError().
     int Start(const std::string& host, int port);
+    const std::string& BindError() const { return bindError_; }
     void Stop();
     int Port() const { return port_; }
 
@@ -64,40 +62,24 @@ public:
     FaultInjector& Faults() { return faults_; }
     const DevServerOptions& Options() const { return options_; }
 
-    struct Call;
-    using Handler = std::function<Reply(Call&)>;
-    enum class Guard { None, AppKeys, App, AppUser, Signed };
-
 private:
-    struct Route {
-        std::map<std::string, std::pair<Guard, Handler>> methods;
-    };
-
-    void AddRoute(const std::string& method, const std::string& path, Guard guard, Handler handler);
-    void RegisterRoutes();
     void Dispatch(const httplib::Request& req, httplib::Response& res);
-    Reply RouteRequest(Call& call, const std::string& method);
+    Reply RouteRequest(Call& call);
     std::optional<Reply> CheckGuard(Guard guard, Call& call);
     std::optional<Reply> CheckAppFields(Call& call, bool keysOnly);
     std::optional<Reply> CheckSignedHeaders(Call& call);
     std::optional<Reply> RequireUser(Call& call, const std::string& token);
     Reply ServeMedia(Call& call, httplib::Response& res, bool wholeBody);
     std::string BaseUrl(const httplib::Request& req) const;
-    Reply CachedCatalogList(Call& call, const std::string& kind, const std::string& groupFilter);
-    Reply SignInReply(const std::string& userId, const std::string& token);
 
     DevServerOptions options_;
     std::unique_ptr<DevStore> store_;
     MediaFiles media_;
     FaultInjector faults_;
-    std::unique_ptr<httplib::Server> http_;
-    std::unordered_map<std::string, Route> routes_;
-    std::thread thread_;
+    std::unique_ptr<HttpServer> http_;
+    RouteTable routes_;
     int port_ = -1;
-
-    std::mutex cacheMutex_;
-    uint64_t cacheGeneration_ = 0;
-    std::unordered_map<std::string, std::shared_ptr<const std::string>> cache_;
+    std::string bindError_;
 };
 
 } // namespace devserver

@@ -1,5 +1,7 @@
 #include "devserver/MediaFiles.h"
 
+#include <algorithm>
+
 namespace devserver {
 namespace fs = std::filesystem;
 
@@ -48,6 +50,28 @@ std::string MediaFiles::ContentType(const fs::path& file) {
     if (ext == ".txt") return "text/plain; charset=utf-8";
     if (ext == ".mp4") return "video/mp4";
     return "application/octet-stream";
+}
+
+MediaFiles::RangeAnswer MediaFiles::JudgeRanges(Ranges& ranges, size_t size) {
+    // Many ranges would let a short header ask for the file many times over.
+    constexpr size_t kMostRanges = 16;
+    if (ranges.empty() || ranges.size() > kMostRanges) return RangeAnswer::Whole;
+    const auto end = static_cast<ssize_t>(size);
+    Ranges kept;
+    for (auto [first, last] : ranges) {
+        if (first < 0) {
+            if (last < 0) return RangeAnswer::Whole;
+            if (last == 0 || end == 0) continue;
+            kept.emplace_back(std::max<ssize_t>(0, end - last), end - 1);
+        } else {
+            if (last >= 0 && last < first) return RangeAnswer::Whole;
+            if (first >= end) continue;
+            kept.emplace_back(first, last < 0 || last >= end ? end - 1 : last);
+        }
+    }
+    if (kept.empty()) return RangeAnswer::Unsatisfiable;
+    ranges = std::move(kept);
+    return RangeAnswer::Partial;
 }
 
 } // namespace devserver

@@ -2,10 +2,11 @@
 // end-to-end tests.
 
 #include "devserver/DevServer.h"
-#include "engine/core/Log.h"
+#include "devserver/Log.h"
 
 #include <CLI/CLI.hpp>
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
     int slowDelay = 50;
     int64_t tokenLifetime = 30 * 24 * 3600;
     int threads = 64;
+    size_t maxBody = 1024 * 1024;
+    double readTimeout = 10, writeTimeout = 10, idleTimeout = 5;
+    std::string logLevel = "info";
     app.add_option("--host", host, "Address to listen on")->capture_default_str();
     app.add_option("--port", port, "Port; 0 picks a free one and prints it")->capture_default_str();
     app.add_option("--data", dataDir, "Folder of the database; created and seeded on first start")
@@ -62,8 +66,27 @@ int main(int argc, char** argv) {
     app.add_option("--token-lifetime", tokenLifetime, "Access token lifetime in seconds")
         ->check(CLI::Range(int64_t(1), int64_t(10) * 365 * 24 * 3600))
         ->capture_default_str();
-    app.add_option("--threads", threads, "Worker threads")
+    app.add_option("--threads", threads, "Worker threads (they answer whole requests only)")
         ->check(CLI::Range(4, 1024))
+        ->capture_default_str();
+    app.add_option("--max-body", maxBody, "Largest request body in bytes (larger: 413)")
+        ->check(CLI::Range(size_t(1024), size_t(1) << 32))
+        ->capture_default_str();
+    app.add_option("--read-timeout", readTimeout,
+                   "Seconds a request may take to arrive whole (then 408)")
+        ->check(CLI::Range(0.05, 3600.0))
+        ->capture_default_str();
+    app.add_option("--write-timeout", writeTimeout,
+                   "Seconds a reply may wait for the client to read before the connection ends")
+        ->check(CLI::Range(0.05, 3600.0))
+        ->capture_default_str();
+    app.add_option("--idle-timeout", idleTimeout,
+                   "Seconds a connection may wait for its next request")
+        ->check(CLI::Range(0.05, 3600.0))
+        ->capture_default_str();
+    app.add_option("--log-level", logLevel,
+                   "debug, info (a line per request), warning, error or off")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}))
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
@@ -79,12 +102,25 @@ int main(int argc, char** argv) {
     options.demoAccountsFile = demoAccounts;
     options.latencyMs = latency;
     options.threads = threads;
+    options.maxBodyBytes = maxBody;
+    options.readTimeoutMs = int(readTimeout * 1000);
+    options.writeTimeoutMs = int(writeTimeout * 1000);
+    options.idleTimeoutMs = int(idleTimeout * 1000);
+    devserver::Log::ParseLevel(logLevel, options.logLevel);
     options.fault.mode = *devserver::FaultInjector::ParseMode(fault);
     options.fault.probability = probability;
     options.fault.pathPrefix = faultPath;
     options.fault.slowChunkBytes = slowBytes;
     options.fault.slowChunkDelayMs = slowDelay;
     options.store.tokenLifetimeSeconds = tokenLifetime;
+
+    // Every waiting connection holds a descriptor: many clients need more than the usual soft
+    // limit of 1024.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     // Interrupt and terminate are taken by this thread alone (sigwait below), so that the
     // server stops cleanly on Ctrl-C or when the app's launcher ends it.
@@ -97,17 +133,18 @@ int main(int argc, char** argv) {
         devserver::DevServer server(options);
         int bound = server.Start(host, port);
         if (bound < 0) {
-            std::fprintf(stderr, "lorra-devserver: cannot listen on %s:%d\n", host.c_str(), port);
+            std::fprintf(stderr, "lorra-devserver: cannot listen on %s:%d: %s\n", host.c_str(),
+                         port, server.BindError().c_str());
             return 1;
         }
         // The port on a line of its own, so that scripts can read it.
         std::printf("port %d\n", bound);
         std::fflush(stdout);
-        engine::Log::Info("devserver: serving http://" + host + ":" + std::to_string(bound) +
-                          " (content " + contentDir + ", data " + dataDir + ")");
+        devserver::Log::Info("devserver: serving http://" + host + ":" + std::to_string(bound) +
+                             " (content " + contentDir + ", data " + dataDir + ")");
         int signal = 0;
         sigwait(&stopSignals, &signal);
-        engine::Log::Info("devserver: stopping");
+        devserver::Log::Info("devserver: stopping");
         server.Stop();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lorra-devserver: %s\n", e.what());

@@ -2,7 +2,6 @@
 // with 50 concurrent keep-alive clients against an in-process server.
 
 #include "devserver/DevServer.h"
-#include "engine/core/Log.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -22,13 +21,13 @@ struct BenchServer {
     std::string path;
 
     BenchServer() {
-        engine::Log::SetLevel(engine::LogLevel::Warning);
         std::string pattern = (fs::temp_directory_path() / "lorra-devserver-bench-XXXXXX").string();
         root = mkdtemp(pattern.data());
         devserver::DevServerOptions options;
         options.settings =
             devserver::DevSettings::LoadFile(LORRA_SOURCE_DIR "/app/settings/desktop.json");
         options.dataDir = (root / "data").string();
+        options.logLevel = spdlog::level::warn;
         const char* content = std::getenv("LORRA_CONTENT_DIR");
         options.contentDir = content ? content : LORRA_CONTENT_DIR;
         server = std::make_unique<devserver::DevServer>(options);

@@ -153,7 +153,7 @@ TEST_F(ServerTest, FacebookSignInFindsOrCreatesTheLinkedAccount) {
 TEST_F(ServerTest, BannedAccountsCannotSignInAndBalanceRepliesShowTheBan) {
     std::string token = Register("banned@example.com", "banned-pass");
     auto userId = Body(GetApp("/user", {}, token))["user"]["_id"]["$oid"].get<std::string>();
-    server_->Store().SetBanned(userId, true);
+    server_->Store().Players().SetBanned(userId, true);
 
     // A balance update answers 200 with the ban, so the app shows its banned box; nothing changes.
     auto r = PostSigned("/v2/player/credits",
@@ -228,13 +228,13 @@ TEST_F(ServerTest, SmsVerifyChecksTheIssuedCode) {
     std::string token = Register("sms@example.com");
     EXPECT_EQ(Code(PostApp("/sms/verify", {{"ph_no", "09251234567"}, {"code", "123456"}}, token)),
               404);
-    std::string code = server_->Store().IssuePhoneCode("09251234567");
+    std::string code = server_->Store().PhoneCodes().Issue("09251234567");
     EXPECT_EQ(Code(PostApp("/sms/verify", {{"ph_no", "09251234567"}, {"code", code + "0"}}, token)),
               400);
     auto r = PostApp("/sms/verify", {{"ph_no", "09251234567"}, {"code", code}}, token);
     ASSERT_EQ(Code(r), 200) << r.body;
     EXPECT_TRUE(Body(r)["message"]["ph_mpt_verified"].get<bool>());
-    server_->Store().IssuePhoneCode("09251234568");
+    server_->Store().PhoneCodes().Issue("09251234568");
     for (int i = 0; i < 5; ++i)
         PostApp("/sms/verify", {{"ph_no", "09251234568"}, {"code", "x"}}, token);
     EXPECT_EQ(Code(PostApp("/sms/verify", {{"ph_no", "09251234568"}, {"code", "x"}}, token)), 429);

@@ -37,9 +37,9 @@ TEST(Durability, AKillDuringWritesLeavesAUsableDatabase) {
     if (child == 0) {
         devserver::DevStore store(file.string(), options);
         for (int i = 0;; ++i) {
-            std::string user = store.Register(
+            std::string user = store.Users().Register(
                 {{"email", "u" + std::to_string(i) + "@example.com"}, {"password", "secret-pass"}});
-            store.AddPlayerCredits(user, 1, "loop");
+            store.Players().AddCredits(user, 1, "loop");
         }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -49,9 +49,10 @@ TEST(Durability, AKillDuringWritesLeavesAUsableDatabase) {
     EXPECT_EQ(IntegrityCheck(file), "ok");
     devserver::DevStore store(file.string(), options);
     // Every account that was committed is whole: its player exists with its credit.
-    std::string id = store.Register({{"email", "after@example.com"}, {"password", "secret-pass"}});
-    EXPECT_EQ(store.PlayerOfUser(id)["credits"], options.bonusCredits);
-    EXPECT_EQ(store.Authenticate("u0@example.com", "secret-pass").size(), 24u);
+    std::string id =
+        store.Users().Register({{"email", "after@example.com"}, {"password", "secret-pass"}});
+    EXPECT_EQ(store.Players().OfUser(id)["credits"], options.bonusCredits);
+    EXPECT_EQ(store.Users().Authenticate("u0@example.com", "secret-pass").size(), 24u);
     fs::remove_all(root);
 }
 

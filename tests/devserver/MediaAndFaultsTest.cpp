@@ -1,4 +1,5 @@
 #include "devserver/MediaFiles.h"
+#include "devserver/routes/Reply.h"
 #include "tests/devserver/ServerFixture.h"
 
 #include <thread>
@@ -29,6 +30,81 @@ TEST_F(ServerTest, SongFilesAreServedWholeAndByRange) {
                                {{"Range", "bytes=" + std::to_string(mp3.size()) + "-"}});
     EXPECT_EQ(beyond.status, 416);
     EXPECT_EQ(beyond.headers["content-range"], "bytes */" + std::to_string(mp3.size()));
+}
+
+struct RangeCase {
+    const char* name;
+    std::string range; // "S" stands for the file's size
+    long status;
+    std::string contentRange; // "" when none; "S" and "L" (size - 1) as in `range`
+    long offset;              // of the body in the file
+    long length;              // of the body; -1: to the end
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string WithSize(std::string text, size_t size) {
+    devserver::ReplaceAll(text, "L", std::to_string(size - 1));
+    devserver::ReplaceAll(text, "S", std::to_string(size));
+    return text;
+}
+
+class RangeTest : public ServerTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(RangeTest, ARangeIsJudgedAgainstTheFileSize) {
+    const RangeCase& c = GetParam();
+    const std::string mp3 = ReadFile(SourceDir() / "tests/devserver/fixtures/tone.mp3");
+    auto r = client_->Get("/media/songs/song-a.mp3", {{"Range", WithSize(c.range, mp3.size())}});
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.headers["content-range"], WithSize(c.contentRange, mp3.size()));
+    if (c.status != 416) {
+        EXPECT_EQ(r.body, mp3.substr(size_t(c.offset),
+                                     c.length < 0 ? std::string::npos : size_t(c.length)));
+    }
+}
+
+std::string ManyRanges() {
+    std::string text = "bytes=0-0";
+    for (int i = 1; i <= 16; ++i) text += "," + std::to_string(2 * i) + "-" + std::to_string(2 * i);
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RangeTest,
+    ::testing::Values(
+        RangeCase{"Middle", "bytes=100-199", 206, "bytes 100-199/S", 100, 100},
+        RangeCase{"ToTheEnd", "bytes=17000-", 206, "bytes 17000-L/S", 17000, -1},
+        RangeCase{"LastByte", "bytes=L-L", 206, "bytes L-L/S", 17552, 1},
+        RangeCase{"Suffix", "bytes=-10", 206, "bytes 17543-L/S", 17543, -1},
+        RangeCase{"SuffixLongerThanTheFile", "bytes=-99999", 206, "bytes 0-L/S", 0, -1},
+        RangeCase{"EndPastTheEnd", "bytes=17000-99999", 206, "bytes 17000-L/S", 17000, -1},
+        RangeCase{"StartAtTheEnd", "bytes=S-", 416, "bytes */S", 0, 0},
+        RangeCase{"StartPastTheEnd", "bytes=99999-100010", 416, "bytes */S", 0, 0},
+        RangeCase{"EmptySuffix", "bytes=-0", 416, "bytes */S", 0, 0},
+        RangeCase{"OneOfTwoSatisfiable", "bytes=0-9,S-", 206, "bytes 0-9/S", 0, 10},
+        // Invalid, or in another unit: ignored, the whole file.
+        RangeCase{"EndBeforeStart", "bytes=100-99", 200, "", 0, -1},
+        RangeCase{"NotANumber", "bytes=abc", 200, "", 0, -1},
+        RangeCase{"OtherUnit", "items=0-5", 200, "", 0, -1},
+        RangeCase{"SeventeenRanges", ManyRanges(), 200, "", 0, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServerTest, SeveralRangesComeAsParts) {
+    auto r = client_->Get("/media/songs/song-a.mp3", {{"Range", "bytes=0-9,100-109"}});
+    EXPECT_EQ(r.status, 206);
+    EXPECT_EQ(r.headers["content-type"].rfind("multipart/byteranges", 0), 0u)
+        << r.headers["content-type"];
+}
+
+TEST_F(ServerTest, ARangeOnAnEnvelopePathIsIgnored) {
+    for (const char* range : {"bytes=0-5", "bytes=abc"}) {
+        auto r = client_->Get("/check_connection", {{"Range", range}});
+        EXPECT_EQ(r.status, 200) << range;
+        EXPECT_EQ(Code(r), 200) << range << ": " << r.body;
+    }
 }
 
 class TraversalTest : public ServerTest, public ::testing::WithParamInterface<const char*> {};

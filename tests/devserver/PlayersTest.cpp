@@ -140,5 +140,57 @@ TEST_F(ServerTest, AnalyticsEventsAreStoredAndTheReplyCarriesTheUser) {
     EXPECT_EQ(Body(GetApp("/analytics/events", {}, token))["message"].size(), 1u);
 }
 
+// Accounts whose e-mail could become public: one registered without a name, one whose stored
+// name is its e-mail (as records made before names were kept apart from addresses are).
+class PublicNamesTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        auto r = PostApp("/user/register",
+                         {{"email", "nameless@example.com"}, {"password", "secret-pass"}});
+        ASSERT_EQ(Code(r), 200) << r.body;
+        nameless_ = Body(r);
+        r = PostApp("/user/register", {{"email", "named@example.com"},
+                                       {"password", "secret-pass"},
+                                       {"name", "NAMED@example.com"}});
+        ASSERT_EQ(Code(r), 200) << r.body;
+        viewer_ = Register("viewer@example.com");
+    }
+
+    static void ExpectNoAddress(const HttpResult& r) {
+        EXPECT_EQ(Code(r), 200) << r.body;
+        for (const char* address : {"nameless@", "named@", "NAMED@"})
+            EXPECT_EQ(r.body.find(address), std::string::npos) << r.body;
+    }
+
+    Json nameless_;
+    std::string viewer_;
+};
+
+TEST_F(PublicNamesTest, ANamelessAccountGetsANeutralNameNotItsAddress) {
+    const std::string playerId = nameless_["player"]["_id"]["$oid"];
+    const std::string expected = "Player " + playerId.substr(18);
+    EXPECT_EQ(nameless_["player"]["name"], expected);
+    EXPECT_EQ(nameless_["user"]["name"], expected);
+    EXPECT_EQ(nameless_["user"]["email"], "nameless@example.com") << "its own record keeps it";
+}
+
+TEST_F(PublicNamesTest, PlayerListsAndTheLeaderboardNeverShowAnAddress) {
+    ExpectNoAddress(GetApp("/players", {{"page_index", "0"}, {"count_per_page", "10"}}, viewer_));
+    ExpectNoAddress(GetApp("/combination/leaderboards", {{"country_code", "all"}}, viewer_));
+    for (const char* account : {"nameless@example.com", "named@example.com"}) {
+        auto id = Body(
+            PostApp("/user/authenticate",
+                    {{"email", account}, {"password", "secret-pass"}}))["player"]["_id"]["$oid"];
+        ExpectNoAddress(GetApp("/player", {{"player_id", id}}, viewer_));
+    }
+}
+
+TEST_F(PublicNamesTest, TheLeaderboardNeedsASignedInUser) {
+    EXPECT_EQ(Code(GetApp("/combination/leaderboards", {{"country_code", "all"}})), 401);
+    EXPECT_EQ(Code(GetApp("/combination/leaderboards", {{"country_code", "all"}}, "0123abcd")),
+              401);
+}
+
 } // namespace
 } // namespace devserver_test

@@ -1,4 +1,4 @@
-#include "engine/core/Log.h"
+#include "tests/devserver/LogCapture.h"
 #include "tests/devserver/ServerFixture.h"
 
 namespace devserver_test {
@@ -176,7 +176,7 @@ TEST_F(ServerTest, UnknownPathsAndMethodsGetClearEnvelopes) {
 }
 
 TEST_F(ServerTest, RequestLogNamesThePathButNeverTheSecrets) {
-    engine::LogCapture capture;
+    LogCapture capture;
     std::string token = Register("log@example.com", "hunter2-password");
     GetApp("/audio_groups", kCatalogPage, token);
     ASSERT_TRUE(capture.Contains("GET /audio_groups 200 code 200"));
@@ -187,6 +187,35 @@ TEST_F(ServerTest, RequestLogNamesThePathButNeverTheSecrets) {
         EXPECT_EQ(line.find(token), std::string::npos) << line;
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
     }
+}
+
+class QuietLogTest : public ServerTest {
+protected:
+    void Configure(devserver::DevServerOptions& options) override {
+        options.logLevel = spdlog::level::warn;
+    }
+};
+
+TEST_F(QuietLogTest, AboveInfoTheRequestLinesAreLeftOut) {
+    LogCapture capture;
+    EXPECT_EQ(Code(client_->Get("/check_connection")), 200);
+    EXPECT_EQ(Code(GetApp("/no_such_thing")), 404);
+    EXPECT_FALSE(capture.Contains("/check_connection")) << "a line per request at warning level";
+    EXPECT_FALSE(capture.Contains("/no_such_thing"));
+}
+
+TEST(LogLevel, NamesTheLevelsTheOptionOffers) {
+    spdlog::level::level_enum level = spdlog::level::info;
+    for (auto [name, expected] : {std::pair{"debug", spdlog::level::debug},
+                                  {"info", spdlog::level::info},
+                                  {"warning", spdlog::level::warn},
+                                  {"error", spdlog::level::err},
+                                  {"off", spdlog::level::off}}) {
+        EXPECT_TRUE(devserver::Log::ParseLevel(name, level)) << name;
+        EXPECT_EQ(level, expected) << name;
+    }
+    for (const char* wrong : {"", "INFO", "warn", "verbose"})
+        EXPECT_FALSE(devserver::Log::ParseLevel(wrong, level)) << wrong;
 }
 
 } // namespace

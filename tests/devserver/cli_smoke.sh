@@ -1,11 +1,34 @@
 #!/usr/bin/env bash
-# The command-line program: --help, a refused option, --port 0 printing its port, a request, and
-# a clean stop on SIGTERM.
+# The command-line program: --help, a refused option, --port 0 printing its port, a request, a
+# second server refused on that port, a clean stop on SIGTERM, and --log-level.
 set -euo pipefail
 server=$1
 settings=$2
 work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+pid=
+trap 'if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+
+# start NAME [OPTION…]: a server on a free port, its output in $work/NAME.out and NAME.log;
+# sets pid and port.
+start() {
+    local name=$1
+    shift
+    "$server" --port 0 --data "$work/data" --content "$work/none" --settings "$settings" "$@" \
+        >"$work/$name.out" 2>"$work/$name.log" &
+    pid=$!
+    for _ in $(seq 1 100); do
+        grep -q '^port [0-9]*$' "$work/$name.out" && break
+        sleep 0.1
+    done
+    port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$work/$name.out")
+    [[ -n "$port" ]] || { echo "no port printed" >&2; cat "$work/$name.log" >&2; exit 1; }
+}
+
+stop() {
+    kill -TERM "$pid"
+    wait "$pid"
+    pid=
+}
 
 "$server" --help | grep -q -- "--fault"
 if "$server" --fault sometimes --settings "$settings" >/dev/null 2>&1; then
@@ -13,18 +36,25 @@ if "$server" --fault sometimes --settings "$settings" >/dev/null 2>&1; then
     exit 1
 fi
 
-"$server" --port 0 --data "$work/data" --content "$work/none" --settings "$settings" \
-    >"$work/out" 2>"$work/log" &
-pid=$!
-for _ in $(seq 1 100); do
-    grep -q '^port [0-9]*$' "$work/out" && break
-    sleep 0.1
-done
-port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$work/out")
-[[ -n "$port" ]] || { echo "no port printed" >&2; cat "$work/log" >&2; exit 1; }
+start first
 curl -sf "http://127.0.0.1:$port/check_connection?timestamp=1" | grep -q '"code":200'
-kill -TERM "$pid"
-wait "$pid"
-grep -q "GET /check_connection 200 code 200" "$work/log"
+# A second server on the same port stops with a reason instead of sharing it.
+if "$server" --port "$port" --data "$work/data2" --content "$work/none" --settings "$settings" \
+    >/dev/null 2>"$work/second.log"; then
+    echo "a second server started on port $port" >&2
+    exit 1
+fi
+grep -q "cannot listen on 127.0.0.1:$port: the port is in use" "$work/second.log"
+stop
+grep -q "GET /check_connection 200 code 200" "$work/first.log"
 [[ -f "$work/data/devserver.db" ]]
+
+# --log-level warning leaves the request lines out.
+start quiet --log-level warning
+curl -sf "http://127.0.0.1:$port/check_connection?timestamp=1" | grep -q '"code":200'
+stop
+if grep -q "GET /check_connection" "$work/quiet.log"; then
+    echo "a request line at --log-level warning" >&2
+    exit 1
+fi
 echo "cli smoke: ok"

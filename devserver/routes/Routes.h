@@ -1,0 +1,30 @@
+#pragma once
+// The paths of each resource, added to the server's route table.
+
+#include "devserver/DevSettings.h"
+#include "devserver/DevStore.h"
+#include "devserver/routes/RouteTable.h"
+
+namespace devserver {
+
+// Registration, the four sign-ins, authorize, logout and the user's own updates.
+void AddUserRoutes(RouteTable& routes, DevStore& store);
+// The player record, the signed balance and custom-data updates, the lists of players.
+void AddPlayerRoutes(RouteTable& routes, DevStore& store);
+// Audio, video, share and note records, and the downloadable contents with the player's own.
+void AddCatalogRoutes(RouteTable& routes, DevStore& store);
+void AddEducationRoutes(RouteTable& routes, DevStore& store);
+// The connection check, configuration and settings documents and the application record.
+void AddConfigurationRoutes(RouteTable& routes, DevStore& store);
+void AddAnalyticsRoutes(RouteTable& routes, DevStore& store);
+void AddAdvertRoutes(RouteTable& routes, DevStore& store, const DevSettings& settings);
+// The HTML pages the app opens in a web view or shares: the share link and phone verification.
+void AddWebPageRoutes(RouteTable& routes, DevStore& store);
+
+// GET `path`: the catalog record of `kind` whose id the field `idField` names, or a 404.
+void AddDetailRoute(RouteTable& routes, CatalogStore& catalog, const char* path, const char* kind,
+                    const char* idField);
+// The "order_by" and "order" fields of a list request; true when ascending.
+bool NeedAscending(const Call& call, std::string& orderBy);
+
+} // namespace devserver

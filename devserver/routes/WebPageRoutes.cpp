@@ -1,0 +1,70 @@
+#include "devserver/Validation.h"
+#include "devserver/routes/Routes.h"
+
+namespace devserver {
+
+void AddWebPageRoutes(RouteTable& routes, DevStore& store) {
+    routes.Add("GET", "/applink/facebook_shares", Guard::AppKeys, [&store](Call& call) {
+        auto share = store.Catalog().Item("facebook_share", Need(call, "facebook_share_id"));
+        if (!share) return Page(404, "Not found", "<p>This share no longer exists.</p>");
+        store.Adverts().CountShareLinkHit((*share)["_id"]["$oid"]);
+        const std::string title = share->value("title", std::string());
+        const std::string description = share->value("description", std::string());
+        std::string image = share->value("image_url", std::string());
+        ReplaceAll(image, kBaseUrlMark, call.base);
+        Reply r = Page(200, title,
+                       "<h1>" + HtmlEscape(title) + "</h1><p>" + HtmlEscape(description) + "</p>");
+        r.body.insert(r.body.find("</head>"),
+                      "<meta property=\"og:title\" content=\"" + HtmlEscape(title) +
+                          "\"><meta property=\"og:description\" content=\"" +
+                          HtmlEscape(description) + "\"><meta property=\"og:image\" content=\"" +
+                          HtmlEscape(image) + "\">");
+        return r;
+    });
+
+    PhoneCodeStore& codes = store.PhoneCodes();
+    auto accountKit = [&codes](Call& call) {
+        // The phone-verification page the app opens in a web view. There is no SMS here: the
+        // demo page shows the code it would have sent.
+        const std::string phone = PhoneFromPageAddress(call.Param("ph_no"));
+        const std::string heading = "<h1>Verify your phone number</h1>";
+        const std::string form =
+            "<form method=\"post\" action=\"/account_kit\"><input type=\"hidden\" "
+            "name=\"ph_no\" value=\"" +
+            HtmlEscape(phone) + "\">";
+        const std::string codeField =
+            "<input name=\"code\" inputmode=\"numeric\"><button>Confirm</button></form>";
+        if (!IsPhoneNumber(phone))
+            return Page(400, "Phone number",
+                        heading + "<p>\"" + HtmlEscape(phone) + "\" is not a phone number.</p>");
+        if (call.method == "GET" || !call.Has("code")) {
+            std::string code = codes.Issue(phone);
+            return Page(200, "Verify your phone number",
+                        heading + "<p>A code was sent to " + HtmlEscape(phone) +
+                            ". (Development server: the code is <b id=\"code\">" + code +
+                            "</b>.)</p>" + form + codeField);
+        }
+        switch (codes.Check(phone, call.Param("code"))) {
+        case 200:
+            return Page(200, "Verify your phone number",
+                        heading + "<p>Your phone number " + HtmlEscape(phone) +
+                            " is verified.</p>");
+        case 410:
+        case 429:
+        case 404:
+            return Page(400, "Verify your phone number",
+                        heading +
+                            "<p>This code can no longer be used. <a "
+                            "href=\"/account_kit?ph_no=" +
+                            (phone[0] == '+' ? "%2B" + phone.substr(1) : phone) +
+                            "\">Send a new code</a>.</p>");
+        default:
+            return Page(400, "Verify your phone number",
+                        heading + "<p>That code is wrong; try again.</p>" + form + codeField);
+        }
+    };
+    routes.Add("GET", "/account_kit", Guard::None, accountKit);
+    routes.Add("POST", "/account_kit", Guard::None, accountKit);
+}
+
+} // namespace devserver
