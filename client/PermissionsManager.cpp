@@ -3,8 +3,8 @@
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
-#include "engine/core/Singleton.h"
 #include "client/VD_NativeWrapper.h"
+#include "engine/core/Singleton.h"
 
 PermissionsManager* PermissionsManager::instance() {
     return engine::SceneSingleton<PermissionsManager>::instance();

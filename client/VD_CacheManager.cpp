@@ -1,12 +1,12 @@
 #include "client/VD_CacheManager.h"
 
-#include "profile/VD_Profile.h"
 #include "client/UrlShortener.h"
 #include "client/VD_Config.h"
 #include "engine/core/Application.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/storage/Files.h"
 #include "engine/tasks/TaskPool.h"
+#include "profile/VD_Profile.h"
 
 #include <algorithm>
 #include <chrono>

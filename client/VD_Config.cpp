@@ -1,10 +1,10 @@
 #include "client/VD_Config.h"
 
-#include "profile/BaseProfile.h"
+#include "client/VD_NativeWrapper.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
-#include "client/VD_NativeWrapper.h"
+#include "profile/BaseProfile.h"
 #include "text/Utf8.h"
 
 #include <random>

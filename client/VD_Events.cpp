@@ -1,8 +1,8 @@
 #include "client/VD_Events.h"
 
+#include "client/VD_NativeWrapper.h"
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"
-#include "client/VD_NativeWrapper.h"
 
 std::vector<AndroidPermissionRequestResult>
 VD_Events::ReadPermissionReply(std::string_view message) {

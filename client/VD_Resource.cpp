@@ -1,14 +1,14 @@
 #include "client/VD_Resource.h"
 
-#include "profile/PlayerProfile.h"
-#include "profile/VD_Profile.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
+#include "client/VD_NativeWrapper.h"
 #include "client/VD_Redaction.h"
 #include "client/VD_Utility.h"
-#include "client/VD_NativeWrapper.h"
 #include "engine/core/Log.h"
+#include "profile/PlayerProfile.h"
+#include "profile/VD_Profile.h"
 #include "text/Quorin.h"
 
 #include <openssl/evp.h>

@@ -1,8 +1,8 @@
 #include "text/Localisation.h"
 
-#include "profile/PlayerProfile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messenger.h"
+#include "profile/PlayerProfile.h"
 #include "text/Quorin.h"
 
 #include <nlohmann/json.hpp>

@@ -1,9 +1,9 @@
 // Profile writes per second: every write is its own durable transaction.
 
 #include "bench/support/ScratchStore.h"
+#include "engine/core/Log.h"
 #include "profile/BaseProfile.h"
 #include "profile/VD_Profile.h"
-#include "engine/core/Log.h"
 
 #include <benchmark/benchmark.h>
 

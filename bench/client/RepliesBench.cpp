@@ -2,10 +2,10 @@
 // the field readers a song record uses, for both JSON shapes.
 
 #include "bench/support/ScratchStore.h"
-#include "profile/PlayerProfile.h"
 #include "client/VD_Resource.h"
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"
+#include "profile/PlayerProfile.h"
 
 #include <benchmark/benchmark.h>
 

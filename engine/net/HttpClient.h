@@ -119,7 +119,7 @@ public:
         long lowSpeedBytes = 1;
         long lowSpeedSeconds = 60;
         long maxRedirects = 10;
-        std::string caBundle; // empty: the system's store (Android ships one with the app)
+        std::string caBundle;  // empty: the system's store (Android ships one with the app)
         std::string userAgent; // empty: the application's name
         // How long one poll keeps moving reply bodies. Past it, each transfer that has had a
         // piece waits for the next poll, so a 60 frames a second loop keeps its frames.

@@ -29,8 +29,7 @@ int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiS
     DesktopRunner runner(ro);
     std::string error;
     if (!runner.Open(error)) {
-        std::cerr << ro.title << ": no display to open a window on (" << error << ")"
-                  << std::endl;
+        std::cerr << ro.title << ": no display to open a window on (" << error << ")" << std::endl;
         return 2;
     }
     // Sound joins the frame once SDL is up; it goes before the runner and its loop.

@@ -2,8 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/CodePoints.h"
+#include "engine/ui/EventSystem.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "engine/ui/UiSystem.h"
 
-#include "engine/loop/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/loop/FrameLoop.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Automation.h"

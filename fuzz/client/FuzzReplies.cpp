@@ -1,7 +1,6 @@
 // Arbitrary reply bodies through the envelope readers, both record SetData forms, the user and
 // player records, the field readers, the permission reply reader and the log redaction: none may
 // crash, hang or leak.
-#include "profile/PlayerProfile.h"
 #include "accounts/VD_Player.h"
 #include "accounts/VD_User.h"
 #include "bench/support/ScratchStore.h"
@@ -10,6 +9,7 @@
 #include "client/VD_Resource.h"
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"
+#include "profile/PlayerProfile.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 // counter and player updates, and a logout that ends the token's use.
 #include "accounts/VD_Player.h"
 #include "accounts/VD_PlayerBase.h"
-#include "profile/VD_Profile.h"
 #include "accounts/VD_User.h"
+#include "profile/VD_Profile.h"
 #include "tests/client/DevServerPeerFixture.h"
 
 namespace {

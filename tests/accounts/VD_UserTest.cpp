@@ -3,9 +3,9 @@
 #include "accounts/VD_User.h"
 
 #include "accounts/VD_Player.h"
-#include "profile/VD_Profile.h"
 #include "client/VD_Events.h"
 #include "engine/core/Log.h"
+#include "profile/VD_Profile.h"
 #include "tests/accounts/AccountsFixture.h"
 #include "tests/support/RefuseWrites.h"
 

@@ -317,7 +317,6 @@ protected:
         ASSERT_TRUE(engine::Files::AppendLine(data() / "event-caches.data", ","));
     }
 
-
     std::shared_ptr<RecordingUi> ui;
     VD_OfflineCacheManager* manager = nullptr;
 };

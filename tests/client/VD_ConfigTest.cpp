@@ -1,14 +1,14 @@
 #include "client/VD_Config.h"
 
-#include "profile/PlayerProfile.h"
+#include "client/VD_NativeWrapper.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
-#include "tests/support/SimulatedAndroidBridge.h"
-#include "client/VD_NativeWrapper.h"
 #include "engine/storage/PreferenceStore.h"
+#include "profile/PlayerProfile.h"
+#include "tests/support/SimulatedAndroidBridge.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

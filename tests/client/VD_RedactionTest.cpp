@@ -1,9 +1,9 @@
 // What the log redaction takes out of a line, and what it leaves.
 #include "client/VD_Redaction.h"
 
-#include "profile/VD_Profile.h"
 #include "client/VD_Config.h"
 #include "engine/storage/PreferenceStore.h"
+#include "profile/VD_Profile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 // outside input.
 #include "client/VD_Resource.h"
 
+#include "client/VD_Utility.h"
 #include "profile/PlayerProfile.h"
 #include "profile/VD_Profile.h"
-#include "client/VD_Utility.h"
-#include "tests/support/SimulatedAndroidBridge.h"
-#include "tests/support/SimulatedAndroidPlugin.h"
 #include "tests/client/ClientHttpFixture.h"
 #include "tests/client/JwtCheck.h"
+#include "tests/support/SimulatedAndroidBridge.h"
+#include "tests/support/SimulatedAndroidPlugin.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "profile/BaseProfile.h"
 
-#include "profile/PlayerProfile.h"
 #include "engine/core/Log.h"
+#include "profile/PlayerProfile.h"
 #include "tests/profile/ProfileFixture.h"
 
 #include <climits>

@@ -1,8 +1,8 @@
 // Localised texts: table loading and its failures, every lookup path, the stored language, the
 // first-start choice from the network country, and the change announcement.
 
-#include "profile/PlayerProfile.h"
 #include "engine/core/Log.h"
+#include "profile/PlayerProfile.h"
 #include "tests/text/LocalisationFixture.h"
 #include "text/Quorin.h"
 

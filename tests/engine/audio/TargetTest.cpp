@@ -15,7 +15,7 @@
 #include <fstream>
 #include <thread>
 
-    using namespace engine;
+using namespace engine;
 using namespace audio_test;
 
 namespace {

@@ -1,6 +1,6 @@
-#include "engine/core/Application.h"
 #include "engine/storage/PreferenceStore.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 #include "tests/support/RefuseWrites.h"
