@@ -26,11 +26,13 @@ int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiS
     ro.windowHeight = options.height;
     ro.quitAfterSeconds = options.quitAfter;
     ro.windowSurface = !options.gpu;
+    ro.startResolution = options.startResolution;
+    ro.givenWidth = options.givenWidth;
+    ro.givenHeight = options.givenHeight;
     DesktopRunner runner(ro);
     std::string error;
     if (!runner.Open(error)) {
-        std::cerr << ro.title << ": no display to open a window on (" << error << ")"
-                  << std::endl;
+        std::cerr << ro.title << ": no display to open a window on (" << error << ")" << std::endl;
         return 2;
     }
     // Sound joins the frame once SDL is up; it goes before the runner and its loop.
