@@ -45,6 +45,7 @@ Json complete() {
         {"productionHost", "https://api.example.mm"},
         {"sandboxHost", "http://127.0.0.1:8080"},
         {"bReleaseVersion", false},
+        {"window", "450x800"},
         {"SecretCodeEncrypted", storedCode()},
         {"serverConfig",
          {{"AppName", "lorra"}, {"AppID", "42"}, {"AppKey", kAppKey}, {"BonusCredits", 250}}},
@@ -93,6 +94,8 @@ TEST(ClientSettingsTest, EveryKeyReachesItsField) {
     EXPECT_EQ(s.facebookAppConfig.FB_AppSecret, "fbsecret");
     EXPECT_EQ(s.facebookAppConfig.FB_AccessToken, "fbtoken");
     EXPECT_EQ(s.facebookAppConfig.Permissions, "email");
+    EXPECT_EQ(s.windowWidth, 450);
+    EXPECT_EQ(s.windowHeight, 800);
 }
 
 TEST(ClientSettingsTest, KeysLeftOutKeepTheirDefaults) {
@@ -113,6 +116,8 @@ TEST(ClientSettingsTest, KeysLeftOutKeepTheirDefaults) {
     EXPECT_EQ(s.serverConfig.BonusCredits, 500);
     EXPECT_EQ(s.facebookAppConfig.Permissions, "publish_actions, email, user_friends");
     EXPECT_EQ(s.campaignConfig.Secret, "");
+    EXPECT_EQ(s.windowWidth, 0);
+    EXPECT_EQ(s.windowHeight, 0);
 }
 
 using Rule = ClientSettings::AddressRule;
@@ -174,6 +179,12 @@ TEST_P(BadSettingsTest, IsAStartErrorNamingTheFileAndTheFieldButNoValue) {
 }
 
 const BadCase kBadCases[] = {
+    {"WindowNotText", [](Json& j) { j["window"] = 700; }, "window", "must be a text"},
+    {"WindowWithoutHeight", [](Json& j) { j["window"] = "700"; }, "window", "WxH"},
+    {"WindowZeroWide", [](Json& j) { j["window"] = "0x800"; }, "window", "from 1 to 16384"},
+    {"WindowTooTall", [](Json& j) { j["window"] = "700x16385"; }, "window", "from 1 to 16384"},
+    {"WindowNotNumbers", [](Json& j) { j["window"] = "wide x tall"; }, "window", "WxH"},
+    {"WindowSigned", [](Json& j) { j["window"] = "+700x-800"; }, "window", "WxH"},
     {"NoProductionHost", [](Json& j) { j.erase("productionHost"); }, "productionHost",
      "is missing"},
     {"SandboxHostNotText", [](Json& j) { j["sandboxHost"] = 8080; }, "sandboxHost",
@@ -283,6 +294,31 @@ TEST_P(AddressTest, IsTakenByADevelopmentBuildAndByAReleaseBuildOnlyWhenSafe) {
             EXPECT_EQ(message.find(GetParam().address), std::string::npos) << message;
         }
     }
+    // The desktop's --server option takes the same addresses, for both keys at once.
+    auto s = ClientSettings::Parse(minimal().dump(), "t.json", Rule::AnyHost);
+    s.UseServer(GetParam().address, Rule::AnyHost);
+    EXPECT_EQ(s.productionHost, GetParam().address);
+    EXPECT_EQ(s.sandboxHost, GetParam().address);
+    if (GetParam().inRelease) {
+        EXPECT_NO_THROW(s.UseServer(GetParam().address, Rule::PlainHttpOnlyToLoopback));
+    } else {
+        EXPECT_THROW(s.UseServer(GetParam().address, Rule::PlainHttpOnlyToLoopback),
+                     ClientSettings::Error);
+    }
+}
+
+TEST(ClientSettingsTest, AServerOptionThatIsNoAddressIsRefusedAndChangesNothing) {
+    auto s = ClientSettings::Parse(minimal().dump(), "t.json", Rule::AnyHost);
+    for (const char* bad : {"127.0.0.1:8787", "http://127.0.0.1:99999", "http://a b", ""}) {
+        try {
+            s.UseServer(bad, Rule::AnyHost);
+            ADD_FAILURE() << bad << " accepted";
+        } catch (const ClientSettings::Error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("--server must", 0), 0u) << e.what();
+        }
+    }
+    EXPECT_EQ(s.productionHost, "https://api.example.mm");
+    EXPECT_EQ(s.sandboxHost, "https://sandbox.example.mm");
 }
 
 const AddressCase kAddresses[] = {
