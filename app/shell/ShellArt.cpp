@@ -72,15 +72,19 @@ bool ShellArt::LoadFirst(const std::string& fontFolder, const std::string& resou
 
 std::vector<std::function<void(ShellArt&)>> ShellArt::SoundParts(std::string resourceFolder) {
     using Clip = std::shared_ptr<engine::AudioClip> ShellArt::*;
-    std::vector<std::function<void(ShellArt&)>> parts;
-    for (auto [clip, file] : {std::pair<Clip, const char*>{&ShellArt::click, "click.wav"},
-                              {&ShellArt::boxOpened, "box-open.wav"},
-                              {&ShellArt::boxClosed, "box-close.wav"},
-                              {&ShellArt::music, "gallery-tune.mp3"}})
-        parts.push_back([clip, path = resourceFolder + "/sounds/" + file](ShellArt& art) {
-            if (!(art.*clip)) art.*clip = Sound(path);
+    using Files = std::vector<std::pair<Clip, std::string>>;
+    // Two parts, the short effects and the tune: each part costs a frame of the load.
+    const Files parts[] = {{{&ShellArt::click, "click.wav"},
+                            {&ShellArt::boxOpened, "box-open.wav"},
+                            {&ShellArt::boxClosed, "box-close.wav"}},
+                           {{&ShellArt::music, "gallery-tune.mp3"}}};
+    std::vector<std::function<void(ShellArt&)>> out;
+    for (const Files& files : parts)
+        out.push_back([files, folder = resourceFolder + "/sounds/"](ShellArt& art) {
+            for (const auto& [clip, file] : files)
+                if (!(art.*clip)) art.*clip = Sound(folder + file);
         });
-    return parts;
+    return out;
 }
 
 } // namespace app

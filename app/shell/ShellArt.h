@@ -37,8 +37,8 @@ struct ShellArt {
     // What the start needs at once, and may fail on: the fonts, the tables and the pictures.
     static bool LoadFirst(const std::string& fontFolder, const std::string& resourceFolder,
                           ShellArt& art, std::string& error);
-    // The sounds, a decoding each, for a scene load to spread over frames. A sound already
-    // loaded is not decoded again.
+    // The sounds in parts, for a scene load to spread over frames. A sound already loaded is
+    // not decoded again.
     static std::vector<std::function<void(ShellArt&)>> SoundParts(std::string resourceFolder);
 
     engine::ui::Sprite Rounded() const { return {rounded, {}}; }
