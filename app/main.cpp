@@ -1,11 +1,13 @@
-// lorra_venn on the desktop: the main scene with the main screen, or the widget gallery.
+// lorra_venn on the desktop: the start-up scenes that lead to the main scene, or the widget
+// gallery.
 #include "app/gallery/Gallery.h"
 #include "app/shell/MenuScene.h"
 #include "app/shell/ShellArt.h"
+#include "app/startup/StartupScenes.h"
 #include "client/ClientSettings.h"
-#include "client/VD_Config.h"
 #include "client/VD_Connector.h"
 #include "engine/core/Application.h"
+#include "engine/core/SceneManager.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
 #include "engine/ui/DesktopUi.h"
@@ -39,8 +41,8 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot-at", options.screenshotAt, "seconds before the screenshot");
     cli.add_option("--quit-after", options.quitAfter, "quit after this many seconds")
         ->check(CLI::NonNegativeNumber);
-    cli.add_option("--width", options.width, "window width");
-    cli.add_option("--height", options.height, "window height");
+    cli.add_option("--width", options.width, "window width of the gallery");
+    cli.add_option("--height", options.height, "window height of the gallery");
     cli.add_flag("!--no-idle", options.idle, "draw every frame even when nothing moves");
     cli.add_flag("--gpu", options.gpu, "draw through the GPU renderer");
     cli.add_option("--fonts", fonts, "folder of the app's fonts");
@@ -50,6 +52,19 @@ int main(int argc, char** argv) {
     cli.add_option("--settings", settingsFile, "the client settings file (or LORRA_SETTINGS)");
     std::string dataDir;
     cli.add_option("--data-dir", dataDir, "folder for the app's data files (or LORRA_DATA_DIR)");
+    std::string server;
+    cli.add_option("--server", server,
+                   "the platform server's base address, in place of the settings file's two");
+    std::string window;
+    cli.add_option("--window", window,
+                   "WxH: the screen size the start reads in place of the display's usable area "
+                   "(or the settings file's \"window\")")
+        ->check([](const std::string& text) {
+            int w = 0, h = 0;
+            return ClientSettings::ParseWindowSize(text, w, h)
+                       ? std::string()
+                       : std::string("must be a size WxH, each side from 1 to 16384");
+        });
     CLI11_PARSE(cli, argc, argv);
     if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
 
@@ -58,13 +73,28 @@ int main(int argc, char** argv) {
         std::unique_ptr<ClientSettings> settings;
         try {
             settings = std::make_unique<ClientSettings>(ClientSettings::LoadForStart(argc, argv));
+            if (!server.empty()) settings->UseServer(server);
         } catch (const std::exception& e) {
             std::cerr << "lorra_venn: " << e.what() << std::endl;
             return 1;
         }
-        app::ShellArt art;
+        // As a phone app does, the start picks its mode from the screen it finds: here the
+        // display's usable area, or the size a tester asks for.
+        int startWidth = settings->windowWidth, startHeight = settings->windowHeight;
+        if (!window.empty()) ClientSettings::ParseWindowSize(window, startWidth, startHeight);
+        if (startWidth > 0) {
+            options.startResolution = engine::DesktopRunner::Options::StartResolution::Given;
+            options.givenWidth = startWidth;
+            options.givenHeight = startHeight;
+        } else {
+            options.startResolution =
+                engine::DesktopRunner::Options::StartResolution::UsableDisplay;
+        }
+        // Fonts, tables and pictures now (a missing one stops the start here); the sounds are
+        // decoded while the splash shows the main scene's load.
+        auto art = std::make_shared<app::ShellArt>();
         std::string error;
-        if (!app::ShellArt::Load(fonts, LORRA_RESOURCE_DIR, art, error)) {
+        if (!app::ShellArt::LoadFirst(fonts, LORRA_RESOURCE_DIR, *art, error)) {
             std::cerr << "lorra_venn: " << error << std::endl;
             return 1;
         }
@@ -74,12 +104,9 @@ int main(int argc, char** argv) {
         return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
             ui.background = app::colors::Sky;
             engine::PumpEachFrame(ui.loop(), http);
-            engine::GameObject* config = engine::GameObject::Create("Config");
-            engine::GameObject::DontDestroyOnLoad(config);
-            config->AddComponent<VD_Config>(*settings);
-            config->AddComponent<VD_Connector>();
-            app::MenuScene::Register(art);
-            app::MenuScene::Build(art);
+            app::StartupScenes::Register(art, app::StartupScenes::ResourcesTemplate(*settings));
+            app::MenuScene::Register(art, LORRA_RESOURCE_DIR);
+            engine::SceneManager::LoadSceneAsync(app::StartupScenes::PreSplashName);
         });
     }
 

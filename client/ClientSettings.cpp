@@ -308,6 +308,10 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
     top.integer("httpMaxReplyMB", maxReply);
     if (maxReply <= 0) top.fail("httpMaxReplyMB", "must be a positive number of megabytes");
     s.httpMaxReplyMB = maxReply;
+    std::string window;
+    top.text("window", window);
+    if (!window.empty() && !ParseWindowSize(window, s.windowWidth, s.windowHeight))
+        top.fail("window", "must be a size WxH, each side from 1 to 16384");
 
     const Json* server = top.object("serverConfig", true);
     Fields sf(*server, "serverConfig.", source);
@@ -355,6 +359,34 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
     }
     top.warnUnused();
     return s;
+}
+
+void ClientSettings::UseServer(const std::string& address, AddressRule rule) {
+    if (std::string problem = addressProblem(address, rule); !problem.empty())
+        throw Error("--server " + problem);
+    productionHost = address;
+    sandboxHost = address;
+}
+
+bool ClientSettings::ParseWindowSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    auto side = [](std::string_view digits, int& out) {
+        if (digits.empty() || digits.size() > 5) return false;
+        int n = 0;
+        for (char c : digits) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+            n = n * 10 + (c - '0');
+        }
+        if (n < 1 || n > 16384) return false;
+        out = n;
+        return true;
+    };
+    int w = 0, h = 0;
+    if (!side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
 }
 
 ClientSettings ClientSettings::Load(const std::filesystem::path& file, AddressRule rule) {

@@ -31,6 +31,9 @@ public:
     std::string httpCaBundle;
     // The largest reply body held in memory, in megabytes; downloads to a file have no limit.
     long httpMaxReplyMB = 64;
+    // Desktop only: the screen size the start-up reads in place of the display's usable area
+    // ("window": "WxH"); 0 × 0 when not given.
+    int windowWidth = 0, windowHeight = 0;
 
     // Which plain-HTTP base addresses are accepted. A release build (configured with
     // LORRA_RELEASE, as the release preset is) takes http:// only for a server on this machine
@@ -51,6 +54,12 @@ public:
     // Reads only a regular file of at most kMaxFileBytes.
     static ClientSettings Load(const std::filesystem::path& file,
                                AddressRule rule = BuildAddressRule());
+
+    // Points both base addresses at `address` (the desktop's --server option), checked as the
+    // file's addresses are; Error when it is not one.
+    void UseServer(const std::string& address, AddressRule rule = BuildAddressRule());
+    // "WxH" with both sides from 1 to 16384; false when the text is not such a size.
+    static bool ParseWindowSize(std::string_view text, int& width, int& height);
 
     // What the program reads at start: Load(Locate(FromCommandLine(argc, argv))).
     static ClientSettings LoadForStart(int argc, const char* const* argv);

@@ -87,8 +87,15 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     return s;
 }
 
-void MenuScene::Register(const ShellArt& art) {
-    engine::SceneManager::RegisterScene(Name, [art](engine::SceneLoad&) { Build(art); });
+void MenuScene::Register(std::shared_ptr<ShellArt> art, std::string resourceFolder) {
+    engine::SceneManager::RegisterScene(
+        Name, [art](engine::SceneLoad&) { Build(*art); },
+        [art, resourceFolder] {
+            std::vector<std::function<void()>> steps;
+            for (auto& part : ShellArt::SoundParts(resourceFolder))
+                steps.push_back([art, part] { part(*art); });
+            return steps;
+        });
 }
 
 } // namespace app

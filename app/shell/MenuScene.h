@@ -1,7 +1,7 @@
 #pragma once
-// The main scene "Menu": the app-wide resources object (texts, fonts, sounds, the pool), every
-// screen and box of the shell (hidden), the main menu manager, and the temporary start path that
-// opens the main screen.
+// The main scene "Menu": the scene's resources object (texts, fonts, sounds, the pool), every
+// screen and box of the shell (hidden), the main menu manager, and the stand-in for the sign-on
+// box that opens the main screen.
 
 #include "app/shell/ShellArt.h"
 #include "engine/core/Ref.h"
@@ -15,6 +15,9 @@
 #include "shell/state/SoundManager.h"
 #include "text/Localisation.h"
 
+#include <memory>
+#include <string>
+
 namespace app {
 
 class MenuScene {
@@ -23,8 +26,9 @@ public:
 
     // Builds the scene into the current world.
     static MenuScene Build(const ShellArt& art);
-    // Registers the scene under its name, for scene loads.
-    static void Register(const ShellArt& art);
+    // Registers the scene under its name, for scene loads. A load first decodes the sounds `art`
+    // still lacks, one a frame, while the scene before stays on screen (its progress is real).
+    static void Register(std::shared_ptr<ShellArt> art, std::string resourceFolder);
 
     engine::Ref<engine::ui::Canvas> canvas;
     engine::Ref<Localisation> localisation;

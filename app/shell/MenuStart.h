@@ -1,6 +1,6 @@
 #pragma once
-// The temporary way into the main scene: 0.1 s after the scene starts (when the sign-on box
-// will ask), it opens the main screen. The start-up scenes and the sign-on box replace it.
+// Stands in for the sign-on box until it is in the main scene: 0.1 s after the scene starts
+// (when the box sends its authorize request), it opens the main screen.
 
 #include "engine/core/Behaviour.h"
 

@@ -47,6 +47,13 @@ std::shared_ptr<engine::AudioClip> Sound(const std::string& path) {
 
 bool ShellArt::Load(const std::string& fontFolder, const std::string& resourceFolder, ShellArt& art,
                     std::string& error) {
+    if (!LoadFirst(fontFolder, resourceFolder, art, error)) return false;
+    for (const auto& part : SoundParts(resourceFolder)) part(art);
+    return true;
+}
+
+bool ShellArt::LoadFirst(const std::string& fontFolder, const std::string& resourceFolder,
+                         ShellArt& art, std::string& error) {
     art.fontUnicode = engine::render::Font::Load(fontFolder + "/lorra-unicode.ttf", error);
     if (!art.fontUnicode) return false;
     art.fontMyanmar = engine::render::Font::Load(fontFolder + "/lorra-myanmar.ttf", error);
@@ -60,11 +67,24 @@ bool ShellArt::Load(const std::string& fontFolder, const std::string& resourceFo
     }
     art.rounded = RoundedRect(192, 192, 40);
     art.circle = RoundedRect(128, 128, 64);
-    art.click = Sound(resourceFolder + "/sounds/click.wav");
-    art.boxOpened = Sound(resourceFolder + "/sounds/box-open.wav");
-    art.boxClosed = Sound(resourceFolder + "/sounds/box-close.wav");
-    art.music = Sound(resourceFolder + "/sounds/gallery-tune.mp3");
     return true;
+}
+
+std::vector<std::function<void(ShellArt&)>> ShellArt::SoundParts(std::string resourceFolder) {
+    using Clip = std::shared_ptr<engine::AudioClip> ShellArt::*;
+    using Files = std::vector<std::pair<Clip, std::string>>;
+    // Two parts, the short effects and the tune: each part costs a frame of the load.
+    const Files parts[] = {{{&ShellArt::click, "click.wav"},
+                            {&ShellArt::boxOpened, "box-open.wav"},
+                            {&ShellArt::boxClosed, "box-close.wav"}},
+                           {{&ShellArt::music, "gallery-tune.mp3"}}};
+    std::vector<std::function<void(ShellArt&)>> out;
+    for (const Files& files : parts)
+        out.push_back([files, folder = resourceFolder + "/sounds/"](ShellArt& art) {
+            for (const auto& [clip, file] : files)
+                if (!(art.*clip)) art.*clip = Sound(folder + file);
+        });
+    return out;
 }
 
 } // namespace app

@@ -8,8 +8,10 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -32,6 +34,12 @@ struct ShellArt {
     // with `error`, when a font or a table is missing; a missing sound only stays silent.
     static bool Load(const std::string& fontFolder, const std::string& resourceFolder,
                      ShellArt& art, std::string& error);
+    // What the start needs at once, and may fail on: the fonts, the tables and the pictures.
+    static bool LoadFirst(const std::string& fontFolder, const std::string& resourceFolder,
+                          ShellArt& art, std::string& error);
+    // The sounds in parts, for a scene load to spread over frames. A sound already loaded is
+    // not decoded again.
+    static std::vector<std::function<void(ShellArt&)>> SoundParts(std::string resourceFolder);
 
     engine::ui::Sprite Rounded() const { return {rounded, {}}; }
     engine::ui::Sprite Circle() const { return {circle, {}}; }

@@ -109,16 +109,38 @@ bool DesktopRunner::Open(std::string& error) {
             return false;
         }
     }
-    Screen::ReportSize(options_.windowWidth, options_.windowHeight);
+    switch (options_.startResolution) {
+    case Options::StartResolution::Window:
+        Screen::ReportSize(options_.windowWidth, options_.windowHeight);
+        break;
+    case Options::StartResolution::UsableDisplay: {
+        SDL_Rect usable{0, 0, options_.windowWidth, options_.windowHeight};
+        SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable);
+        Screen::ReportSize(usable.w, usable.h);
+        break;
+    }
+    case Options::StartResolution::Given:
+        Screen::ReportSize(options_.givenWidth, options_.givenHeight);
+        break;
+    }
     Screen::SetModeHandler([this](int w, int h, bool full) {
-        // On the desktop a "full screen" phone mode stays a window that fits the display.
-        SDL_DisplayMode mode;
-        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && h > mode.h - 80) {
-            const float s = static_cast<float>(mode.h - 80) / static_cast<float>(h);
-            w = static_cast<int>(w * s);
-            h = static_cast<int>(h * s);
+        // On the desktop a "full screen" phone mode stays a window, scaled down to fit the
+        // display's usable area with its frame.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) == 0) {
+            int top = 0, left = 0, bottom = 0, right = 0;
+            SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+            const float room = std::min(static_cast<float>(usable.w - left - right) / w,
+                                        static_cast<float>(usable.h - top - bottom) / h);
+            if (room > 0 && room < 1) {
+                w = static_cast<int>(w * room);
+                h = static_cast<int>(h * room);
+            }
         }
         SDL_SetWindowSize(window_, w, h);
+        // The window's size is the screen's from now on, as the next frame draws it.
+        SDL_GetWindowSize(window_, &w, &h);
+        Screen::ReportSize(w, h);
         (void)full;
     });
     return true;

@@ -28,6 +28,12 @@ public:
         // No SDL renderer: the render hook draws into the window's own surface (window()), which
         // the runner then shows. Needs no GPU driver.
         bool windowSurface = false;
+        // What Screen reads as the resolution until the app sets one: the window's size, or,
+        // for an app that picks its mode from the display as a phone app does, the display's
+        // usable area (without the desktop's panels) or a size given for tests.
+        enum class StartResolution { Window, UsableDisplay, Given };
+        StartResolution startResolution = StartResolution::Window;
+        int givenWidth = 0, givenHeight = 0;
     };
 
     explicit DesktopRunner(Options options);

@@ -9,16 +9,27 @@
 namespace engine {
 namespace {
 
+// The share of the progress the preparation fills, when a scene has one.
+constexpr float kPreparedShare = 0.9f;
+
+struct Scene {
+    SceneBuilder builder;
+    ScenePreparation prepare;
+};
+
 struct Pending {
     std::shared_ptr<AsyncOperation> op;
-    SceneBuilder builder;
+    Scene scene;
     bool begun = false;
+    std::vector<std::function<void()>> preparation;
+    size_t prepared = 0;
+    bool built = false;
     SceneLoad load;
     size_t nextStep = 0;
 };
 
 struct State {
-    std::map<std::string, SceneBuilder, std::less<>> scenes;
+    std::map<std::string, Scene, std::less<>> scenes;
     std::deque<Pending> queue;
     std::string active;
 };
@@ -28,14 +39,23 @@ State& state() {
     return s;
 }
 
+float Progress(const Pending& p, size_t buildSteps) {
+    const float build =
+        p.built ? static_cast<float>(p.nextStep + 1) / static_cast<float>(buildSteps + 1) : 0.0f;
+    if (p.preparation.empty()) return build;
+    const float prepared =
+        static_cast<float>(p.prepared) / static_cast<float>(p.preparation.size());
+    return kPreparedShare * prepared + (1 - kPreparedShare) * build;
+}
+
 } // namespace
 
 void SceneLoad::Then(std::function<void()> step) {
     steps_.push_back(std::move(step));
 }
 
-void SceneManager::RegisterScene(std::string name, SceneBuilder builder) {
-    state().scenes[std::move(name)] = std::move(builder);
+void SceneManager::RegisterScene(std::string name, SceneBuilder builder, ScenePreparation prepare) {
+    state().scenes[std::move(name)] = {std::move(builder), std::move(prepare)};
 }
 
 bool SceneManager::HasScene(std::string_view name) {
@@ -53,7 +73,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     }
     Pending p;
     p.op = op;
-    p.builder = it->second;
+    p.scene = it->second;
     state().queue.push_back(std::move(p));
     return op;
 }
@@ -74,19 +94,26 @@ void SceneManager::Process() {
     if (!world) return;
     if (!p.begun) {
         p.begun = true;
+        if (p.scene.prepare) p.preparation = p.scene.prepare();
+    }
+    if (p.prepared < p.preparation.size()) {
+        // Moved out first: the step may be the last owner of what it captured.
+        auto step = std::move(p.preparation[p.prepared]);
+        step();
+        ++p.prepared;
+    } else if (!p.built) {
+        p.built = true;
         world->DestroySceneObjects();
         state().active = p.op->scene_;
-        p.builder(p.load);
+        p.scene.builder(p.load);
     } else if (p.nextStep < p.load.steps_.size()) {
         // Moved out first: a step may add more steps.
         auto step = std::move(p.load.steps_[p.nextStep]);
         ++p.nextStep;
         step();
     }
-    const size_t total = p.load.steps_.size() + 1;
-    const size_t done = p.nextStep + 1;
-    p.op->progress_ = static_cast<float>(done) / static_cast<float>(total);
-    if (done >= total) {
+    p.op->progress_ = Progress(p, p.load.steps_.size());
+    if (p.built && p.nextStep >= p.load.steps_.size()) {
         p.op->progress_ = 1;
         p.op->done_ = true;
         q.pop_front();

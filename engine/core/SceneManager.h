@@ -1,10 +1,13 @@
 #pragma once
 // Scenes registered by name as builder functions, loaded asynchronously at a frame's end.
 //
-// A load runs at the safe point of the frame after it was asked for: every object not kept
-// across loads is destroyed, then the builder runs. A builder may add further steps with
-// SceneLoad::Then; each runs in a frame of its own and the progress counts them, so a long
-// scene shows its progress. Loads asked for while one runs wait their turn.
+// A load runs at the safe points of the frames after it was asked for. First come the scene's
+// preparation steps, if it has any (reading and decoding what it needs), one a frame, while the
+// current scene stays on screen. Then every object not kept across loads is destroyed and the
+// builder runs. A builder may add further steps with SceneLoad::Then; each runs in a frame of
+// its own. The progress counts the steps: with preparation steps, they fill it up to 0.9 and
+// the build the rest (the build's own steps are known only once it has begun). Loads asked for
+// while one runs wait their turn.
 
 #include <functional>
 #include <memory>
@@ -24,6 +27,8 @@ private:
 };
 
 using SceneBuilder = std::function<void(SceneLoad&)>;
+// Called when a load of the scene begins; gives the steps to run before the scene is built.
+using ScenePreparation = std::function<std::vector<std::function<void()>>()>;
 
 class AsyncOperation {
 public:
@@ -43,7 +48,8 @@ private:
 
 class SceneManager {
 public:
-    static void RegisterScene(std::string name, SceneBuilder builder);
+    static void RegisterScene(std::string name, SceneBuilder builder,
+                              ScenePreparation prepare = {});
     static bool HasScene(std::string_view name);
     // Unknown names give an operation that is done and failed, with an error logged.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);

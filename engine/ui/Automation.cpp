@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
@@ -92,9 +93,9 @@ bool Automation::Parse(const std::string& script, const std::string& name, std::
                 if (!Number(a)) return bad("not a number: " + a);
         } else if (s.verb == "wait") {
             if (n != 1 || !Number(s.args[0])) return bad("wait takes seconds");
-        } else if (s.verb == "wait-for") {
+        } else if (s.verb == "wait-for" || s.verb == "wait-for-shown") {
             if (n < 1 || n > 2 || (n == 2 && !Number(s.args[1])))
-                return bad("wait-for takes a path and optional seconds");
+                return bad(s.verb + " takes a path and optional seconds");
         } else if (s.verb == "key") {
             if (n != 1 || !KeyByName(s.args[0])) return bad("unknown key");
         } else if (s.verb == "screenshot") {
@@ -238,10 +239,15 @@ bool Automation::RunStep() {
         if (now - startTime_ + 1e-9 >= *Number(s.args[0])) return done();
         return false;
     }
-    if (s.verb == "wait-for") {
+    if (s.verb == "wait-for" || s.verb == "wait-for-shown") {
         const double timeout = s.args.size() > 1 ? *Number(s.args[1]) : 10.0;
         if (phase_ == 0) phase_ = 1;
-        if (GameObject* o = world.Find(s.args[0]); o && o->activeInHierarchy()) return done();
+        GameObject* o = world.Find(s.args[0]);
+        const bool shown = o && o->activeInHierarchy() &&
+                           (s.verb == "wait-for" ||
+                            (CanvasGroup::AlphaFor(o) >= 1 && CanvasGroup::InteractableFor(o) &&
+                             CanvasGroup::BlocksRaycastsFor(o)));
+        if (shown) return done();
         if (now - startTime_ >= timeout) return Fail("timed out waiting for " + s.args[0]), false;
         return false;
     }

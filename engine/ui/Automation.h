@@ -8,6 +8,8 @@
 //   key NAME                  a key press: Return, Backspace, Delete, Left, Right, Home, End, Tab
 //   wait SECONDS
 //   wait-for PATH [SECONDS]   until the object is active in the hierarchy (10 s by default)
+//   wait-for-shown PATH [SECONDS]   until it is also fully opaque and taking input (a screen
+//                             that has faded in)
 //   type TEXT                 the rest of the line as typed text
 //   screenshot FILE           the next drawn frame as PNG
 //   dump                      the active objects, one a line: path, screen rectangle, text

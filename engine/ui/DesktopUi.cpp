@@ -26,6 +26,9 @@ int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiS
     ro.windowHeight = options.height;
     ro.quitAfterSeconds = options.quitAfter;
     ro.windowSurface = !options.gpu;
+    ro.startResolution = options.startResolution;
+    ro.givenWidth = options.givenWidth;
+    ro.givenHeight = options.givenHeight;
     DesktopRunner runner(ro);
     std::string error;
     if (!runner.Open(error)) {

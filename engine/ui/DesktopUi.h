@@ -3,6 +3,7 @@
 // the window only when the picture changed, sleeps while nothing moves, and offers the
 // automation of tests and demos (--script, --screenshot).
 
+#include "engine/backend/DesktopRunner.h"
 #include "engine/ui/UiSystem.h"
 
 #include <functional>
@@ -13,6 +14,10 @@ namespace engine::ui {
 struct DesktopUiOptions {
     std::string title; // empty: the application's name
     int width = 450, height = 800;
+    // What Screen reads until the app sets a mode (DesktopRunner::Options).
+    DesktopRunner::Options::StartResolution startResolution =
+        DesktopRunner::Options::StartResolution::Window;
+    int givenWidth = 0, givenHeight = 0;
     // A script of steps (engine/ui/Automation.h); the program exits with 1 when a step fails.
     std::string script;
     // Saves the window's pixels as PNG after the first full frame (or at screenshotAt seconds);

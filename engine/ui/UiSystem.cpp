@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Renderer.h"
@@ -124,6 +125,8 @@ bool UiSystem::Idle() {
     if (events_.anyPointerDown()) return false;
     if (automation_ && !automation_->finished()) return false;
     if (loop_.tweens().count() > 0 || loop_.world().sequenceCount() > 0) return false;
+    // A scene load runs a step a frame.
+    if (SceneManager::loading()) return false;
     for (auto& b : busy_)
         if (b()) return false;
     return true;

@@ -47,6 +47,7 @@ Json complete() {
         {"productionHost", "https://api.example.mm"},
         {"sandboxHost", "http://127.0.0.1:8080"},
         {"bReleaseVersion", false},
+        {"window", "450x800"},
         {"SecretCodeEncrypted", storedCode()},
         {"serverConfig",
          {{"AppName", "lorra"}, {"AppID", "42"}, {"AppKey", kAppKey}, {"BonusCredits", 250}}},
@@ -127,6 +128,8 @@ TEST(ClientSettingsTest, EveryKeyReachesItsField) {
                                  l.DirectLink};
     for (size_t i = 0; i < std::size(links); ++i)
         EXPECT_EQ(links[i], "l-" + std::to_string(i + 1)) << i;
+    EXPECT_EQ(s.windowWidth, 450);
+    EXPECT_EQ(s.windowHeight, 800);
 }
 
 TEST(ClientSettingsTest, KeysLeftOutKeepTheirDefaults) {
@@ -148,6 +151,8 @@ TEST(ClientSettingsTest, KeysLeftOutKeepTheirDefaults) {
     EXPECT_EQ(s.facebookAppConfig.Permissions, "publish_actions, email, user_friends");
     EXPECT_EQ(s.campaignConfig.Secret, "");
     EXPECT_EQ(s.linksConfig.AppStoreLink_Playstore, "");
+    EXPECT_EQ(s.windowWidth, 0);
+    EXPECT_EQ(s.windowHeight, 0);
 }
 
 using Rule = ClientSettings::AddressRule;
@@ -209,6 +214,12 @@ TEST_P(BadSettingsTest, IsAStartErrorNamingTheFileAndTheFieldButNoValue) {
 }
 
 const BadCase kBadCases[] = {
+    {"WindowNotText", [](Json& j) { j["window"] = 700; }, "window", "must be a text"},
+    {"WindowWithoutHeight", [](Json& j) { j["window"] = "700"; }, "window", "WxH"},
+    {"WindowZeroWide", [](Json& j) { j["window"] = "0x800"; }, "window", "from 1 to 16384"},
+    {"WindowTooTall", [](Json& j) { j["window"] = "700x16385"; }, "window", "from 1 to 16384"},
+    {"WindowNotNumbers", [](Json& j) { j["window"] = "wide x tall"; }, "window", "WxH"},
+    {"WindowSigned", [](Json& j) { j["window"] = "+700x-800"; }, "window", "WxH"},
     {"NoProductionHost", [](Json& j) { j.erase("productionHost"); }, "productionHost",
      "is missing"},
     {"SandboxHostNotText", [](Json& j) { j["sandboxHost"] = 8080; }, "sandboxHost",
@@ -320,6 +331,31 @@ TEST_P(AddressTest, IsTakenByADevelopmentBuildAndByAReleaseBuildOnlyWhenSafe) {
             EXPECT_EQ(message.find(GetParam().address), std::string::npos) << message;
         }
     }
+    // The desktop's --server option takes the same addresses, for both keys at once.
+    auto s = ClientSettings::Parse(minimal().dump(), "t.json", Rule::AnyHost);
+    s.UseServer(GetParam().address, Rule::AnyHost);
+    EXPECT_EQ(s.productionHost, GetParam().address);
+    EXPECT_EQ(s.sandboxHost, GetParam().address);
+    if (GetParam().inRelease) {
+        EXPECT_NO_THROW(s.UseServer(GetParam().address, Rule::PlainHttpOnlyToLoopback));
+    } else {
+        EXPECT_THROW(s.UseServer(GetParam().address, Rule::PlainHttpOnlyToLoopback),
+                     ClientSettings::Error);
+    }
+}
+
+TEST(ClientSettingsTest, AServerOptionThatIsNoAddressIsRefusedAndChangesNothing) {
+    auto s = ClientSettings::Parse(minimal().dump(), "t.json", Rule::AnyHost);
+    for (const char* bad : {"127.0.0.1:8787", "http://127.0.0.1:99999", "http://a b", ""}) {
+        try {
+            s.UseServer(bad, Rule::AnyHost);
+            ADD_FAILURE() << bad << " accepted";
+        } catch (const ClientSettings::Error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("--server must", 0), 0u) << e.what();
+        }
+    }
+    EXPECT_EQ(s.productionHost, "https://api.example.mm");
+    EXPECT_EQ(s.sandboxHost, "https://sandbox.example.mm");
 }
 
 const AddressCase kAddresses[] = {

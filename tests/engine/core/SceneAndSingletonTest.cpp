@@ -70,6 +70,50 @@ TEST(SceneTest, StepsReportProgressOneFrameEach) {
     EXPECT_EQ(progress, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
 }
 
+// What a scene reads and decodes before it is built happens while the scene before stays on
+// screen, a step a frame; the progress counts it up to 0.9 and the build the rest.
+TEST(SceneTest, PreparationRunsBeforeTheOldSceneGoes) {
+    HeadlessRunner runner;
+    Ref<GameObject> old = GameObject::Create("old-scene-object");
+    std::vector<std::string> order;
+    int prepared = 0;
+    SceneManager::RegisterScene(
+        "Prepared",
+        [&](SceneLoad& load) {
+            order.push_back(old ? "built over the old scene" : "built");
+            load.Then([&] { order.push_back("then"); });
+        },
+        [&] {
+            ++prepared;
+            std::vector<std::function<void()>> steps;
+            for (int i = 1; i <= 3; ++i)
+                steps.push_back([&, i] {
+                    order.push_back("step " + std::to_string(i) + (old ? " with old" : ""));
+                });
+            return steps;
+        });
+    auto op = SceneManager::LoadSceneAsync("Prepared");
+    std::vector<float> progress;
+    while (!op->isDone()) {
+        runner.Step();
+        progress.push_back(op->progress());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"step 1 with old", "step 2 with old",
+                                               "step 3 with old", "built", "then"}));
+    ASSERT_EQ(progress.size(), 5u);
+    EXPECT_FLOAT_EQ(progress[0], 0.3f);
+    EXPECT_FLOAT_EQ(progress[1], 0.6f);
+    EXPECT_FLOAT_EQ(progress[2], 0.9f);
+    EXPECT_FLOAT_EQ(progress[3], 0.95f);
+    EXPECT_FLOAT_EQ(progress[4], 1.0f);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Prepared");
+
+    // A second load prepares afresh.
+    op = SceneManager::LoadSceneAsync("Prepared");
+    while (!op->isDone()) runner.Step();
+    EXPECT_EQ(prepared, 2);
+}
+
 TEST(SceneTest, UnknownSceneFailsAtOnce) {
     HeadlessRunner runner;
     LogCapture log;

@@ -4,9 +4,12 @@
 
 #include "UiFixture.h"
 #include "engine/core/Application.h"
+#include "engine/core/Time.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 
@@ -115,6 +118,24 @@ TEST_F(AutomationTest, DragBackAndTypeReachTheScene) {
     EXPECT_FALSE(script.failed()) << script.failure();
     EXPECT_EQ(field->text(), "hi ther");
     EXPECT_EQ(backs, 1);
+}
+
+// A screen that is there but still fading in, or not yet taking input, is not "shown".
+TEST_F(AutomationTest, WaitForShownWaitsForFullAlphaAndInput) {
+    panel->SetActive(true);
+    auto* group = panel->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    group->interactable = false;
+    Tween::Value(panel, 0, 1, 0.3f).OnUpdate([group](float a) { group->alpha = a; });
+    Tween::Value(panel, 0, 1, 0.5f).OnComplete([group] { group->interactable = true; });
+    double shownAt = -1;
+    script.output = [&](const std::string&) {
+        if (shownAt < 0) shownAt = Time::unscaledTime();
+    };
+    ASSERT_TRUE(Run("wait-for Canvas/Panel 1\nwait-for-shown Canvas/Panel 2\ndump\nquit\n"));
+    EXPECT_FALSE(script.failed()) << script.failure();
+    EXPECT_GE(shownAt, 0.5);
+    EXPECT_LT(shownAt, 0.55);
 }
 
 TEST(AutomationParse, LinesThatAreNoStepNameTheirLine) {

@@ -1,0 +1,7 @@
+#include "client/ManagedResources.h"
+
+#include "engine/core/GameObject.h"
+
+void ManagedResources::Start() {
+    engine::GameObject::DontDestroyOnLoad(gameObject());
+}
