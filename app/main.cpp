@@ -3,6 +3,7 @@
 #include "app/gallery/Gallery.h"
 #include "app/shell/MenuScene.h"
 #include "app/shell/ShellArt.h"
+#include "app/songs/SongDemo.h"
 #include "app/startup/StartupScenes.h"
 #include "client/ClientSettings.h"
 #include "client/VD_Connector.h"
@@ -15,7 +16,9 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 namespace {
 // The fonts are made beside the program: <build>/bin/lorra_venn and <build>/fonts/.
@@ -65,8 +68,42 @@ int main(int argc, char** argv) {
                        ? std::string()
                        : std::string("must be a size WxH, each side from 1 to 16384");
         });
+    std::string playSong, lyricsFile, songTitle = "Song";
+    cli.add_option("--play-song", playSong, "show the song screen playing this MP3 file (a demo)");
+    cli.add_option("--lyrics", lyricsFile, "the timed lyrics of --play-song");
+    cli.add_option("--title", songTitle, "the title shown with --play-song");
     CLI11_PARSE(cli, argc, argv);
     if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
+
+    if (!playSong.empty()) {
+        app::ShellArt art;
+        std::string error;
+        if (!app::ShellArt::Load(fonts, LORRA_RESOURCE_DIR, art, error)) {
+            std::cerr << "lorra_venn: " << error << std::endl;
+            return 1;
+        }
+        std::string lyrics;
+        if (!lyricsFile.empty()) {
+            std::ifstream in(lyricsFile);
+            if (!in) {
+                std::cerr << "lorra_venn: cannot read " << lyricsFile << std::endl;
+                return 1;
+            }
+            std::ostringstream text;
+            text << in.rdbuf();
+            lyrics = text.str();
+        }
+        return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
+            ui.background = app::colors::Sky;
+            auto demo = app::SongDemo::Build(art, playSong, lyrics, songTitle);
+            // A playing song moves the lyrics and the slider: no idle sleep meanwhile.
+            ui.AddBusyCheck([player = demo.player] {
+                return player && player->filePlayer &&
+                       player->filePlayer->playbackState() == engine::PlaybackState::Playing;
+            });
+            ui.events().AddBackListener([] { engine::Application::Quit(); });
+        });
+    }
 
     if (!gallery) {
         // The per-build values: VD_Config exists before the first screen.
