@@ -112,7 +112,8 @@ void LongLowerVowels(std::u16string& s) {
     }
 }
 
-// Step 3: the dot below moves aside under NA and under lower signs.
+// Step 3: the dot below moves aside under NA and under lower signs (ha joined with u among them:
+// it holds the u).
 void LoweredDotBelow(std::u16string& s) {
     bool flag = false;
     for (char16_t& c : s) {
@@ -125,6 +126,7 @@ void LoweredDotBelow(std::u16string& s) {
         case 0x1030:
         case 0x1014:
         case 0x1085:
+        case 0x1092:
             flag = true;
             break;
         default:
@@ -167,7 +169,8 @@ void MoveInFront(std::u16string& s, IsMoved isMoved, std::u16string& out, std::u
     s.swap(out);
 }
 
-// Step 5: medial RA takes its wide form around a wide consonant.
+// Step 5: medial RA takes its wide form around a wide consonant; so does the RA that goes with a
+// lower sign (U+1085), which has no wide form of its own.
 void WideMedialRa(std::u16string& s) {
     bool flag = false;
     for (char16_t& c : s) {
@@ -187,7 +190,7 @@ void WideMedialRa(std::u16string& s) {
         default:
             if (IsConsonant(c)) flag = false;
         }
-        if (c == 0x103C && flag) c = 0x1084;
+        if ((c == 0x103C || c == 0x1085) && flag) c = 0x1084;
     }
 }
 
@@ -213,7 +216,49 @@ void KinziAfterConsonant(std::u16string& s, std::u16string& out) {
     s.swap(out);
 }
 
-// Step 9: NA followed in its syllable by a lower sign takes the short-legged form.
+// Step 8, first: an upper vowel of the kinzi's consonant joins the kinzi even where a medial or a
+// lower sign of that consonant stands between them; drawn apart, kinzi and vowel fall on each other
+// in one blot.
+bool BelowOrBesideTheConsonant(char16_t c) {
+    switch (c) {
+    case 0x102F:
+    case 0x1030:
+    case 0x1033:
+    case 0x1034:
+    case 0x103B:
+    case 0x103D:
+    case 0x103E:
+    case 0x1081:
+    case 0x1082:
+    case 0x1083:
+    case 0x108D:
+    case 0x108E:
+    case 0x1090:
+    case 0x1091:
+    case 0x1092:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void UpperVowelToKinzi(std::u16string& s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != 0x1064) continue;
+        std::size_t j = i + 1;
+        while (j < s.size() && BelowOrBesideTheConsonant(s[j])) ++j;
+        if (j == i + 1 || j == s.size()) continue;
+        if (s[j] == 0x102D || s[j] == 0x102E || s[j] == 0x1036) {
+            const auto at = s.begin() + static_cast<std::ptrdiff_t>(i + 1);
+            std::rotate(at, s.begin() + static_cast<std::ptrdiff_t>(j),
+                        s.begin() + static_cast<std::ptrdiff_t>(j + 1));
+        }
+        i = j - 1;
+    }
+}
+
+// Step 9: NA followed in its syllable by a lower sign takes the short-legged form (ha joined with
+// u is one).
 void ShortNa(std::u16string& s) {
     std::ptrdiff_t remembered = -1;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -230,6 +275,7 @@ void ShortNa(std::u16string& s) {
             case 0x103D:
             case 0x108E:
             case 0x103E:
+            case 0x1092:
                 s[static_cast<std::size_t>(remembered)] = 0x1059;
                 remembered = -1;
                 break;
@@ -309,8 +355,8 @@ bool IsLetterOrSign(char16_t c) {
 
 // What steps 4 and 6 move in front (lambdas, so that each step's test is inlined).
 constexpr auto IsVowelE = [](char16_t c) { return c == 0x1031; };
-constexpr auto IsWideMedialRa = [](char16_t c) { return c == 0x1084; };
-constexpr auto IsMedialRa = [](char16_t c) { return c == 0x103C || c == 0x1084; };
+// Every form of the medial RA goes in front, the one a lower sign follows (U+1085) too.
+constexpr auto IsMedialRa = [](char16_t c) { return c == 0x103C || c == 0x1084 || c == 0x1085; };
 
 // Buffers reused from one run of a text to the next.
 struct Scratch {
@@ -329,14 +375,12 @@ void ShapeRun(std::u16string& s, Scratch& scratch) {
     }
     if (has.Has(0x1037)) LoweredDotBelow(s);
     if (has.Has(0x1031)) MoveInFront(s, IsVowelE, scratch.out, scratch.moved);
-    if (has.Has(0x103C)) {
-        WideMedialRa(s);
+    if (has.Has(0x103C) || has.Has(0x1085)) WideMedialRa(s);
+    if (has.Has(0x103C) || has.Has(0x1084) || has.Has(0x1085))
         MoveInFront(s, IsMedialRa, scratch.out, scratch.moved);
-    } else if (has.Has(0x1084)) {
-        MoveInFront(s, IsWideMedialRa, scratch.out, scratch.moved);
-    }
     if (has.Has(0x1064)) {
         KinziAfterConsonant(s, scratch.out);
+        UpperVowelToKinzi(s);
         ApplySequenceRules(s, kDisplayLigatureRules, scratch.out);
     } else if (has.Has(0x102D) && has.Has(0x1036)) {
         ApplySequenceRules(s, kDisplayLigatureRules, scratch.out);

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"Rule40StackedNya", "U+1000 U+1039 U+1009", "U+1000 U+106C"},
         // Three medials: the longer sequence is not pre-empted by its two-medial prefix.
         ShapeCase{"YaWaHa", "U+1000 U+103B U+103D U+103E", "U+1000 U+1083"},
-        ShapeCase{"RaWaHa", "U+1019 U+103C U+103D U+103E", "U+1019 U+1085 U+0078 U+108E"},
+        ShapeCase{"RaWaHa", "U+1019 U+103C U+103D U+103E", "U+1085 U+1019 U+0078 U+108E"},
         // Rule 41 takes every stacked TTA, so the empty replacement after it deletes nothing.
         ShapeCase{"StackedTta", "U+1000 U+1039 U+100B", "U+1000 U+106E"},
         ShapeCase{"NnaNna", "U+1000 U+100F U+1039 U+100F", "U+1000 U+100F U+1074 U+200B"},
@@ -103,7 +103,25 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"RuleSpaceInsideCluster", "U+100F U+1039 U+100D U+1031",
                   "U+1031 U+100F U+200B U+1071"},
         ShapeCase{"RuleXInsideCluster", "U+1019 U+103C U+103D U+1031",
-                  "U+1031 U+1019 U+1085 U+0078 U+108D"}),
+                  "U+1031 U+1085 U+1019 U+0078 U+108D"},
+        // Words that were drawn wrong. The RA that a lower sign follows goes in front of its
+        // consonant like every medial RA, and takes the wide form around a wide one.
+        ShapeCase{"RaWithWaInFront", "U+1000 U+103C U+103D U+1031 U+1038",
+                  "U+1031 U+1084 U+1000 U+0078 U+108D U+1038"},
+        ShapeCase{"RaWithHaInFront", "U+1019 U+103C U+103E U+1004 U+103A U+1037",
+                  "U+1085 U+1019 U+0078 U+1091 U+1004 U+103A U+1037"},
+        // Ha and u are joined (NA before them is short, a dot after them lowered), also with the
+        // vowel i between them in the text.
+        ShapeCase{"HaUJoined", "U+101B U+103E U+102F", "U+101B U+1092"},
+        ShapeCase{"HaUJoinedAfterShortNa", "U+1014 U+103E U+102F U+1010 U+103A",
+                  "U+1059 U+1092 U+1010 U+103A"},
+        ShapeCase{"HaIUJoined", "U+1014 U+103E U+102D U+102F U+1015 U+103A",
+                  "U+1059 U+1092 U+102D U+1015 U+103A"},
+        ShapeCase{"DotAfterHaULowered", "U+1019 U+103E U+102F U+1037", "U+1019 U+1092 U+1094"},
+        // The kinzi joins the vowel above its consonant across a medial.
+        ShapeCase{"KinziWithIAcrossMedialYa",
+                  "U+101E U+1004 U+103A U+1039 U+1001 U+103B U+102D U+102F U+1004 U+103A U+1038",
+                  "U+101E U+1001 U+1065 U+103B U+1033 U+1004 U+103A U+1038"}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST(Uni2XPLongRun, SignsWithNoConsonantStayAsTheyAre) {
