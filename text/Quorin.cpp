@@ -2,6 +2,7 @@
 
 #include "text/MyBreak.h"
 #include "text/Utf8.h"
+#include "text/rules/BreakClasses.h"
 #include "text/rules/DisplaySequenceRules.h"
 #include "text/rules/ZawgyiDisplayTable.h"
 
@@ -286,6 +287,47 @@ void ShortNa(std::u16string& s) {
     }
 }
 
+// After the steps, in visual order (a medial RA stands before its consonant): a medial RA whose
+// consonant has the vowel U is drawn joined with it, and one whose consonant carries a sign above
+// has its top cut away, as the display font draws these (U+1086-U+108B); drawn apart, the U stands
+// outside the RA and the sign above runs into it. Both paths to the display form end here.
+bool SitsAbove(char16_t c) {
+    return c == 0x102D || c == 0x102E || c == 0x1032 || c == 0x1035 || (c >= 0x1064 && c <= 0x1067);
+}
+
+void MedialRaForms(std::u16string& s) {
+    constexpr std::size_t none = std::u16string::npos;
+    std::vector<bool> joined; // the U units now drawn by their RA
+    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+        const char16_t ra = s[i];
+        if ((ra != 0x103C && ra != 0x1084 && ra != 0x1085) || !IsConsonant(s[i + 1])) continue;
+        // The consonant's signs are those the syllable breaker keeps with it.
+        std::size_t u = none;
+        bool above = false;
+        std::size_t j = i + 2;
+        for (; j < s.size(); ++j) {
+            const int cls = MyBreak::classReturner(s[j]);
+            if (cls != kBreakClosingSign && cls != kBreakAsat && cls != kBreakKinzi) break;
+            if (s[j] == 0x1033 && u == none) u = j;
+            above = above || SitsAbove(s[j]);
+        }
+        const bool wide = ra == 0x1084;
+        if (u != none) {
+            s[i] = above ? (wide ? 0x108B : 0x108A) : (wide ? 0x1089 : 0x1088);
+            if (joined.empty()) joined.resize(s.size());
+            joined[u] = true;
+        } else if (above) {
+            s[i] = wide ? 0x1087 : 0x1086;
+        }
+        i = j - 1;
+    }
+    if (joined.empty()) return;
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < s.size(); ++r)
+        if (!joined[r]) s[w++] = s[r];
+    s.resize(w);
+}
+
 // Table look-up in one left-to-right pass: at each position the longest matching entry wins, a
 // tie going to `preferHigh` ? the higher : the lower index; what one entry produced is never
 // looked up again. Replacing entry after entry over the whole text instead would feed entries'
@@ -386,6 +428,7 @@ void ShapeRun(std::u16string& s, Scratch& scratch) {
         ApplySequenceRules(s, kDisplayLigatureRules, scratch.out);
     }
     if (has.Has(0x1014)) ShortNa(s);
+    if (has.Has(0x103C) || has.Has(0x1084) || has.Has(0x1085)) MedialRaForms(s);
 }
 
 std::string ViaUtf16(std::string_view text, std::u16string (*f)(std::u16string_view)) {
@@ -428,7 +471,9 @@ std::u16string Quorin::Uni2XP(std::u16string_view str) {
 }
 
 std::u16string Quorin::ZG2XP(std::u16string_view s) {
-    return ZawgyiToDisplay().Apply(s);
+    std::u16string out = ZawgyiToDisplay().Apply(s);
+    MedialRaForms(out);
+    return out;
 }
 
 std::u16string Quorin::XP2ZG(std::u16string_view s) {

@@ -121,7 +121,19 @@ INSTANTIATE_TEST_SUITE_P(
         // The kinzi joins the vowel above its consonant across a medial.
         ShapeCase{"KinziWithIAcrossMedialYa",
                   "U+101E U+1004 U+103A U+1039 U+1001 U+103B U+102D U+102F U+1004 U+103A U+1038",
-                  "U+101E U+1001 U+1065 U+103B U+1033 U+1004 U+103A U+1038"}),
+                  "U+101E U+1001 U+1065 U+103B U+1033 U+1004 U+103A U+1038"},
+        // A medial RA is joined with the U of its consonant and cut at the top under a sign
+        // above, narrow or wide.
+        ShapeCase{"RaJoinedWithU", "U+1015 U+103C U+102F", "U+1088 U+1015"},
+        ShapeCase{"WideRaJoinedWithUAndAnusvara", "U+1000 U+103C U+102F U+1036",
+                  "U+1089 U+1000 U+1036"},
+        ShapeCase{"RaCutUnderIi", "U+1015 U+103C U+102E U+1038", "U+1086 U+1015 U+102E U+1038"},
+        ShapeCase{"WideRaCutAndJoined", "U+1000 U+103C U+102D U+102F", "U+108B U+1000 U+102D"},
+        ShapeCase{"RaCutUnderKinzi", "U+101E U+1004 U+103A U+1039 U+1000 U+103C U+1014 U+103A",
+                  "U+101E U+1087 U+1000 U+1064 U+1014 U+103A"},
+        // The next syllable's U is not its.
+        ShapeCase{"RaKeepsItsFormBeforeTheNextSyllable", "U+1015 U+103C U+1014 U+102F",
+                  "U+103C U+1015 U+1059 U+102F"}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST(Uni2XPLongRun, SignsWithNoConsonantStayAsTheyAre) {
@@ -242,6 +254,9 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"NnaDda", "U+1091", "U+100F U+1071"},
         TableCase{"TwoUnitEntry", "U+1000 U+103C U+107D", "U+1000 U+1081"},
         TableCase{"MedialsAndE", "U+1031 U+103B U+1000 U+103C", "U+1031 U+1085 U+1000 U+108D"},
+        // Zawgyi's RA and long U are drawn joined, as from Unicode.
+        TableCase{"RaJoinedWithU", "U+103B U+1015 U+1033", "U+1088 U+1015"},
+        TableCase{"WideRaCutUnderI", "U+107E U+1000 U+102D", "U+1087 U+1000 U+102D"},
         TableCase{"PlainConsonants", "U+1000 U+1001 U+0020", "U+1000 U+1001 U+0020"},
         TableCase{"Empty", "", ""}),
     [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });

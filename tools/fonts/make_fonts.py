@@ -84,6 +84,10 @@ DISPLAY = {
     0x1063: "u1003.med", 0x1064: "u1004.kinzi", 0x1071: "u100D.med", 0x1072: "u100E.med",
     0x1073: "u100E.med", 0x1081: "u103B_u103D", 0x1082: "u103B_u103E",
     0x1083: "u103B_u103D_u103E",
+    # Medial RA, narrow and wide: cut at the top under a sign above, joined with U, both.
+    0x1086: "u103C.alt.narr", 0x1087: "u103C.alt.wide",
+    0x1088: "u103C_u102F.narr", 0x1089: "u103C_u102F.wide",
+    0x108A: "u103C_u102F.alt.narr", 0x108B: "u103C_u102F.alt.wide",
 }
 
 # Marks of the display form that do not sit on a plain consonant, by the base the shaping has
