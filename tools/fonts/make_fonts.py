@@ -100,6 +100,9 @@ DISPLAY_BASES = {0x1094: "u1014", 0x1095: "u1014"}
 # asat after the tall AA joins it.
 JOINED_WITH_PREVIOUS = {0x1057: ("u102B_u103A", "u102B")}
 
+# Spacing signs of the display form that always stand before a consonant, and are kerned to it.
+KERNED_BEFORE_CONSONANT = (0x1031,)
+
 # Medial RA and its forms are drawn before their consonant and keep their own advance: the
 # consonant is drawn inside them.
 PREFIX_GLYPHS = ("u103C",)
@@ -107,15 +110,16 @@ PREFIX_GLYPHS = ("u103C",)
 EMPTY = "lorra.empty"
 
 
-class Attachments:
-    """The source's mark positioning, as a shaper applies it for Myanmar: the mark-to-base and
-    mark-to-mark lookups of the script's default features, in lookup order, a later lookup that
-    covers a pair placing it again."""
+class Positioning:
+    """The source's positioning as a shaper applies it for Myanmar, from the lookups of the
+    script's default features: marks attached to bases and to marks (in lookup order, a later
+    lookup that covers a pair placing it again), and pairs kerned."""
 
     SCRIPTS = ("mym2", "mymr", "DFLT")
 
     def __init__(self, font):
-        self.lookups = []
+        self.attachments = []
+        self.pairs = []
         if "GPOS" not in font:
             return
         gpos = font["GPOS"].table
@@ -123,25 +127,28 @@ class Attachments:
         script = next((records[t] for t in self.SCRIPTS if t in records), None)
         if script is None or script.DefaultLangSys is None:
             return
-        indices = set()
+        features = {}
         for fi in script.DefaultLangSys.FeatureIndex:
             record = gpos.FeatureList.FeatureRecord[fi]
-            if record.FeatureTag in ("mark", "mkmk"):
-                indices.update(record.Feature.LookupListIndex)
-        for li in sorted(indices):
+            features.setdefault(record.FeatureTag, set()).update(record.Feature.LookupListIndex)
+        marks = features.get("mark", set()) | features.get("mkmk", set())
+        kerning = features.get("kern", set()) | features.get("dist", set())
+        for li in sorted(marks | kerning):
             lookup = gpos.LookupList.Lookup[li]
             for st in lookup.SubTable:
-                if lookup.LookupType == 4:
-                    self.lookups.append(self._table(st.MarkCoverage, st.MarkArray.MarkRecord,
-                                                    st.BaseCoverage, st.BaseArray.BaseRecord,
-                                                    "BaseAnchor"))
-                elif lookup.LookupType == 6:
-                    self.lookups.append(self._table(st.Mark1Coverage, st.Mark1Array.MarkRecord,
-                                                    st.Mark2Coverage, st.Mark2Array.Mark2Record,
-                                                    "Mark2Anchor"))
+                if lookup.LookupType == 4 and li in marks:
+                    self.attachments.append(self._anchors(
+                        st.MarkCoverage, st.MarkArray.MarkRecord, st.BaseCoverage,
+                        st.BaseArray.BaseRecord, "BaseAnchor"))
+                elif lookup.LookupType == 6 and li in marks:
+                    self.attachments.append(self._anchors(
+                        st.Mark1Coverage, st.Mark1Array.MarkRecord, st.Mark2Coverage,
+                        st.Mark2Array.Mark2Record, "Mark2Anchor"))
+                elif lookup.LookupType == 2 and li in kerning:
+                    self.pairs.append(st)
 
     @staticmethod
-    def _table(mark_coverage, mark_records, base_coverage, base_records, anchors):
+    def _anchors(mark_coverage, mark_records, base_coverage, base_records, anchors):
         marks = {g: (r.Class, r.MarkAnchor) for g, r in zip(mark_coverage.glyphs, mark_records)}
         bases = {g: getattr(r, anchors) for g, r in zip(base_coverage.glyphs, base_records)}
         return marks, bases
@@ -149,7 +156,7 @@ class Attachments:
     def offset(self, base, mark):
         """Where the mark's origin goes from the base's origin, or None."""
         found = None
-        for marks, bases in self.lookups:
+        for marks, bases in self.attachments:
             if mark not in marks or base not in bases:
                 continue
             cls, mark_anchor = marks[mark]
@@ -159,6 +166,23 @@ class Attachments:
             found = (base_anchor.XCoordinate - mark_anchor.XCoordinate,
                      base_anchor.YCoordinate - mark_anchor.YCoordinate)
         return found
+
+    def kern(self, first, second):
+        """What the pair lookups add to the first glyph's advance before the second."""
+        total = 0
+        for st in self.pairs:
+            glyphs = st.Coverage.glyphs
+            if first not in glyphs:
+                continue
+            value = None
+            if st.Format == 1:
+                pairs = st.PairSet[glyphs.index(first)].PairValueRecord
+                value = next((r.Value1 for r in pairs if r.SecondGlyph == second), None)
+            elif st.Format == 2:
+                row = st.Class1Record[st.ClassDef1.classDefs.get(first, 0)]
+                value = row.Class2Record[st.ClassDef2.classDefs.get(second, 0)].Value1
+            total += getattr(value, "XAdvance", 0) or 0
+        return total
 
 
 def median(values):
@@ -174,7 +198,7 @@ class Placement:
         self.font = source
         self.metrics = source["hmtx"].metrics
         self.classes = source["GDEF"].table.GlyphClassDef.classDefs if "GDEF" in source else {}
-        self.attach = Attachments(source)
+        self.positioning = Positioning(source)
         best = source.getBestCmap()
         # The plain consonants a mark of the display form follows.
         self.consonants = [best[cp] for cp in range(0x1000, 0x1022) if cp in best]
@@ -184,7 +208,7 @@ class Placement:
 
     def after(self, base, mark):
         """The mark's shift from the pen after the base, or None."""
-        off = self.attach.offset(base, mark)
+        off = self.positioning.offset(base, mark)
         if off is None:
             return None
         return off[0] - self.metrics[base][0], off[1]
@@ -194,7 +218,11 @@ class Placement:
             joined, previous = JOINED_WITH_PREVIOUS[cp]
             return joined, -self.metrics[previous][0], 0, 0
         if not self.is_mark(glyph):
-            return glyph, 0, 0, None
+            # A sign written before its consonant (the vowel E) keeps the source's usual kerning
+            # with the consonant that follows it.
+            kern = median([self.positioning.kern(glyph, c) for c in self.consonants]) \
+                if cp in KERNED_BEFORE_CONSONANT else 0
+            return glyph, 0, 0, self.metrics[glyph][0] + kern if kern else None
         if cp in DISPLAY_BASES:
             shift = self.after(DISPLAY_BASES[cp], glyph)
         else:
