@@ -84,6 +84,7 @@ DISPLAY = {
     0x1063: "u1003.med", 0x1064: "u1004.kinzi", 0x1071: "u100D.med", 0x1072: "u100E.med",
     0x1073: "u100E.med", 0x1081: "u103B_u103D", 0x1082: "u103B_u103E",
     0x1083: "u103B_u103D_u103E",
+    0x106F: "u103E_u1030",  # ha joined with uu
     # Medial RA, narrow and wide: cut at the top under a sign above, joined with U, both.
     0x1086: "u103C.alt.narr", 0x1087: "u103C.alt.wide",
     0x1088: "u103C_u102F.narr", 0x1089: "u103C_u102F.wide",
@@ -223,8 +224,13 @@ class Placement:
             kern = median([self.positioning.kern(glyph, c) for c in self.consonants]) \
                 if cp in KERNED_BEFORE_CONSONANT else 0
             return glyph, 0, 0, self.metrics[glyph][0] + kern if kern else None
+        own = glyph.split(".")[0]
         if cp in DISPLAY_BASES:
             shift = self.after(DISPLAY_BASES[cp], glyph)
+        elif glyph.endswith(".med") and own in self.consonants and self.after(own, glyph):
+            # A stacked consonant is placed under its own letter: most stacks double a consonant,
+            # and a wide one sits further left under a wide letter than under a narrow one.
+            shift = self.after(own, glyph)
         else:
             # The consonants' anchors sit at nearly the same distance from their right edges:
             # the usual one is the mark's place after any of them.
