@@ -87,10 +87,19 @@ void ApplySequenceRules(std::u16string& s, std::span<const SequenceRule> rules,
     }
 }
 
-// Step 2: after a sign that leaves little room below, the lower vowels take their long forms.
+// The forms step 1 writes for a consonant after a stacker.
+bool IsStackedForm(char16_t c) {
+    return (c >= 0x1060 && c <= 0x1063) || (c >= 0x1068 && c <= 0x106C) || c == 0x106E ||
+           (c >= 0x1070 && c <= 0x1075) || (c >= 0x1077 && c <= 0x107F);
+}
+
+// Step 2: after a sign that leaves little room below, the lower vowels take their long forms. A
+// stacked consonant is one: step 1 has already written it in place of the stacker U+1039 that
+// this step looks for.
 void LongLowerVowels(std::u16string& s) {
     bool flag = false;
     for (char16_t& c : s) {
+        if (IsStackedForm(c)) flag = true;
         switch (c) {
         case 0x1025:
         case 0x100A:
@@ -113,8 +122,8 @@ void LongLowerVowels(std::u16string& s) {
     }
 }
 
-// Step 3: the dot below moves aside under NA and under lower signs (ha joined with u among them:
-// it holds the u).
+// Step 3: the dot below moves aside under NA and under lower signs (ha joined with u or uu among
+// them: it holds the vowel).
 void LoweredDotBelow(std::u16string& s) {
     bool flag = false;
     for (char16_t& c : s) {
@@ -128,6 +137,7 @@ void LoweredDotBelow(std::u16string& s) {
         case 0x1014:
         case 0x1085:
         case 0x1092:
+        case 0x106F:
             flag = true;
             break;
         default:
@@ -259,7 +269,7 @@ void UpperVowelToKinzi(std::u16string& s) {
 }
 
 // Step 9: NA followed in its syllable by a lower sign takes the short-legged form (ha joined with
-// u is one).
+// u or uu is one).
 void ShortNa(std::u16string& s) {
     std::ptrdiff_t remembered = -1;
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -277,6 +287,7 @@ void ShortNa(std::u16string& s) {
             case 0x108E:
             case 0x103E:
             case 0x1092:
+            case 0x106F:
                 s[static_cast<std::size_t>(remembered)] = 0x1059;
                 remembered = -1;
                 break;

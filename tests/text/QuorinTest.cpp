@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"IiAnusvaraLigature", "U+1000 U+102D U+1036", "U+1000 U+1035"},
         ShapeCase{"TallAaAsat", "U+1015 U+102B U+103A", "U+1015 U+102B U+1057"},
         // Rules whose glyph is ours to choose: nothing vanishes.
-        ShapeCase{"Rule28HaUu", "U+1019 U+103E U+1030", "U+1019 U+103E U+1034"},
+        ShapeCase{"Rule28HaUu", "U+1019 U+103E U+1030", "U+1019 U+106F"},
+        ShapeCase{"Rule28HaUuAfterShortNa", "U+1014 U+103E U+1030", "U+1059 U+106F"},
         ShapeCase{"Rule30TtaTtha", "U+1015 U+100B U+1039 U+100C", "U+1015 U+1058"},
         ShapeCase{"Rule40StackedNya", "U+1000 U+1039 U+1009", "U+1000 U+106C"},
         // Three medials: the longer sequence is not pre-empted by its two-medial prefix.
@@ -118,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"HaIUJoined", "U+1014 U+103E U+102D U+102F U+1015 U+103A",
                   "U+1059 U+1092 U+102D U+1015 U+103A"},
         ShapeCase{"DotAfterHaULowered", "U+1019 U+103E U+102F U+1037", "U+1019 U+1092 U+1094"},
+        // A stacked consonant takes the long lower vowels, as the stacker it replaced did.
+        ShapeCase{"LongUAfterStackedConsonant", "U+1010 U+1039 U+1010 U+102F",
+                  "U+1010 U+1075 U+1033"},
+        ShapeCase{"LongUuAfterStackedConsonant", "U+1019 U+102D U+1010 U+1039 U+1010 U+1030",
+                  "U+1019 U+102D U+1010 U+1075 U+1034"},
         // The kinzi joins the vowel above its consonant across a medial.
         ShapeCase{"KinziWithIAcrossMedialYa",
                   "U+101E U+1004 U+103A U+1039 U+1001 U+103B U+102D U+102F U+1004 U+103A U+1038",
