@@ -339,6 +339,22 @@ void MedialRaForms(std::u16string& s) {
     s.resize(w);
 }
 
+// After the steps too: a dot below that follows a sign taking room of its own below the line
+// (medial YA, the long U and UU), with only signs above between them, stands beside that sign as
+// U+1095 and takes room; drawn under the consonant it falls into the sign.
+bool TakesRoomBelow(char16_t c) {
+    return c == 0x103B || (c >= 0x1080 && c <= 0x1083) || c == 0x1033 || c == 0x1034;
+}
+
+void DotBesideRoomySign(std::u16string& s) {
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (s[i] != 0x1037 && s[i] != 0x1094) continue;
+        std::size_t k = i - 1;
+        while (k > 0 && (SitsAbove(s[k]) || s[k] == 0x1036)) --k;
+        if (TakesRoomBelow(s[k])) s[i] = 0x1095;
+    }
+}
+
 // Table look-up in one left-to-right pass: at each position the longest matching entry wins, a
 // tie going to `preferHigh` ? the higher : the lower index; what one entry produced is never
 // looked up again. Replacing entry after entry over the whole text instead would feed entries'
@@ -440,6 +456,7 @@ void ShapeRun(std::u16string& s, Scratch& scratch) {
     }
     if (has.Has(0x1014)) ShortNa(s);
     if (has.Has(0x103C) || has.Has(0x1084) || has.Has(0x1085)) MedialRaForms(s);
+    if (has.Has(0x1037)) DotBesideRoomySign(s);
 }
 
 std::string ViaUtf16(std::string_view text, std::u16string (*f)(std::u16string_view)) {
@@ -484,6 +501,7 @@ std::u16string Quorin::Uni2XP(std::u16string_view str) {
 std::u16string Quorin::ZG2XP(std::u16string_view s) {
     std::u16string out = ZawgyiToDisplay().Apply(s);
     MedialRaForms(out);
+    DotBesideRoomySign(out);
     return out;
 }
 

@@ -137,6 +137,13 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"WideRaCutAndJoined", "U+1000 U+103C U+102D U+102F", "U+108B U+1000 U+102D"},
         ShapeCase{"RaCutUnderKinzi", "U+101E U+1004 U+103A U+1039 U+1000 U+103C U+1014 U+103A",
                   "U+101E U+1087 U+1000 U+1064 U+1014 U+103A"},
+        // A dot below after medial YA or the long U stands beside it.
+        ShapeCase{"DotBesideMedialYa", "U+1001 U+103B U+1032 U+1037",
+                  "U+1001 U+103B U+1032 U+1095"},
+        ShapeCase{"DotBesideLongU", "U+1001 U+103B U+102D U+102F U+1037",
+                  "U+1001 U+103B U+102D U+1033 U+1095"},
+        ShapeCase{"DotUnderShortUStaysLowered", "U+101C U+102D U+102F U+1037",
+                  "U+101C U+102D U+102F U+1094"},
         // The next syllable's U is not its.
         ShapeCase{"RaKeepsItsFormBeforeTheNextSyllable", "U+1015 U+103C U+1014 U+102F",
                   "U+103C U+1015 U+1059 U+102F"}),
@@ -263,6 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Zawgyi's RA and long U are drawn joined, as from Unicode.
         TableCase{"RaJoinedWithU", "U+103B U+1015 U+1033", "U+1088 U+1015"},
         TableCase{"WideRaCutUnderI", "U+107E U+1000 U+102D", "U+1087 U+1000 U+102D"},
+        TableCase{"DotBesideMedialYa", "U+1001 U+103A U+1032 U+1094",
+                  "U+1001 U+1080 U+1032 U+1095"},
         TableCase{"PlainConsonants", "U+1000 U+1001 U+0020", "U+1000 U+1001 U+0020"},
         TableCase{"Empty", "", ""}),
     [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });

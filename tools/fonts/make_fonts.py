@@ -93,7 +93,11 @@ DISPLAY = {
 
 # Marks of the display form that do not sit on a plain consonant, by the base the shaping has
 # chosen them for: the lowered dot below follows NA (or a lower sign in its place).
-DISPLAY_BASES = {0x1094: "u1014", 0x1095: "u1014"}
+DISPLAY_BASES = {0x1094: "u1014"}
+
+# Marks that stand beside the sign before them and take their own width of room: the dot below
+# after medial YA or the long U (in Zawgyi text too).
+BESIDE_PREVIOUS = (0x1095,)
 
 # Marks of the display form drawn with a joined glyph of the source that also holds the sign
 # before them: the glyph is moved back over that sign (drawing it again, in the same place) and,
@@ -218,6 +222,10 @@ class Placement:
         if cp in JOINED_WITH_PREVIOUS:
             joined, previous = JOINED_WITH_PREVIOUS[cp]
             return joined, -self.metrics[previous][0], 0, 0
+        if cp in BESIDE_PREVIOUS:
+            g = self.font["glyf"][glyph]
+            g.recalcBounds(self.font["glyf"])
+            return glyph, -g.xMin, 0, g.xMax - g.xMin
         if not self.is_mark(glyph):
             # A sign written before its consonant (the vowel E) keeps the source's usual kerning
             # with the consonant that follows it.
