@@ -298,10 +298,13 @@ void ShortNa(std::u16string& s) {
     }
 }
 
-// After the steps, in visual order (a medial RA stands before its consonant): a medial RA whose
-// consonant has the vowel U is drawn joined with it, and one whose consonant carries a sign above
-// has its top cut away, as the display font draws these (U+1086-U+108B); drawn apart, the U stands
-// outside the RA and the sign above runs into it. Both paths to the display form end here.
+// The display font's own forms, chosen after the steps, in visual order (a medial RA stands before
+// its consonant); both paths to the display form end with them. Drawn one code point after another
+// these look as the source face's shaping draws the text; the plain forms collide.
+//
+// A medial RA whose consonant has the vowel U is drawn joined with it, and one whose consonant
+// carries a sign above has its top cut away (U+1086-U+108B); drawn apart, the U stands outside the
+// RA and the sign above runs into it.
 bool SitsAbove(char16_t c) {
     return c == 0x102D || c == 0x102E || c == 0x1032 || c == 0x1035 || (c >= 0x1064 && c <= 0x1067);
 }
@@ -339,20 +342,113 @@ void MedialRaForms(std::u16string& s) {
     s.resize(w);
 }
 
-// After the steps too: a dot below that follows a sign taking room of its own below the line
-// (medial YA, the long U and UU), with only signs above between them, stands beside that sign as
-// U+1095 and takes room; drawn under the consonant it falls into the sign.
+// A dot below that follows a sign taking room of its own below the line (medial YA, the long U
+// and UU), with only signs above between them, stands beside that sign as U+1095 and takes room;
+// one that follows medial WA or HA moves aside as U+1094. Drawn under the consonant it falls into
+// the sign.
 bool TakesRoomBelow(char16_t c) {
     return c == 0x103B || (c >= 0x1080 && c <= 0x1083) || c == 0x1033 || c == 0x1034;
 }
 
-void DotBesideRoomySign(std::u16string& s) {
+bool IsLowerMedial(char16_t c) {
+    return c == 0x103D || c == 0x103E || c == 0x108D || c == 0x108E || c == 0x1090 || c == 0x1091;
+}
+
+void DotForms(std::u16string& s) {
     for (std::size_t i = 1; i < s.size(); ++i) {
         if (s[i] != 0x1037 && s[i] != 0x1094) continue;
         std::size_t k = i - 1;
         while (k > 0 && (SitsAbove(s[k]) || s[k] == 0x1036)) --k;
-        if (TakesRoomBelow(s[k])) s[i] = 0x1095;
+        if (TakesRoomBelow(s[k]))
+            s[i] = 0x1095;
+        else if (IsLowerMedial(s[k]))
+            s[i] = 0x1094;
     }
+}
+
+bool IsMedialRaForm(char16_t c) {
+    return c == 0x103C || (c >= 0x1084 && c <= 0x108B);
+}
+
+// A medial RA keeps clear of what stands out to the right at the end of the syllable before it:
+// after a dot below that moved aside, room (U+1096, drawn empty) goes before the RA; the asat
+// joined to a tall AA takes its whole width (U+1097). A tall AA after a kinzi stands clear of it
+// (U+1093).
+void RoomForNeighbours(std::u16string& s) {
+    std::size_t rooms = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (s[i] == 0x102B && s[i - 1] == 0x1064) s[i] = 0x1093;
+        if (!IsMedialRaForm(s[i])) continue;
+        std::size_t k = i - 1;
+        if (s[k] == 0x103A && k > 0) --k;
+        if (s[k] == 0x1057 && k == i - 1)
+            s[k] = 0x1097;
+        else if (s[k] == 0x1094)
+            ++rooms;
+    }
+    if (rooms == 0) return;
+    std::u16string out;
+    out.reserve(s.size() + rooms);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (i > 0 && IsMedialRaForm(s[i])) {
+            std::size_t k = i - 1;
+            if (s[k] == 0x103A && k > 0) --k;
+            if (s[k] == 0x1094) out.push_back(0x1096);
+        }
+        out.push_back(s[i]);
+    }
+    s.swap(out);
+}
+
+void DisplayFontForms(std::u16string& s) {
+    MedialRaForms(s);
+    DotForms(s);
+    RoomForNeighbours(s);
+}
+
+// The display font's own forms back to those of the Zawgyi table, before the reverse look-up: the
+// room goes, the RA forms become the plain RA again with the U after the consonant (and after a
+// vowel sign i or ii on it, as Zawgyi writes it), ha joined with uu the table's form of Zawgyi's
+// U+1089.
+std::u16string ToTableForms(std::u16string_view s) {
+    std::u16string out;
+    out.reserve(s.size() + 8);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i];
+        switch (c) {
+        case 0x1096:
+            break;
+        case 0x1097:
+            out.push_back(0x1057);
+            break;
+        case 0x1093:
+            out.push_back(0x102B);
+            break;
+        case 0x106F:
+            out.append(u"\u1090\u1090\u1034");
+            break;
+        case 0x1086:
+        case 0x1087:
+            out.push_back(c == 0x1087 ? 0x1084 : 0x1085);
+            break;
+        case 0x1088:
+        case 0x1089:
+        case 0x108A:
+        case 0x108B: {
+            out.push_back(c == 0x1089 || c == 0x108B ? 0x1084 : 0x1085);
+            if (i + 1 < s.size() && IsConsonant(s[i + 1])) {
+                out.push_back(s[++i]);
+                while (i + 1 < s.size() && (s[i + 1] == 0x102D || s[i + 1] == 0x102E))
+                    out.push_back(s[++i]);
+            }
+            out.push_back(0x1033);
+            break;
+        }
+        default:
+            out.push_back(c);
+        }
+    }
+    return out;
 }
 
 // Table look-up in one left-to-right pass: at each position the longest matching entry wins, a
@@ -455,8 +551,7 @@ void ShapeRun(std::u16string& s, Scratch& scratch) {
         ApplySequenceRules(s, kDisplayLigatureRules, scratch.out);
     }
     if (has.Has(0x1014)) ShortNa(s);
-    if (has.Has(0x103C) || has.Has(0x1084) || has.Has(0x1085)) MedialRaForms(s);
-    if (has.Has(0x1037)) DotBesideRoomySign(s);
+    DisplayFontForms(s);
 }
 
 std::string ViaUtf16(std::string_view text, std::u16string (*f)(std::u16string_view)) {
@@ -500,13 +595,12 @@ std::u16string Quorin::Uni2XP(std::u16string_view str) {
 
 std::u16string Quorin::ZG2XP(std::u16string_view s) {
     std::u16string out = ZawgyiToDisplay().Apply(s);
-    MedialRaForms(out);
-    DotBesideRoomySign(out);
+    DisplayFontForms(out);
     return out;
 }
 
 std::u16string Quorin::XP2ZG(std::u16string_view s) {
-    return DisplayToZawgyi().Apply(s);
+    return DisplayToZawgyi().Apply(ToTableForms(s));
 }
 
 std::u16string Quorin::ShiftCodes(std::u16string_view s) {

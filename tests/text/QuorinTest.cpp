@@ -144,6 +144,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "U+1001 U+103B U+102D U+1033 U+1095"},
         ShapeCase{"DotUnderShortUStaysLowered", "U+101C U+102D U+102F U+1037",
                   "U+101C U+102D U+102F U+1094"},
+        // What stands out at the end of a syllable leaves room for a medial RA after it: a dot
+        // that moved aside (room U+1096 before the RA), the asat joined to a tall AA (U+1097).
+        ShapeCase{"RoomAfterDotBeforeRa", "U+1010 U+102F U+1036 U+1037 U+1015 U+103C U+1014 U+103A",
+                  "U+1010 U+102F U+1036 U+1094 U+1096 U+103C U+1015 U+1014 U+103A"},
+        ShapeCase{"RoomAfterDotAndAsatBeforeRa",
+                  "U+1010 U+102F U+1014 U+1037 U+103A U+1015 U+103C U+1014 U+103A",
+                  "U+1010 U+102F U+1014 U+1094 U+103A U+1096 U+103C U+1015 U+1014 U+103A"},
+        ShapeCase{"JoinedAsatBeforeRa", "U+1016 U+1031 U+102B U+103A U+1015 U+103C",
+                  "U+1031 U+1016 U+102B U+1097 U+103C U+1015"},
+        ShapeCase{"NoRoomBeforeAConsonant", "U+1010 U+102F U+1036 U+1037 U+1015",
+                  "U+1010 U+102F U+1036 U+1094 U+1015"},
+        // A dot after medial WA moves aside; a tall AA after a kinzi stands clear of it.
+        ShapeCase{"DotAfterWaMovesAside", "U+1010 U+103D U+1031 U+1037",
+                  "U+1031 U+1010 U+103D U+1094"},
+        ShapeCase{"TallAaClearOfKinzi", "U+1021 U+1004 U+103A U+1039 U+1002 U+102B",
+                  "U+1021 U+1002 U+1064 U+1093"},
         // The next syllable's U is not its.
         ShapeCase{"RaKeepsItsFormBeforeTheNextSyllable", "U+1015 U+103C U+1014 U+102F",
                   "U+103C U+1015 U+1059 U+102F"}),
@@ -283,13 +299,22 @@ TEST_P(XP2ZG, Maps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XP2ZG,
-    testing::Values(TableCase{"StackedCa", "U+1000 U+1068", "U+1000 U+1065"},
-                    TableCase{"KinziI", "U+1002 U+1065", "U+1002 U+108B"},
-                    TableCase{"NaDotAsat", "U+1014 U+1037 U+103A", "U+1014 U+1039 U+1094"},
-                    TableCase{"NaAsatDot", "U+1014 U+103A U+1037", "U+1014 U+1039 U+1094"},
-                    // Two display forms share 1069; the lower entry (9) wins.
-                    TableCase{"SharedDisplayForm", "U+1069", "U+1066"},
-                    TableCase{"Latin", "U+0061 U+0029", "U+0061 U+0029"}),
+    testing::Values(
+        TableCase{"StackedCa", "U+1000 U+1068", "U+1000 U+1065"},
+        TableCase{"KinziI", "U+1002 U+1065", "U+1002 U+108B"},
+        TableCase{"NaDotAsat", "U+1014 U+1037 U+103A", "U+1014 U+1039 U+1094"},
+        TableCase{"NaAsatDot", "U+1014 U+103A U+1037", "U+1014 U+1039 U+1094"},
+        // Two display forms share 1069; the lower entry (9) wins.
+        TableCase{"SharedDisplayForm", "U+1069", "U+1066"},
+        // The display font's own forms go back to the table's first: the U joined
+        // to an RA after the consonant (and its vowel i), no room, ha with uu.
+        TableCase{"RaJoinedWithU", "U+1088 U+1015", "U+103B U+1015 U+1033"},
+        TableCase{"WideRaCutAndJoined", "U+108B U+1000 U+102D", "U+107E U+1000 U+102D U+1033"},
+        TableCase{"RoomBeforeRa", "U+1010 U+102F U+1094 U+1096 U+1086 U+1015 U+102E",
+                  "U+1010 U+102F U+1094 U+103B U+1015 U+102E"},
+        TableCase{"JoinedAsatBeforeRa", "U+1016 U+102B U+1097 U+103C", "U+1016 U+105A U+103C"},
+        TableCase{"HaUu", "U+101C U+106F", "U+101C U+1089"},
+        TableCase{"Latin", "U+0061 U+0029", "U+0061 U+0029"}),
     [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 
 TEST(DisplayTables, SixtyTwoEntriesEach) {

@@ -89,6 +89,8 @@ DISPLAY = {
     0x1086: "u103C.alt.narr", 0x1087: "u103C.alt.wide",
     0x1088: "u103C_u102F.narr", 0x1089: "u103C_u102F.wide",
     0x108A: "u103C_u102F.alt.narr", 0x108B: "u103C_u102F.alt.wide",
+    # The tall AA clear of a kinzi; room before a medial RA; the joined asat before one.
+    0x1093: "u102B", 0x1096: "space", 0x1097: "u102B_u103A",
 }
 
 # Marks of the display form that do not sit on a plain consonant, by the base the shaping has
@@ -99,11 +101,17 @@ DISPLAY_BASES = {0x1094: "u1014"}
 # after medial YA or the long U (in Zawgyi text too).
 BESIDE_PREVIOUS = (0x1095,)
 
-# Marks of the display form drawn with a joined glyph of the source that also holds the sign
-# before them: the glyph is moved back over that sign (drawing it again, in the same place) and,
-# as a mark, takes no room (the source lets what follows run under the joined asat's hook). The
-# asat after the tall AA joins it.
-JOINED_WITH_PREVIOUS = {0x1057: ("u102B_u103A", "u102B")}
+# Signs of the display form drawn with a joined glyph of the source that also holds the sign
+# before them: the glyph is moved back over that sign (drawing it again, in the same place). The
+# asat after the tall AA joins it: as a mark it takes no room (the source lets what follows run
+# under the joined asat's hook), except before a medial RA, where it takes its whole width.
+JOINED_WITH_PREVIOUS = {0x1057: ("u102B_u103A", "u102B", False),
+                        0x1097: ("u102B_u103A", "u102B", True)}
+
+# Room the source's positioning rules keep, in font units, where no anchor says it: a tall AA
+# after a kinzi moves right, clear of the kinzi's hook; a medial RA after a dot below that moved
+# aside keeps its stem clear of the dot (the room after a dot under NA).
+ROOM = {0x1093: 135, 0x1096: 106}
 
 # Spacing signs of the display form that always stand before a consonant, and are kerned to it.
 KERNED_BEFORE_CONSONANT = (0x1031,)
@@ -220,8 +228,14 @@ class Placement:
 
     def place(self, cp, glyph):
         if cp in JOINED_WITH_PREVIOUS:
-            joined, previous = JOINED_WITH_PREVIOUS[cp]
-            return joined, -self.metrics[previous][0], 0, 0
+            joined, previous, whole = JOINED_WITH_PREVIOUS[cp]
+            before = self.metrics[previous][0]
+            return joined, -before, 0, self.metrics[joined][0] - before if whole else 0
+        if cp in ROOM:
+            # Drawn that far to the right (nothing, for the room alone), advancing past it.
+            room = ROOM[cp]
+            shift = room if self.font["glyf"][glyph].numberOfContours else 0
+            return glyph, shift, 0, self.metrics[glyph][0] + room if shift else room
         if cp in BESIDE_PREVIOUS:
             g = self.font["glyf"][glyph]
             g.recalcBounds(self.font["glyf"])
