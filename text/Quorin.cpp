@@ -87,19 +87,23 @@ void ApplySequenceRules(std::u16string& s, std::span<const SequenceRule> rules,
     }
 }
 
-// The forms step 1 writes for a consonant after a stacker.
+// The forms step 1 writes for a consonant after a stacker, and for medials together.
 bool IsStackedForm(char16_t c) {
     return (c >= 0x1060 && c <= 0x1063) || (c >= 0x1068 && c <= 0x106C) || c == 0x106E ||
            (c >= 0x1070 && c <= 0x1075) || (c >= 0x1077 && c <= 0x107F);
 }
 
+bool IsJoinedMedials(char16_t c) {
+    return (c >= 0x1081 && c <= 0x1083) || c == 0x1085 || c == 0x108E;
+}
+
 // Step 2: after a sign that leaves little room below, the lower vowels take their long forms. A
-// stacked consonant is one: step 1 has already written it in place of the stacker U+1039 that
-// this step looks for.
+// stacked consonant and joined medials are such signs: step 1 has already written them in place of
+// the stacker and the medials that this step looks for.
 void LongLowerVowels(std::u16string& s) {
     bool flag = false;
     for (char16_t& c : s) {
-        if (IsStackedForm(c)) flag = true;
+        if (IsStackedForm(c) || IsJoinedMedials(c)) flag = true;
         switch (c) {
         case 0x1025:
         case 0x100A:
@@ -309,6 +313,10 @@ bool SitsAbove(char16_t c) {
     return c == 0x102D || c == 0x102E || c == 0x1032 || c == 0x1035 || (c >= 0x1064 && c <= 0x1067);
 }
 
+bool IsLowerMedial(char16_t c) {
+    return c == 0x103D || c == 0x103E || c == 0x108D || c == 0x108E || c == 0x1090 || c == 0x1091;
+}
+
 void MedialRaForms(std::u16string& s) {
     constexpr std::size_t none = std::u16string::npos;
     std::vector<bool> joined; // the U units now drawn by their RA
@@ -316,15 +324,20 @@ void MedialRaForms(std::u16string& s) {
         const char16_t ra = s[i];
         if ((ra != 0x103C && ra != 0x1084 && ra != 0x1085) || !IsConsonant(s[i + 1])) continue;
         // The consonant's signs are those the syllable breaker keeps with it.
+        // (The x the sequence rules put before a lower medial is one of them.) With a lower medial
+        // the source draws the U apart, beside it.
         std::size_t u = none;
-        bool above = false;
+        bool above = false, lowerMedial = false;
         std::size_t j = i + 2;
         for (; j < s.size(); ++j) {
             const int cls = MyBreak::classReturner(s[j]);
-            if (cls != kBreakClosingSign && cls != kBreakAsat && cls != kBreakKinzi) break;
+            const bool x = s[j] == u'x';
+            if (!x && cls != kBreakClosingSign && cls != kBreakAsat && cls != kBreakKinzi) break;
             if (s[j] == 0x1033 && u == none) u = j;
             above = above || SitsAbove(s[j]);
+            lowerMedial = lowerMedial || x || IsLowerMedial(s[j]);
         }
+        if (lowerMedial) u = none;
         const bool wide = ra == 0x1084;
         if (u != none) {
             s[i] = above ? (wide ? 0x108B : 0x108A) : (wide ? 0x1089 : 0x1088);
@@ -350,10 +363,6 @@ bool TakesRoomBelow(char16_t c) {
     return c == 0x103B || (c >= 0x1080 && c <= 0x1083) || c == 0x1033 || c == 0x1034;
 }
 
-bool IsLowerMedial(char16_t c) {
-    return c == 0x103D || c == 0x103E || c == 0x108D || c == 0x108E || c == 0x1090 || c == 0x1091;
-}
-
 void DotForms(std::u16string& s) {
     for (std::size_t i = 1; i < s.size(); ++i) {
         if (s[i] != 0x1037 && s[i] != 0x1094) continue;
@@ -370,14 +379,51 @@ bool IsMedialRaForm(char16_t c) {
     return c == 0x103C || (c >= 0x1084 && c <= 0x108B);
 }
 
+// Consonants drawn with two bowls.
+bool IsWideConsonant(char16_t c) {
+    switch (c) {
+    case 0x1000:
+    case 0x1003:
+    case 0x1006:
+    case 0x100A:
+    case 0x100F:
+    case 0x1010:
+    case 0x1011:
+    case 0x1018:
+    case 0x101A:
+    case 0x101C:
+    case 0x101E:
+    case 0x101F:
+    case 0x1021:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the consonant at `i` carries a sign above.
+bool CarriesSignAbove(const std::u16string& s, std::size_t i) {
+    for (std::size_t j = i + 1; j < s.size(); ++j) {
+        const int cls = MyBreak::classReturner(s[j]);
+        if (s[j] != u'x' && cls != kBreakClosingSign && cls != kBreakAsat && cls != kBreakKinzi)
+            return false;
+        if (SitsAbove(s[j]) || s[j] == 0x1036) return true;
+    }
+    return false;
+}
+
 // A medial RA keeps clear of what stands out to the right at the end of the syllable before it:
 // after a dot below that moved aside, room (U+1096, drawn empty) goes before the RA; the asat
-// joined to a tall AA takes its whole width (U+1097). A tall AA after a kinzi stands clear of it
-// (U+1093).
+// joined to a tall AA takes its whole width (U+1097), as it does before a narrow consonant with a
+// sign above (before others, what follows runs under its hook). A tall AA after a kinzi stands
+// clear of it (U+1093).
 void RoomForNeighbours(std::u16string& s) {
     std::size_t rooms = 0;
     for (std::size_t i = 1; i < s.size(); ++i) {
         if (s[i] == 0x102B && s[i - 1] == 0x1064) s[i] = 0x1093;
+        if (s[i - 1] == 0x1057 && (IsConsonant(s[i]) || s[i] == 0x1059) && !IsWideConsonant(s[i]) &&
+            CarriesSignAbove(s, i))
+            s[i - 1] = 0x1097;
         if (!IsMedialRaForm(s[i])) continue;
         std::size_t k = i - 1;
         if (s[k] == 0x103A && k > 0) --k;
@@ -400,10 +446,36 @@ void RoomForNeighbours(std::u16string& s) {
     s.swap(out);
 }
 
+// The consonant RA makes room for what goes under it: its tail is cut short over a lower vowel or
+// medial WA (U+1098; with room on its left for ha joined with a vowel, or uu: U+1099) and runs
+// straight down beside medial HA (U+109A).
+void ConsonantRaForms(std::u16string& s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != 0x101B) continue;
+        bool vowelRoom = false, vowel = false, wa = false, ha = false;
+        for (std::size_t j = i + 1; j < s.size(); ++j) {
+            const char16_t c = s[j];
+            const int cls = MyBreak::classReturner(c);
+            if (cls != kBreakClosingSign && cls != kBreakAsat && cls != kBreakKinzi) break;
+            vowelRoom = vowelRoom || c == 0x1092 || c == 0x106F || c == 0x1030;
+            vowel = vowel || c == 0x102F;
+            wa = wa || c == 0x103D || c == 0x108D || c == 0x108E;
+            ha = ha || c == 0x103E || c == 0x1090 || c == 0x1091;
+        }
+        if (vowelRoom)
+            s[i] = 0x1099;
+        else if (vowel || wa)
+            s[i] = 0x1098;
+        else if (ha)
+            s[i] = 0x109A;
+    }
+}
+
 void DisplayFontForms(std::u16string& s) {
     MedialRaForms(s);
     DotForms(s);
     RoomForNeighbours(s);
+    ConsonantRaForms(s);
 }
 
 // The display font's own forms back to those of the Zawgyi table, before the reverse look-up: the
@@ -423,6 +495,11 @@ std::u16string ToTableForms(std::u16string_view s) {
             break;
         case 0x1093:
             out.push_back(0x102B);
+            break;
+        case 0x1098:
+        case 0x1099:
+        case 0x109A:
+            out.push_back(0x101B);
             break;
         case 0x106F:
             out.append(u"\u1090\u1090\u1034");

@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "U+1085 U+1019 U+0078 U+1091 U+1004 U+103A U+1037"},
         // Ha and u are joined (NA before them is short, a dot after them lowered), also with the
         // vowel i between them in the text.
-        ShapeCase{"HaUJoined", "U+101B U+103E U+102F", "U+101B U+1092"},
+        ShapeCase{"HaUJoined", "U+1019 U+103E U+102F", "U+1019 U+1092"},
         ShapeCase{"HaUJoinedAfterShortNa", "U+1014 U+103E U+102F U+1010 U+103A",
                   "U+1059 U+1092 U+1010 U+103A"},
         ShapeCase{"HaIUJoined", "U+1014 U+103E U+102D U+102F U+1015 U+103A",
@@ -160,6 +160,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "U+1031 U+1010 U+103D U+1094"},
         ShapeCase{"TallAaClearOfKinzi", "U+1021 U+1004 U+103A U+1039 U+1002 U+102B",
                   "U+1021 U+1002 U+1064 U+1093"},
+        // Joined medials take the long lower vowels as the medials they stand for do.
+        ShapeCase{"LongUAfterYaHa", "U+101C U+103B U+103E U+102D U+102F U+1037",
+                  "U+101C U+1082 U+102D U+1033 U+1095"},
+        // With a lower medial the RA and the U are drawn apart.
+        ShapeCase{"RaHaUApart", "U+1019 U+103C U+103E U+102F U+1015 U+103A",
+                  "U+1085 U+1019 U+0078 U+1091 U+1033 U+1015 U+103A"},
+        // The joined asat takes its width before a narrow consonant carrying a sign above.
+        ShapeCase{"JoinedAsatBeforeSignAbove", "U+1016 U+1031 U+102B U+103A U+1014 U+102D U+102F",
+                  "U+1031 U+1016 U+102B U+1097 U+1059 U+102D U+102F"},
+        ShapeCase{"JoinedAsatBeforeWideConsonant", "U+1015 U+1031 U+102B U+103A U+1000 U+102D",
+                  "U+1031 U+1015 U+102B U+1057 U+1000 U+102D"},
+        // The consonant RA's tail: short over a lower vowel or WA (with room for ha joined with
+        // u), straight beside HA, as it is otherwise.
+        ShapeCase{"RaOverHaU", "U+101B U+103E U+102F", "U+1099 U+1092"},
+        ShapeCase{"RaOverU", "U+101B U+102D U+102F", "U+1098 U+102D U+102F"},
+        ShapeCase{"RaOverWa", "U+101B U+103D U+1031 U+1038", "U+1031 U+1098 U+103D U+1038"},
+        ShapeCase{"RaBesideHa", "U+101B U+103E U+102D", "U+109A U+103E U+102D"},
+        ShapeCase{"PlainRa", "U+101B U+102C", "U+101B U+102C"},
         // The next syllable's U is not its.
         ShapeCase{"RaKeepsItsFormBeforeTheNextSyllable", "U+1015 U+103C U+1014 U+102F",
                   "U+103C U+1015 U+1059 U+102F"}),
