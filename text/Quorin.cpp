@@ -357,8 +357,8 @@ void MedialRaForms(std::u16string& s) {
 
 // A dot below that follows a sign taking room of its own below the line (medial YA, the long U
 // and UU), with only signs above between them, stands beside that sign as U+1095 and takes room;
-// one that follows medial WA or HA moves aside as U+1094. Drawn under the consonant it falls into
-// the sign.
+// one that follows medial WA or HA, or NA (an asat between them too), moves aside as U+1094.
+// Drawn under the consonant it falls into the sign or the NA's leg.
 bool TakesRoomBelow(char16_t c) {
     return c == 0x103B || (c >= 0x1080 && c <= 0x1083) || c == 0x1033 || c == 0x1034;
 }
@@ -368,9 +368,12 @@ void DotForms(std::u16string& s) {
         if (s[i] != 0x1037 && s[i] != 0x1094) continue;
         std::size_t k = i - 1;
         while (k > 0 && (SitsAbove(s[k]) || s[k] == 0x1036)) --k;
-        if (TakesRoomBelow(s[k]))
+        if (TakesRoomBelow(s[k])) {
             s[i] = 0x1095;
-        else if (IsLowerMedial(s[k]))
+            continue;
+        }
+        while (k > 0 && s[k] == 0x103A) --k;
+        if (IsLowerMedial(s[k]) || (s[i] == 0x1037 && (s[k] == 0x1014 || s[k] == 0x1059)))
             s[i] = 0x1094;
     }
 }
@@ -416,11 +419,11 @@ bool CarriesSignAbove(const std::u16string& s, std::size_t i) {
 // after a dot below that moved aside, room (U+1096, drawn empty) goes before the RA; the asat
 // joined to a tall AA takes its whole width (U+1097), as it does before a narrow consonant with a
 // sign above (before others, what follows runs under its hook). A tall AA after a kinzi stands
-// clear of it (U+1093).
+// clear of it (U+109B).
 void RoomForNeighbours(std::u16string& s) {
     std::size_t rooms = 0;
     for (std::size_t i = 1; i < s.size(); ++i) {
-        if (s[i] == 0x102B && s[i - 1] == 0x1064) s[i] = 0x1093;
+        if (s[i] == 0x102B && s[i - 1] == 0x1064) s[i] = 0x109B;
         if (s[i - 1] == 0x1057 && (IsConsonant(s[i]) || s[i] == 0x1059) && !IsWideConsonant(s[i]) &&
             CarriesSignAbove(s, i))
             s[i - 1] = 0x1097;
@@ -471,6 +474,39 @@ void ConsonantRaForms(std::u16string& s) {
     }
 }
 
+// Zawgyi text writes some signs apart that the display font draws joined or long; in the display
+// form from the table: a short lower vowel after medial YA, WA or HA or a stacked consonant takes
+// its long form (as step 2 does from Unicode), medial HA then joins a long U or UU (Zawgyi's U+1089
+// comes out of the table as HA twice and the long UU), and medial YA joins the WA or HA after it.
+void ZawgyiForms(std::u16string& s) {
+    auto leavesLittleRoom = [](char16_t c) {
+        return (c >= 0x1080 && c <= 0x1083) || c == 0x108D || c == 0x108E || c == 0x1090 ||
+               c == 0x1091 || c == 0x1093 || IsStackedForm(c);
+    };
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if (s[i] != 0x102F && s[i] != 0x1030) continue;
+        std::size_t k = i - 1;
+        while (k > 0 && (SitsAbove(s[k]) || s[k] == 0x1036)) --k;
+        if (leavesLittleRoom(s[k])) s[i] = s[i] == 0x102F ? 0x1033 : 0x1034;
+    }
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < s.size(); ++r) {
+        const char16_t c = s[r];
+        const char16_t next = r + 1 < s.size() ? s[r + 1] : 0;
+        if (c == 0x1090 && next == 0x1090) continue; // HA twice: once is enough
+        if (c == 0x1090 && (next == 0x1033 || next == 0x1034)) {
+            s[w++] = next == 0x1033 ? 0x1092 : 0x106F;
+            ++r;
+        } else if (c == 0x1080 && (next == 0x108D || next == 0x1090 || next == 0x108E)) {
+            s[w++] = next == 0x108D ? 0x1081 : next == 0x1090 ? 0x1082 : 0x1083;
+            ++r;
+        } else {
+            s[w++] = c;
+        }
+    }
+    s.resize(w);
+}
+
 void DisplayFontForms(std::u16string& s) {
     MedialRaForms(s);
     DotForms(s);
@@ -493,7 +529,7 @@ std::u16string ToTableForms(std::u16string_view s) {
         case 0x1097:
             out.push_back(0x1057);
             break;
-        case 0x1093:
+        case 0x109B:
             out.push_back(0x102B);
             break;
         case 0x1098:
@@ -672,6 +708,7 @@ std::u16string Quorin::Uni2XP(std::u16string_view str) {
 
 std::u16string Quorin::ZG2XP(std::u16string_view s) {
     std::u16string out = ZawgyiToDisplay().Apply(s);
+    ZawgyiForms(out);
     DisplayFontForms(out);
     return out;
 }

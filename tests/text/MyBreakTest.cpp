@@ -131,5 +131,5 @@ INSTANTIATE_TEST_SUITE_P(
                     ClassCase{0x0028, 6}, ClassCase{0x200B, 6}, ClassCase{0xE000, 6},
                     // The display font's own forms: a tall AA clear of a kinzi and a joined asat
                     // close their syllable, the room before a medial RA goes with the RA.
-                    ClassCase{0x1093, 1}, ClassCase{0x1097, 1}, ClassCase{0x1096, 2}),
+                    ClassCase{0x109B, 1}, ClassCase{0x1097, 1}, ClassCase{0x1096, 2}),
     [](const testing::TestParamInfo<ClassCase>& info) { return ClassCaseName(info.param); });

@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"DotAfterWaMovesAside", "U+1010 U+103D U+1031 U+1037",
                   "U+1031 U+1010 U+103D U+1094"},
         ShapeCase{"TallAaClearOfKinzi", "U+1021 U+1004 U+103A U+1039 U+1002 U+102B",
-                  "U+1021 U+1002 U+1064 U+1093"},
+                  "U+1021 U+1002 U+1064 U+109B"},
         // Joined medials take the long lower vowels as the medials they stand for do.
         ShapeCase{"LongUAfterYaHa", "U+101C U+103B U+103E U+102D U+102F U+1037",
                   "U+101C U+1082 U+102D U+1033 U+1095"},
@@ -292,8 +292,9 @@ TEST_P(ZG2XP, Maps) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ZG2XP,
     testing::Values(
-        // Entry 1 wins over entry 0 and is not pre-empted by the asat entry 2.
-        TableCase{"NaAsatDot", "U+1014 U+1039 U+1094", "U+1014 U+1037 U+103A"},
+        // Entry 1 wins over entry 0 and is not pre-empted by the asat entry 2; its dot then
+        // moves aside under NA again, as the Zawgyi text had it.
+        TableCase{"NaAsatDot", "U+1014 U+1039 U+1094", "U+1014 U+1094 U+103A"},
         TableCase{"Asat", "U+1000 U+1039", "U+1000 U+103A"},
         // What one entry produced is not looked up again (U+1065 is also a Zawgyi key).
         TableCase{"KinziI", "U+1002 U+108B", "U+1002 U+1065"},
@@ -306,6 +307,15 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"WideRaCutUnderI", "U+107E U+1000 U+102D", "U+1087 U+1000 U+102D"},
         TableCase{"DotBesideMedialYa", "U+1001 U+103A U+1032 U+1094",
                   "U+1001 U+1080 U+1032 U+1095"},
+        // Short lower vowels after a lower medial or a stacked consonant are drawn long, HA joins
+        // the long U or UU, YA the HA after it.
+        TableCase{"LongUAfterWa", "U+1015 U+103C U+102D U+102F", "U+1015 U+108D U+102D U+1033"},
+        TableCase{"LongUAfterStackedTa", "U+1010 U+1072 U+102F", "U+1010 U+1075 U+1033"},
+        TableCase{"HaUuJoined", "U+101C U+1089", "U+101C U+106F"},
+        TableCase{"HaAndLongUuJoined", "U+101C U+103D U+1034", "U+101C U+106F"},
+        TableCase{"YaHaJoined", "U+1015 U+103A U+103D", "U+1015 U+1082"},
+        // The stacked BHA has no entry and passes through, drawn by its own glyph.
+        TableCase{"StackedBha", "U+1019 U+1093 U+102C", "U+1019 U+1093 U+102C"},
         TableCase{"PlainConsonants", "U+1000 U+1001 U+0020", "U+1000 U+1001 U+0020"},
         TableCase{"Empty", "", ""}),
     [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });

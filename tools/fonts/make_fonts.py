@@ -90,7 +90,7 @@ DISPLAY = {
     0x1088: "u103C_u102F.narr", 0x1089: "u103C_u102F.wide",
     0x108A: "u103C_u102F.alt.narr", 0x108B: "u103C_u102F.alt.wide",
     # The tall AA clear of a kinzi; room before a medial RA; the joined asat before one.
-    0x1093: "u102B", 0x1096: "space", 0x1097: "u102B_u103A",
+    0x109B: "u102B", 0x1096: "space", 0x1097: "u102B_u103A",
     # The consonant RA: tail cut short, the same with room on its left, tail straight down.
     0x1098: "u101B.alt", 0x1099: "u101B.alt", 0x109A: "u101B.long",
 }
@@ -114,7 +114,7 @@ JOINED_WITH_PREVIOUS = {0x1057: ("u102B_u103A", "u102B", False),
 # after a kinzi moves right, clear of the kinzi's hook; a medial RA after a dot below that moved
 # aside keeps its stem clear of the dot (the room after a dot under NA); the consonant RA over ha
 # joined with u moves right.
-ROOM = {0x1093: 135, 0x1096: 106, 0x1099: 88}
+ROOM = {0x109B: 135, 0x1096: 106, 0x1099: 88}
 
 # Spacing signs of the display form that always stand before a consonant, and are kerned to it.
 KERNED_BEFORE_CONSONANT = (0x1031,)
