@@ -356,11 +356,23 @@ void MedialRaForms(std::u16string& s) {
 }
 
 // A dot below that follows a sign taking room of its own below the line (medial YA, the long U
-// and UU), with only signs above between them, stands beside that sign as U+1095 and takes room;
-// one that follows medial WA or HA, or NA (an asat between them too), moves aside as U+1094.
-// Drawn under the consonant it falls into the sign or the NA's leg.
+// and UU), with only signs above between them, stands beside that sign as U+1095 and takes room
+// (no room past an anusvara: it moves aside as U+1094). One that follows medial HA or NA (an asat
+// between them too) moves aside as U+1094; one after medial WA, or after the U joined to a medial
+// RA, further aside as U+109C. Drawn under the consonant it falls into the sign or the NA's leg.
 bool TakesRoomBelow(char16_t c) {
     return c == 0x103B || (c >= 0x1080 && c <= 0x1083) || c == 0x1033 || c == 0x1034;
+}
+
+// Whether the signs of the consonant before `i` hold an anusvara.
+bool HasAnusvara(const std::u16string& s, std::size_t i) {
+    for (std::size_t k = i; k-- > 0 && !IsConsonant(s[k]);)
+        if (s[k] == 0x1036) return true;
+    return false;
+}
+
+bool IsWa(char16_t c) {
+    return c == 0x103D || c == 0x108D || c == 0x108E;
 }
 
 void DotForms(std::u16string& s) {
@@ -369,11 +381,15 @@ void DotForms(std::u16string& s) {
         std::size_t k = i - 1;
         while (k > 0 && (SitsAbove(s[k]) || s[k] == 0x1036)) --k;
         if (TakesRoomBelow(s[k])) {
-            s[i] = 0x1095;
+            s[i] = HasAnusvara(s, i) ? 0x1094 : 0x1095;
             continue;
         }
         while (k > 0 && s[k] == 0x103A) --k;
-        if (IsLowerMedial(s[k]) || (s[i] == 0x1037 && (s[k] == 0x1014 || s[k] == 0x1059)))
+        const bool afterJoinedU =
+            IsConsonant(s[k]) && k > 0 && s[k - 1] >= 0x1088 && s[k - 1] <= 0x108B;
+        if (IsWa(s[k]) || afterJoinedU)
+            s[i] = 0x109C;
+        else if (IsLowerMedial(s[k]) || (s[i] == 0x1037 && (s[k] == 0x1014 || s[k] == 0x1059)))
             s[i] = 0x1094;
     }
 }
@@ -416,35 +432,38 @@ bool CarriesSignAbove(const std::u16string& s, std::size_t i) {
 }
 
 // A medial RA keeps clear of what stands out to the right at the end of the syllable before it:
-// after a dot below that moved aside, room (U+1096, drawn empty) goes before the RA; the asat
+// after a dot below that moved aside, room (U+1096, drawn empty; U+109D after one further aside)
+// goes before the RA; the asat
 // joined to a tall AA takes its whole width (U+1097), as it does before a narrow consonant with a
 // sign above (before others, what follows runs under its hook). A tall AA after a kinzi stands
 // clear of it (U+109B).
 void RoomForNeighbours(std::u16string& s) {
-    std::size_t rooms = 0;
-    for (std::size_t i = 1; i < s.size(); ++i) {
-        if (s[i] == 0x102B && s[i - 1] == 0x1064) s[i] = 0x109B;
-        if (s[i - 1] == 0x1057 && (IsConsonant(s[i]) || s[i] == 0x1059) && !IsWideConsonant(s[i]) &&
-            CarriesSignAbove(s, i))
-            s[i - 1] = 0x1097;
-        if (!IsMedialRaForm(s[i])) continue;
-        std::size_t k = i - 1;
-        if (s[k] == 0x103A && k > 0) --k;
-        if (s[k] == 0x1057 && k == i - 1)
-            s[k] = 0x1097;
-        else if (s[k] == 0x1094)
-            ++rooms;
-    }
-    if (rooms == 0) return;
     std::u16string out;
-    out.reserve(s.size() + rooms);
+    out.reserve(s.size() + 8);
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (i > 0 && IsMedialRaForm(s[i])) {
-            std::size_t k = i - 1;
-            if (s[k] == 0x103A && k > 0) --k;
-            if (s[k] == 0x1094) out.push_back(0x1096);
+        char16_t c = s[i];
+        if (c == 0x102B && i > 0 && s[i - 1] == 0x1064) c = 0x109B;
+        if (i > 0 && out.back() == 0x1057 && (IsConsonant(c) || c == 0x1059) &&
+            !IsWideConsonant(c) && CarriesSignAbove(s, i))
+            out.back() = 0x1097;
+        if (IsMedialRaForm(c) && !out.empty()) {
+            std::size_t k = out.size() - 1;
+            if (out[k] == 0x103A && k > 0) --k;
+            const char16_t before = out[k];
+            if (before == 0x1057 && k == out.size() - 1) {
+                out[k] = 0x1097;
+            } else if (before == 0x109C) {
+                out.push_back(0x109D);
+            } else if (before == 0x1094) {
+                // The dot past an anusvara and the long U stands beside the U before an RA.
+                std::size_t u = k;
+                while (u-- > 0 && (SitsAbove(out[u]) || out[u] == 0x1036)) {
+                }
+                if (u < k && TakesRoomBelow(out[u]) && HasAnusvara(out, k)) out[k] = 0x1095;
+                out.push_back(0x1096);
+            }
         }
-        out.push_back(s[i]);
+        out.push_back(c);
     }
     s.swap(out);
 }
@@ -479,6 +498,37 @@ void ConsonantRaForms(std::u16string& s) {
 // its long form (as step 2 does from Unicode), medial HA then joins a long U or UU (Zawgyi's U+1089
 // comes out of the table as HA twice and the long UU), and medial YA joins the WA or HA after it.
 void ZawgyiForms(std::u16string& s) {
+    // Ha joined with u after medial YA is YA and HA joined, with the long U; under a medial RA it
+    // is the small HA with the long U beside it, as from Unicode.
+    std::vector<bool> uAfter; // the small HAs that a long U now follows
+    for (std::size_t i = 0; i + 1 < s.size(); ++i) {
+        if (s[i] == 0x1080) {
+            std::size_t j = i + 1;
+            while (j < s.size() && (SitsAbove(s[j]) || s[j] == 0x1036)) ++j;
+            if (j < s.size() && s[j] == 0x1092) {
+                s[i] = 0x1082;
+                s[j] = 0x1033;
+            }
+        } else if ((s[i] == 0x1084 || s[i] == 0x1085) && IsConsonant(s[i + 1])) {
+            for (std::size_t j = i + 2; j < s.size(); ++j) {
+                const int cls = MyBreak::classReturner(s[j]);
+                if (cls != kBreakClosingSign && cls != kBreakAsat && cls != kBreakKinzi) break;
+                if (s[j] != 0x1092) continue;
+                s[j] = 0x1091;
+                if (uAfter.empty()) uAfter.resize(s.size());
+                uAfter[j] = true;
+            }
+        }
+    }
+    if (!uAfter.empty()) {
+        std::u16string out;
+        out.reserve(s.size() + 4);
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            out.push_back(s[i]);
+            if (uAfter[i]) out.push_back(0x1033);
+        }
+        s.swap(out);
+    }
     auto leavesLittleRoom = [](char16_t c) {
         return (c >= 0x1080 && c <= 0x1083) || c == 0x108D || c == 0x108E || c == 0x1090 ||
                c == 0x1091 || c == 0x1093 || IsStackedForm(c);
@@ -525,6 +575,10 @@ std::u16string ToTableForms(std::u16string_view s) {
         const char16_t c = s[i];
         switch (c) {
         case 0x1096:
+        case 0x109D:
+            break;
+        case 0x109C:
+            out.push_back(0x1094);
             break;
         case 0x1097:
             out.push_back(0x1057);

@@ -156,8 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"NoRoomBeforeAConsonant", "U+1010 U+102F U+1036 U+1037 U+1015",
                   "U+1010 U+102F U+1036 U+1094 U+1015"},
         // A dot after medial WA moves aside; a tall AA after a kinzi stands clear of it.
-        ShapeCase{"DotAfterWaMovesAside", "U+1010 U+103D U+1031 U+1037",
-                  "U+1031 U+1010 U+103D U+1094"},
+        ShapeCase{"DotAfterWaMovesFurtherAside", "U+1010 U+103D U+1031 U+1037",
+                  "U+1031 U+1010 U+103D U+109C"},
+        ShapeCase{"RoomAfterDotBesideWaBeforeRa", "U+1010 U+103D U+1031 U+1037 U+1019 U+103C",
+                  "U+1031 U+1010 U+103D U+109C U+109D U+103C U+1019"},
+        ShapeCase{"DotAfterUJoinedToRa", "U+1015 U+103C U+102F U+1037", "U+1088 U+1015 U+109C"},
+        // Past an anusvara the dot after the long U takes no room, except before an RA.
+        ShapeCase{"DotPastAnusvara", "U+1000 U+103B U+102F U+1036 U+1037 U+1015",
+                  "U+1000 U+103B U+1033 U+1036 U+1094 U+1015"},
+        ShapeCase{"DotPastAnusvaraBeforeRa", "U+1000 U+103B U+102F U+1036 U+1037 U+1015 U+103C",
+                  "U+1000 U+103B U+1033 U+1036 U+1095 U+1096 U+103C U+1015"},
         ShapeCase{"TallAaClearOfKinzi", "U+1021 U+1004 U+103A U+1039 U+1002 U+102B",
                   "U+1021 U+1002 U+1064 U+109B"},
         // Joined medials take the long lower vowels as the medials they stand for do.
@@ -314,6 +322,10 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"HaUuJoined", "U+101C U+1089", "U+101C U+106F"},
         TableCase{"HaAndLongUuJoined", "U+101C U+103D U+1034", "U+101C U+106F"},
         TableCase{"YaHaJoined", "U+1015 U+103A U+103D", "U+1015 U+1082"},
+        // Ha joined with u after YA or under an RA is drawn as from Unicode.
+        TableCase{"YaHaU", "U+101C U+103A U+102D U+1088 U+1094",
+                  "U+101C U+1082 U+102D U+1033 U+1095"},
+        TableCase{"RaHaU", "U+103B U+1019 U+1088 U+1015", "U+1085 U+1019 U+1091 U+1033 U+1015"},
         // The stacked BHA has no entry and passes through, drawn by its own glyph.
         TableCase{"StackedBha", "U+1019 U+1093 U+102C", "U+1019 U+1093 U+102C"},
         TableCase{"PlainConsonants", "U+1000 U+1001 U+0020", "U+1000 U+1001 U+0020"},

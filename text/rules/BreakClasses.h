@@ -5,8 +5,9 @@
 //
 // The entries that end the first three lists are ours, for the forms the display font adds: the
 // consonant RA with its tail cut short or straight (U+1098-U+109A) starts a syllable; the tall AA
-// clear of a kinzi (U+109B) and the asat joined to a tall AA before a medial RA (U+1097) close
-// one; the room before a medial RA (U+1096) goes before the consonant with the RA.
+// clear of a kinzi (U+109B), the asat joined to a tall AA before a medial RA (U+1097) and the dot
+// further aside (U+109C) close one; the room before a medial RA (U+1096, U+109D) goes before the
+// consonant with the RA.
 
 namespace lorra_text {
 
@@ -35,10 +36,10 @@ inline constexpr BreakRange kBreakRanges[] = {
     {0x102B, 0x1030, 1}, {0x1032, 0x1034, 1}, {0x1036, 0x1038, 1}, {0x108F, 0x108F, 1},
     {0x104A, 0x104A, 1}, {0x104B, 0x104B, 1}, {0x1091, 0x1091, 1}, {0x1035, 0x1035, 1},
     {0x1094, 0x1094, 1}, {0x1095, 0x1095, 1}, {0x0029, 0x0029, 1}, {0x109B, 0x109B, 1},
-    {0x1097, 0x1097, 1},
+    {0x1097, 0x1097, 1}, {0x109C, 0x109C, 1},
 
     {0x103C, 0x103C, 2}, {0x1085, 0x1085, 2}, {0x1084, 0x1084, 2}, {0x1086, 0x108B, 2},
-    {0x1031, 0x1031, 2}, {0x1096, 0x1096, 2},
+    {0x1031, 0x1031, 2}, {0x1096, 0x1096, 2}, {0x109D, 0x109D, 2},
 
     {0x103A, 0x103A, 3},
 

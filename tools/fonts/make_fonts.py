@@ -93,6 +93,8 @@ DISPLAY = {
     0x109B: "u102B", 0x1096: "space", 0x1097: "u102B_u103A",
     # The consonant RA: tail cut short, the same with room on its left, tail straight down.
     0x1098: "u101B.alt", 0x1099: "u101B.alt", 0x109A: "u101B.long",
+    # The dot below further aside, and the room before a medial RA after it.
+    0x109C: "u1037", 0x109D: "space",
 }
 
 # Marks of the display form that do not sit on a plain consonant, by the base the shaping has
@@ -114,7 +116,11 @@ JOINED_WITH_PREVIOUS = {0x1057: ("u102B_u103A", "u102B", False),
 # after a kinzi moves right, clear of the kinzi's hook; a medial RA after a dot below that moved
 # aside keeps its stem clear of the dot (the room after a dot under NA); the consonant RA over ha
 # joined with u moves right.
-ROOM = {0x109B: 135, 0x1096: 106, 0x1099: 88}
+ROOM = {0x109B: 135, 0x1096: 106, 0x1099: 88, 0x109D: 190}
+
+# Marks the source's positioning rules move where no anchor says it, by their shift from the pen
+# after the consonant in font units: the dot below after medial WA or a U joined to a medial RA.
+SHIFTED = {0x109C: 108}
 
 # Spacing signs of the display form that always stand before a consonant, and are kerned to it.
 KERNED_BEFORE_CONSONANT = (0x1031,)
@@ -234,6 +240,8 @@ class Placement:
             joined, previous, whole = JOINED_WITH_PREVIOUS[cp]
             before = self.metrics[previous][0]
             return joined, -before, 0, self.metrics[joined][0] - before if whole else 0
+        if cp in SHIFTED:
+            return glyph, SHIFTED[cp], 0, 0
         if cp in ROOM:
             # Drawn that far to the right (nothing, for the room alone), advancing past it.
             room = ROOM[cp]
