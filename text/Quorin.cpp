@@ -364,10 +364,20 @@ bool TakesRoomBelow(char16_t c) {
     return c == 0x103B || (c >= 0x1080 && c <= 0x1083) || c == 0x1033 || c == 0x1034;
 }
 
-// Whether the signs of the consonant before `i` hold an anusvara.
+bool IsDotBelow(char16_t c) {
+    return c == 0x1037 || c == 0x1094 || c == 0x1095 || c == 0x109C;
+}
+
+// Whether the signs before `i` hold an anusvara, back to what ends them (the consonant, or an
+// earlier dot: a text of signs alone is not looked through again for every dot).
 bool HasAnusvara(const std::u16string& s, std::size_t i) {
-    for (std::size_t k = i; k-- > 0 && !IsConsonant(s[k]);)
+    for (std::size_t k = i; k-- > 0;) {
+        const int cls = MyBreak::classReturner(s[k]);
+        if (IsDotBelow(s[k]) ||
+            (cls != kBreakClosingSign && cls != kBreakAsat && cls != kBreakKinzi))
+            return false;
         if (s[k] == 0x1036) return true;
+    }
     return false;
 }
 
