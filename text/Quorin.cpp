@@ -317,22 +317,32 @@ bool IsLowerMedial(char16_t c) {
     return c == 0x103D || c == 0x103E || c == 0x108D || c == 0x108E || c == 0x1090 || c == 0x1091;
 }
 
+// A sign the syllable breaker keeps with the consonant before it.
+bool StaysWithItsConsonant(char16_t c) {
+    const int cls = MyBreak::classReturner(c);
+    return cls == kBreakClosingSign || cls == kBreakAsat || cls == kBreakKinzi;
+}
+
+// From `k` back over the signs above a consonant (and the anusvara) to the unit before them.
+std::size_t BackOverSignsAbove(const std::u16string& s, std::size_t k) {
+    while (k > 0 && (SitsAbove(s[k]) || s[k] == 0x1036)) --k;
+    return k;
+}
+
 void MedialRaForms(std::u16string& s) {
     constexpr std::size_t none = std::u16string::npos;
     std::vector<bool> joined; // the U units now drawn by their RA
     for (std::size_t i = 0; i + 1 < s.size(); ++i) {
         const char16_t ra = s[i];
         if ((ra != 0x103C && ra != 0x1084 && ra != 0x1085) || !IsConsonant(s[i + 1])) continue;
-        // The consonant's signs are those the syllable breaker keeps with it.
-        // (The x the sequence rules put before a lower medial is one of them.) With a lower medial
-        // the source draws the U apart, beside it.
+        // The consonant's signs, with the x the sequence rules put before a lower medial. With a
+        // lower medial the source draws the U apart, beside it.
         std::size_t u = none;
         bool above = false, lowerMedial = false;
         std::size_t j = i + 2;
         for (; j < s.size(); ++j) {
-            const int cls = MyBreak::classReturner(s[j]);
             const bool x = s[j] == u'x';
-            if (!x && cls != kBreakClosingSign && cls != kBreakAsat && cls != kBreakKinzi) break;
+            if (!x && !StaysWithItsConsonant(s[j])) break;
             if (s[j] == 0x1033 && u == none) u = j;
             above = above || SitsAbove(s[j]);
             lowerMedial = lowerMedial || x || IsLowerMedial(s[j]);
@@ -372,10 +382,7 @@ bool IsDotBelow(char16_t c) {
 // earlier dot: a text of signs alone is not looked through again for every dot).
 bool HasAnusvara(const std::u16string& s, std::size_t i) {
     for (std::size_t k = i; k-- > 0;) {
-        const int cls = MyBreak::classReturner(s[k]);
-        if (IsDotBelow(s[k]) ||
-            (cls != kBreakClosingSign && cls != kBreakAsat && cls != kBreakKinzi))
-            return false;
+        if (IsDotBelow(s[k]) || !StaysWithItsConsonant(s[k])) return false;
         if (s[k] == 0x1036) return true;
     }
     return false;
@@ -388,8 +395,7 @@ bool IsWa(char16_t c) {
 void DotForms(std::u16string& s) {
     for (std::size_t i = 1; i < s.size(); ++i) {
         if (s[i] != 0x1037 && s[i] != 0x1094) continue;
-        std::size_t k = i - 1;
-        while (k > 0 && (SitsAbove(s[k]) || s[k] == 0x1036)) --k;
+        std::size_t k = BackOverSignsAbove(s, i - 1);
         if (TakesRoomBelow(s[k])) {
             s[i] = HasAnusvara(s, i) ? 0x1094 : 0x1095;
             continue;
@@ -433,9 +439,7 @@ bool IsWideConsonant(char16_t c) {
 // Whether the consonant at `i` carries a sign above.
 bool CarriesSignAbove(const std::u16string& s, std::size_t i) {
     for (std::size_t j = i + 1; j < s.size(); ++j) {
-        const int cls = MyBreak::classReturner(s[j]);
-        if (s[j] != u'x' && cls != kBreakClosingSign && cls != kBreakAsat && cls != kBreakKinzi)
-            return false;
+        if (s[j] != u'x' && !StaysWithItsConsonant(s[j])) return false;
         if (SitsAbove(s[j]) || s[j] == 0x1036) return true;
     }
     return false;
@@ -443,10 +447,9 @@ bool CarriesSignAbove(const std::u16string& s, std::size_t i) {
 
 // A medial RA keeps clear of what stands out to the right at the end of the syllable before it:
 // after a dot below that moved aside, room (U+1096, drawn empty; U+109D after one further aside)
-// goes before the RA; the asat
-// joined to a tall AA takes its whole width (U+1097), as it does before a narrow consonant with a
-// sign above (before others, what follows runs under its hook). A tall AA after a kinzi stands
-// clear of it (U+109B).
+// goes before the RA; the asat joined to a tall AA takes its whole width (U+1097), as it does
+// before a narrow consonant with a sign above (before others, what follows runs under its hook). A
+// tall AA after a kinzi stands clear of it (U+109B).
 void RoomForNeighbours(std::u16string& s) {
     std::u16string out;
     out.reserve(s.size() + 8);
@@ -466,10 +469,9 @@ void RoomForNeighbours(std::u16string& s) {
                 out.push_back(0x109D);
             } else if (before == 0x1094) {
                 // The dot past an anusvara and the long U stands beside the U before an RA.
-                std::size_t u = k;
-                while (u-- > 0 && (SitsAbove(out[u]) || out[u] == 0x1036)) {
-                }
-                if (u < k && TakesRoomBelow(out[u]) && HasAnusvara(out, k)) out[k] = 0x1095;
+                if (k > 0 && TakesRoomBelow(out[BackOverSignsAbove(out, k - 1)]) &&
+                    HasAnusvara(out, k))
+                    out[k] = 0x1095;
                 out.push_back(0x1096);
             }
         }
@@ -485,10 +487,8 @@ void ConsonantRaForms(std::u16string& s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] != 0x101B) continue;
         bool vowelRoom = false, vowel = false, wa = false, ha = false;
-        for (std::size_t j = i + 1; j < s.size(); ++j) {
+        for (std::size_t j = i + 1; j < s.size() && StaysWithItsConsonant(s[j]); ++j) {
             const char16_t c = s[j];
-            const int cls = MyBreak::classReturner(c);
-            if (cls != kBreakClosingSign && cls != kBreakAsat && cls != kBreakKinzi) break;
             vowelRoom = vowelRoom || c == 0x1092 || c == 0x106F || c == 0x1030;
             vowel = vowel || c == 0x102F;
             wa = wa || c == 0x103D || c == 0x108D || c == 0x108E;
@@ -520,9 +520,7 @@ void ZawgyiForms(std::u16string& s) {
                 s[j] = 0x1033;
             }
         } else if ((s[i] == 0x1084 || s[i] == 0x1085) && IsConsonant(s[i + 1])) {
-            for (std::size_t j = i + 2; j < s.size(); ++j) {
-                const int cls = MyBreak::classReturner(s[j]);
-                if (cls != kBreakClosingSign && cls != kBreakAsat && cls != kBreakKinzi) break;
+            for (std::size_t j = i + 2; j < s.size() && StaysWithItsConsonant(s[j]); ++j) {
                 if (s[j] != 0x1092) continue;
                 s[j] = 0x1091;
                 if (uAfter.empty()) uAfter.resize(s.size());
@@ -545,9 +543,8 @@ void ZawgyiForms(std::u16string& s) {
     };
     for (std::size_t i = 1; i < s.size(); ++i) {
         if (s[i] != 0x102F && s[i] != 0x1030) continue;
-        std::size_t k = i - 1;
-        while (k > 0 && (SitsAbove(s[k]) || s[k] == 0x1036)) --k;
-        if (leavesLittleRoom(s[k])) s[i] = s[i] == 0x102F ? 0x1033 : 0x1034;
+        if (leavesLittleRoom(s[BackOverSignsAbove(s, i - 1)]))
+            s[i] = s[i] == 0x102F ? 0x1033 : 0x1034;
     }
     std::size_t w = 0;
     for (std::size_t r = 0; r < s.size(); ++r) {
