@@ -11,8 +11,12 @@
 Both fonts draw one code point after another with no shaping, so the layout tables of the source
 are dropped and what they did is baked into the glyphs: a mark has no advance and is moved to
 where the source's anchors put it on the base it follows (the display form already chooses the
-variant for the base: short or long U, narrow or wide medial RA, the kinzi forms). Glyphs are
-taken by name from the source font.
+variant for the base: short or long U, narrow or wide medial RA, the kinzi forms), a stacked
+consonant sits as under its own letter, the vowel sign E is kerned to its consonant. The display
+form's own codes U+1086-U+109D (medial RA joined or cut, consonant RA tails, dots aside, room)
+carry the source's joined glyphs and what its positioning rules do in their context. Glyphs are
+taken by name from the source font; Zawgyi code points drawn like a display code point share its
+glyph.
 
 Usage: make_fonts.py --source Padauk-Regular.ttf --out DIR
 """
@@ -108,14 +112,15 @@ BESIDE_PREVIOUS = (0x1095,)
 # Signs of the display form drawn with a joined glyph of the source that also holds the sign
 # before them: the glyph is moved back over that sign (drawing it again, in the same place). The
 # asat after the tall AA joins it: as a mark it takes no room (the source lets what follows run
-# under the joined asat's hook), except before a medial RA, where it takes its whole width.
+# under the joined asat's hook); the form the shaping writes where nothing may run under it (a
+# medial RA, a narrow letter with a sign above) takes its whole width.
 JOINED_WITH_PREVIOUS = {0x1057: ("u102B_u103A", "u102B", False),
                         0x1097: ("u102B_u103A", "u102B", True)}
 
 # Room the source's positioning rules keep, in font units, where no anchor says it: a tall AA
 # after a kinzi moves right, clear of the kinzi's hook; a medial RA after a dot below that moved
-# aside keeps its stem clear of the dot (the room after a dot under NA); the consonant RA over ha
-# joined with u moves right.
+# aside keeps its stem clear of the dot (the room after a dot under NA, and after one further
+# aside); the consonant RA over ha joined with u moves right.
 ROOM = {0x109B: 135, 0x1096: 106, 0x1099: 88, 0x109D: 190}
 
 # Marks the source's positioning rules move where no anchor says it, by their shift from the pen
