@@ -565,10 +565,13 @@ void ZawgyiForms(std::u16string& s) {
 }
 
 void DisplayFontForms(std::u16string& s) {
-    MedialRaForms(s);
-    DotForms(s);
-    RoomForNeighbours(s);
-    ConsonantRaForms(s);
+    // A pass whose trigger units are absent would change nothing: skip it.
+    const Presence has(s);
+    const bool medialRa = has.Has(0x103C) || has.Has(0x1084) || has.Has(0x1085);
+    if (medialRa) MedialRaForms(s);
+    if (has.Has(0x1037) || has.Has(0x1094)) DotForms(s);
+    if (medialRa || has.Has(0x1057) || (has.Has(0x1064) && has.Has(0x102B))) RoomForNeighbours(s);
+    if (has.Has(0x101B)) ConsonantRaForms(s);
 }
 
 // The display font's own forms back to those of the Zawgyi table, before the reverse look-up: the
