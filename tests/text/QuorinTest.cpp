@@ -241,6 +241,10 @@ const IdempotenceText kIdempotenceTexts[] = {
     {"Parentheses", "U+1000 U+1031 U+0029 U+0020 U+0028 U+1000 U+0029"},
     {"Latin", "U+0048 U+0069 U+0029 U+0020 U+0031 U+0029"},
     {"Kinzi", "U+101E U+1004 U+103A U+1039 U+1018 U+1031 U+102C"},
+    // The display font's own forms: RA joined with U, a dot beside YA, room before an RA, the
+    // consonant RA's tail.
+    {"DisplayFontForms", "U+1015 U+103C U+102F U+1001 U+103B U+1032 U+1037 U+1015 U+103C "
+                         "U+1010 U+103D U+1031 U+1037 U+1019 U+103C U+101B U+103E U+102F"},
     {"Empty", ""},
 };
 
