@@ -13,6 +13,11 @@ namespace Sorvane {
 // nothing. Each run of Myanmar letters and signs is shaped on its own: no sign moves or changes
 // across other text (Latin, spaces, digits, punctuation). Pure; any thread.
 //
+// Both paths to the display form end by choosing the display font's own forms where the plain
+// ones would collide (medial RA joined with U or cut under a sign above, the dot below beside or
+// aside, the consonant RA's tail, room before a medial RA), so that drawn one code point after
+// another the text looks as the shaped source face draws it; XP2ZG reads them back.
+//
 // The UTF-8 forms turn each invalid UTF-8 sequence into U+FFFD first (a visible mark, never a
 // lost or silently changed letter); callers that must refuse such text check it with
 // lorra_text::Utf8::FindError.

@@ -77,7 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "U+0061 U+0029 U+0020 U+0029"},
         // A break already in the text is the text's own: kept, and not taken over by a sign.
         BreakCase{"InputBreakKept", "U+1025 U+200B U+103A", "U+1025 U+200B U+200B U+103A U+200B"},
-        BreakCase{"Digits", "U+1041 U+1042", "U+1041 U+1042"}, BreakCase{"Empty", "", ""}),
+        BreakCase{"Digits", "U+1041 U+1042", "U+1041 U+1042"}, BreakCase{"Empty", "", ""},
+        // The room before a medial RA starts the RA's syllable.
+        BreakCase{"RoomGoesWithTheRa", "U+1010 U+102F U+1094 U+1096 U+103C U+1015",
+                  "U+1010 U+102F U+1094 U+200B U+1096 U+103C U+1015 U+200B"}),
     [](const testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
 
 TEST(Parser, BrokenDeviceFormIsNotBrokenAgain) {
@@ -125,5 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ClassCase{0x103C, 2}, ClassCase{0x1084, 2}, ClassCase{0x1085, 2},
                     ClassCase{0x108B, 2}, ClassCase{0x108C, 1}, ClassCase{0x1064, 5},
                     ClassCase{0x1067, 5}, ClassCase{0x1076, 6}, ClassCase{0x0029, 1},
-                    ClassCase{0x0028, 6}, ClassCase{0x200B, 6}, ClassCase{0xE000, 6}),
+                    ClassCase{0x0028, 6}, ClassCase{0x200B, 6}, ClassCase{0xE000, 6},
+                    // The display font's own forms: a tall AA clear of a kinzi and a joined asat
+                    // close their syllable, the room before a medial RA goes with the RA.
+                    ClassCase{0x109B, 1}, ClassCase{0x1097, 1}, ClassCase{0x1096, 2}),
     [](const testing::TestParamInfo<ClassCase>& info) { return ClassCaseName(info.param); });

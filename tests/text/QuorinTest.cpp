@@ -59,12 +59,13 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"IiAnusvaraLigature", "U+1000 U+102D U+1036", "U+1000 U+1035"},
         ShapeCase{"TallAaAsat", "U+1015 U+102B U+103A", "U+1015 U+102B U+1057"},
         // Rules whose glyph is ours to choose: nothing vanishes.
-        ShapeCase{"Rule28HaUu", "U+1019 U+103E U+1030", "U+1019 U+103E U+1034"},
+        ShapeCase{"Rule28HaUu", "U+1019 U+103E U+1030", "U+1019 U+106F"},
+        ShapeCase{"Rule28HaUuAfterShortNa", "U+1014 U+103E U+1030", "U+1059 U+106F"},
         ShapeCase{"Rule30TtaTtha", "U+1015 U+100B U+1039 U+100C", "U+1015 U+1058"},
         ShapeCase{"Rule40StackedNya", "U+1000 U+1039 U+1009", "U+1000 U+106C"},
         // Three medials: the longer sequence is not pre-empted by its two-medial prefix.
         ShapeCase{"YaWaHa", "U+1000 U+103B U+103D U+103E", "U+1000 U+1083"},
-        ShapeCase{"RaWaHa", "U+1019 U+103C U+103D U+103E", "U+1019 U+1085 U+0078 U+108E"},
+        ShapeCase{"RaWaHa", "U+1019 U+103C U+103D U+103E", "U+1085 U+1019 U+0078 U+108E"},
         // Rule 41 takes every stacked TTA, so the empty replacement after it deletes nothing.
         ShapeCase{"StackedTta", "U+1000 U+1039 U+100B", "U+1000 U+106E"},
         ShapeCase{"NnaNna", "U+1000 U+100F U+1039 U+100F", "U+1000 U+100F U+1074 U+200B"},
@@ -103,7 +104,91 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"RuleSpaceInsideCluster", "U+100F U+1039 U+100D U+1031",
                   "U+1031 U+100F U+200B U+1071"},
         ShapeCase{"RuleXInsideCluster", "U+1019 U+103C U+103D U+1031",
-                  "U+1031 U+1019 U+1085 U+0078 U+108D"}),
+                  "U+1031 U+1085 U+1019 U+0078 U+108D"},
+        // Words that were drawn wrong. The RA that a lower sign follows goes in front of its
+        // consonant like every medial RA, and takes the wide form around a wide one.
+        ShapeCase{"RaWithWaInFront", "U+1000 U+103C U+103D U+1031 U+1038",
+                  "U+1031 U+1084 U+1000 U+0078 U+108D U+1038"},
+        ShapeCase{"RaWithHaInFront", "U+1019 U+103C U+103E U+1004 U+103A U+1037",
+                  "U+1085 U+1019 U+0078 U+1091 U+1004 U+103A U+1037"},
+        // Ha and u are joined (NA before them is short, a dot after them lowered), also with the
+        // vowel i between them in the text.
+        ShapeCase{"HaUJoined", "U+1019 U+103E U+102F", "U+1019 U+1092"},
+        ShapeCase{"HaUJoinedAfterShortNa", "U+1014 U+103E U+102F U+1010 U+103A",
+                  "U+1059 U+1092 U+1010 U+103A"},
+        ShapeCase{"HaIUJoined", "U+1014 U+103E U+102D U+102F U+1015 U+103A",
+                  "U+1059 U+1092 U+102D U+1015 U+103A"},
+        ShapeCase{"DotAfterHaULowered", "U+1019 U+103E U+102F U+1037", "U+1019 U+1092 U+1094"},
+        // A stacked consonant takes the long lower vowels, as the stacker it replaced did.
+        ShapeCase{"LongUAfterStackedConsonant", "U+1010 U+1039 U+1010 U+102F",
+                  "U+1010 U+1075 U+1033"},
+        ShapeCase{"LongUuAfterStackedConsonant", "U+1019 U+102D U+1010 U+1039 U+1010 U+1030",
+                  "U+1019 U+102D U+1010 U+1075 U+1034"},
+        // The kinzi joins the vowel above its consonant across a medial.
+        ShapeCase{"KinziWithIAcrossMedialYa",
+                  "U+101E U+1004 U+103A U+1039 U+1001 U+103B U+102D U+102F U+1004 U+103A U+1038",
+                  "U+101E U+1001 U+1065 U+103B U+1033 U+1004 U+103A U+1038"},
+        // A medial RA is joined with the U of its consonant and cut at the top under a sign
+        // above, narrow or wide.
+        ShapeCase{"RaJoinedWithU", "U+1015 U+103C U+102F", "U+1088 U+1015"},
+        ShapeCase{"WideRaJoinedWithUAndAnusvara", "U+1000 U+103C U+102F U+1036",
+                  "U+1089 U+1000 U+1036"},
+        ShapeCase{"RaCutUnderIi", "U+1015 U+103C U+102E U+1038", "U+1086 U+1015 U+102E U+1038"},
+        ShapeCase{"WideRaCutAndJoined", "U+1000 U+103C U+102D U+102F", "U+108B U+1000 U+102D"},
+        ShapeCase{"RaCutUnderKinzi", "U+101E U+1004 U+103A U+1039 U+1000 U+103C U+1014 U+103A",
+                  "U+101E U+1087 U+1000 U+1064 U+1014 U+103A"},
+        // A dot below after medial YA or the long U stands beside it.
+        ShapeCase{"DotBesideMedialYa", "U+1001 U+103B U+1032 U+1037",
+                  "U+1001 U+103B U+1032 U+1095"},
+        ShapeCase{"DotBesideLongU", "U+1001 U+103B U+102D U+102F U+1037",
+                  "U+1001 U+103B U+102D U+1033 U+1095"},
+        ShapeCase{"DotUnderShortUStaysLowered", "U+101C U+102D U+102F U+1037",
+                  "U+101C U+102D U+102F U+1094"},
+        // What stands out at the end of a syllable leaves room for a medial RA after it: a dot
+        // that moved aside (room U+1096 before the RA), the asat joined to a tall AA (U+1097).
+        ShapeCase{"RoomAfterDotBeforeRa", "U+1010 U+102F U+1036 U+1037 U+1015 U+103C U+1014 U+103A",
+                  "U+1010 U+102F U+1036 U+1094 U+1096 U+103C U+1015 U+1014 U+103A"},
+        ShapeCase{"RoomAfterDotAndAsatBeforeRa",
+                  "U+1010 U+102F U+1014 U+1037 U+103A U+1015 U+103C U+1014 U+103A",
+                  "U+1010 U+102F U+1014 U+1094 U+103A U+1096 U+103C U+1015 U+1014 U+103A"},
+        ShapeCase{"JoinedAsatBeforeRa", "U+1016 U+1031 U+102B U+103A U+1015 U+103C",
+                  "U+1031 U+1016 U+102B U+1097 U+103C U+1015"},
+        ShapeCase{"NoRoomBeforeAConsonant", "U+1010 U+102F U+1036 U+1037 U+1015",
+                  "U+1010 U+102F U+1036 U+1094 U+1015"},
+        // A dot after medial WA moves aside; a tall AA after a kinzi stands clear of it.
+        ShapeCase{"DotAfterWaMovesFurtherAside", "U+1010 U+103D U+1031 U+1037",
+                  "U+1031 U+1010 U+103D U+109C"},
+        ShapeCase{"RoomAfterDotBesideWaBeforeRa", "U+1010 U+103D U+1031 U+1037 U+1019 U+103C",
+                  "U+1031 U+1010 U+103D U+109C U+109D U+103C U+1019"},
+        ShapeCase{"DotAfterUJoinedToRa", "U+1015 U+103C U+102F U+1037", "U+1088 U+1015 U+109C"},
+        // Past an anusvara the dot after the long U takes no room, except before an RA.
+        ShapeCase{"DotPastAnusvara", "U+1000 U+103B U+102F U+1036 U+1037 U+1015",
+                  "U+1000 U+103B U+1033 U+1036 U+1094 U+1015"},
+        ShapeCase{"DotPastAnusvaraBeforeRa", "U+1000 U+103B U+102F U+1036 U+1037 U+1015 U+103C",
+                  "U+1000 U+103B U+1033 U+1036 U+1095 U+1096 U+103C U+1015"},
+        ShapeCase{"TallAaClearOfKinzi", "U+1021 U+1004 U+103A U+1039 U+1002 U+102B",
+                  "U+1021 U+1002 U+1064 U+109B"},
+        // Joined medials take the long lower vowels as the medials they stand for do.
+        ShapeCase{"LongUAfterYaHa", "U+101C U+103B U+103E U+102D U+102F U+1037",
+                  "U+101C U+1082 U+102D U+1033 U+1095"},
+        // With a lower medial the RA and the U are drawn apart.
+        ShapeCase{"RaHaUApart", "U+1019 U+103C U+103E U+102F U+1015 U+103A",
+                  "U+1085 U+1019 U+0078 U+1091 U+1033 U+1015 U+103A"},
+        // The joined asat takes its width before a narrow consonant carrying a sign above.
+        ShapeCase{"JoinedAsatBeforeSignAbove", "U+1016 U+1031 U+102B U+103A U+1014 U+102D U+102F",
+                  "U+1031 U+1016 U+102B U+1097 U+1059 U+102D U+102F"},
+        ShapeCase{"JoinedAsatBeforeWideConsonant", "U+1015 U+1031 U+102B U+103A U+1000 U+102D",
+                  "U+1031 U+1015 U+102B U+1057 U+1000 U+102D"},
+        // The consonant RA's tail: short over a lower vowel or WA (with room for ha joined with
+        // u), straight beside HA, as it is otherwise.
+        ShapeCase{"RaOverHaU", "U+101B U+103E U+102F", "U+1099 U+1092"},
+        ShapeCase{"RaOverU", "U+101B U+102D U+102F", "U+1098 U+102D U+102F"},
+        ShapeCase{"RaOverWa", "U+101B U+103D U+1031 U+1038", "U+1031 U+1098 U+103D U+1038"},
+        ShapeCase{"RaBesideHa", "U+101B U+103E U+102D", "U+109A U+103E U+102D"},
+        ShapeCase{"PlainRa", "U+101B U+102C", "U+101B U+102C"},
+        // The next syllable's U is not its.
+        ShapeCase{"RaKeepsItsFormBeforeTheNextSyllable", "U+1015 U+103C U+1014 U+102F",
+                  "U+103C U+1015 U+1059 U+102F"}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST(Uni2XPLongRun, SignsWithNoConsonantStayAsTheyAre) {
@@ -156,6 +241,10 @@ const IdempotenceText kIdempotenceTexts[] = {
     {"Parentheses", "U+1000 U+1031 U+0029 U+0020 U+0028 U+1000 U+0029"},
     {"Latin", "U+0048 U+0069 U+0029 U+0020 U+0031 U+0029"},
     {"Kinzi", "U+101E U+1004 U+103A U+1039 U+1018 U+1031 U+102C"},
+    // The display font's own forms: RA joined with U, a dot beside YA, room before an RA, the
+    // consonant RA's tail.
+    {"DisplayFontForms", "U+1015 U+103C U+102F U+1001 U+103B U+1032 U+1037 U+1015 U+103C "
+                         "U+1010 U+103D U+1031 U+1037 U+1019 U+103C U+101B U+103E U+102F"},
     {"Empty", ""},
 };
 
@@ -215,8 +304,9 @@ TEST_P(ZG2XP, Maps) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ZG2XP,
     testing::Values(
-        // Entry 1 wins over entry 0 and is not pre-empted by the asat entry 2.
-        TableCase{"NaAsatDot", "U+1014 U+1039 U+1094", "U+1014 U+1037 U+103A"},
+        // Entry 1 wins over entry 0 and is not pre-empted by the asat entry 2; its dot then
+        // moves aside under NA again, as the Zawgyi text had it.
+        TableCase{"NaAsatDot", "U+1014 U+1039 U+1094", "U+1014 U+1094 U+103A"},
         TableCase{"Asat", "U+1000 U+1039", "U+1000 U+103A"},
         // What one entry produced is not looked up again (U+1065 is also a Zawgyi key).
         TableCase{"KinziI", "U+1002 U+108B", "U+1002 U+1065"},
@@ -224,6 +314,24 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"NnaDda", "U+1091", "U+100F U+1071"},
         TableCase{"TwoUnitEntry", "U+1000 U+103C U+107D", "U+1000 U+1081"},
         TableCase{"MedialsAndE", "U+1031 U+103B U+1000 U+103C", "U+1031 U+1085 U+1000 U+108D"},
+        // Zawgyi's RA and long U are drawn joined, as from Unicode.
+        TableCase{"RaJoinedWithU", "U+103B U+1015 U+1033", "U+1088 U+1015"},
+        TableCase{"WideRaCutUnderI", "U+107E U+1000 U+102D", "U+1087 U+1000 U+102D"},
+        TableCase{"DotBesideMedialYa", "U+1001 U+103A U+1032 U+1094",
+                  "U+1001 U+1080 U+1032 U+1095"},
+        // Short lower vowels after a lower medial or a stacked consonant are drawn long, HA joins
+        // the long U or UU, YA the HA after it.
+        TableCase{"LongUAfterWa", "U+1015 U+103C U+102D U+102F", "U+1015 U+108D U+102D U+1033"},
+        TableCase{"LongUAfterStackedTa", "U+1010 U+1072 U+102F", "U+1010 U+1075 U+1033"},
+        TableCase{"HaUuJoined", "U+101C U+1089", "U+101C U+106F"},
+        TableCase{"HaAndLongUuJoined", "U+101C U+103D U+1034", "U+101C U+106F"},
+        TableCase{"YaHaJoined", "U+1015 U+103A U+103D", "U+1015 U+1082"},
+        // Ha joined with u after YA or under an RA is drawn as from Unicode.
+        TableCase{"YaHaU", "U+101C U+103A U+102D U+1088 U+1094",
+                  "U+101C U+1082 U+102D U+1033 U+1095"},
+        TableCase{"RaHaU", "U+103B U+1019 U+1088 U+1015", "U+1085 U+1019 U+1091 U+1033 U+1015"},
+        // The stacked BHA has no entry and passes through, drawn by its own glyph.
+        TableCase{"StackedBha", "U+1019 U+1093 U+102C", "U+1019 U+1093 U+102C"},
         TableCase{"PlainConsonants", "U+1000 U+1001 U+0020", "U+1000 U+1001 U+0020"},
         TableCase{"Empty", "", ""}),
     [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
@@ -235,13 +343,22 @@ TEST_P(XP2ZG, Maps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XP2ZG,
-    testing::Values(TableCase{"StackedCa", "U+1000 U+1068", "U+1000 U+1065"},
-                    TableCase{"KinziI", "U+1002 U+1065", "U+1002 U+108B"},
-                    TableCase{"NaDotAsat", "U+1014 U+1037 U+103A", "U+1014 U+1039 U+1094"},
-                    TableCase{"NaAsatDot", "U+1014 U+103A U+1037", "U+1014 U+1039 U+1094"},
-                    // Two display forms share 1069; the lower entry (9) wins.
-                    TableCase{"SharedDisplayForm", "U+1069", "U+1066"},
-                    TableCase{"Latin", "U+0061 U+0029", "U+0061 U+0029"}),
+    testing::Values(
+        TableCase{"StackedCa", "U+1000 U+1068", "U+1000 U+1065"},
+        TableCase{"KinziI", "U+1002 U+1065", "U+1002 U+108B"},
+        TableCase{"NaDotAsat", "U+1014 U+1037 U+103A", "U+1014 U+1039 U+1094"},
+        TableCase{"NaAsatDot", "U+1014 U+103A U+1037", "U+1014 U+1039 U+1094"},
+        // Two display forms share 1069; the lower entry (9) wins.
+        TableCase{"SharedDisplayForm", "U+1069", "U+1066"},
+        // The display font's own forms go back to the table's first: the U joined
+        // to an RA after the consonant (and its vowel i), no room, ha with uu.
+        TableCase{"RaJoinedWithU", "U+1088 U+1015", "U+103B U+1015 U+1033"},
+        TableCase{"WideRaCutAndJoined", "U+108B U+1000 U+102D", "U+107E U+1000 U+102D U+1033"},
+        TableCase{"RoomBeforeRa", "U+1010 U+102F U+1094 U+1096 U+1086 U+1015 U+102E",
+                  "U+1010 U+102F U+1094 U+103B U+1015 U+102E"},
+        TableCase{"JoinedAsatBeforeRa", "U+1016 U+102B U+1097 U+103C", "U+1016 U+105A U+103C"},
+        TableCase{"HaUu", "U+101C U+106F", "U+101C U+1089"},
+        TableCase{"Latin", "U+0061 U+0029", "U+0061 U+0029"}),
     [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 
 TEST(DisplayTables, SixtyTwoEntriesEach) {

@@ -5,8 +5,12 @@
 // 34 contains 10) the longer runs first; otherwise it could never match and its glyph would never
 // be used.
 //
+// Rules 49 and 50 are ours: ha + u has a joined display form (U+1092), which the rules never
+// used.
+//
 // Three sequences have no glyph of their own in the display font; they get code points it draws so
-// nothing vanishes: 28 (ha + uu) becomes ha U+103E with the long uu U+1034; 30 (tta + ttha) the
+// nothing vanishes: 28 (ha + uu) becomes U+106F, which no rule or table entry writes otherwise and
+// which the font draws as ha joined with uu; 30 (tta + ttha) the
 // ligature U+1058 that Zawgyi's U+1092 also displays as; 40 (stacked nya) the short nya U+106C.
 
 #include <string_view>
@@ -57,7 +61,11 @@ inline constexpr SequenceRule kDisplaySequenceRules[] = {
      u"x"
      u"\u1091"},
     {27, u"\u103D\u103E", u"\u108E"},
-    {28, u"\u103E\u1030", u"\u103E\u1034"}, // ha with the long uu form the font draws under it
+    {28, u"\u103E\u1030", u"\u106F"}, // ha and uu joined, a glyph the font draws for no other
+    // Ours: ha and u are drawn joined, with the glyph Zawgyi's U+1088 displays as, also when the
+    // vowel i comes between them in the text.
+    {49, u"\u103E\u102F", u"\u1092"},
+    {50, u"\u103E\u102D\u102F", u"\u1092\u102D"},
     {29, u"\u100C\u1039\u100C", u"\u1058"},
     {30, u"\u100B\u1039\u100C",
      u"\u1058"}, // the font's tta-ttha ligature, as Zawgyi U+1092 displays
