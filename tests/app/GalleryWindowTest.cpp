@@ -1,66 +1,21 @@
 // The real desktop program in a window under Xvfb, driven by a script; its screenshot is read
 // back. Skipped where Xvfb is missing.
 #include "engine/render/ImageCodec.h"
+#include "tests/app/WindowRun.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdlib>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
+using window_run::Result;
+using window_run::WindowFixture;
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-const std::string kStatus = "program-exit-status=";
-
-Result RunUnderXvfb(const std::string& script, const fs::path& dir, const std::string& extra = "") {
-    const fs::path file = dir / "steps.txt";
-    std::ofstream(file) << script;
-    // Leak checks are off for the child: the X and GL drivers keep allocations until exit.
-    // Side-by-side runs of xvfb-run -a race for the same display number: each test process
-    // starts its search at a number of its own. The program's own status is echoed, since
-    // xvfb-run's reflects its clean-up too.
-    const std::string display = std::to_string(100 + ::getpid() % 800);
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + display +
-                            " -s '-screen 0 800x1400x24' sh -c '\"$0\" \"$@\"; echo " + kStatus +
-                            "$?' '" + std::string(LORRA_VENN_BIN) +
-                            "' --gallery --width 720 --height 1280 --quit-after 60 " + extra +
-                            " --script '" + file.string() + "' 2>&1";
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-    pclose(p);
-    const size_t at = r.out.rfind(kStatus);
-    if (at != std::string::npos) r.status = std::atoi(r.out.c_str() + at + kStatus.size());
-    return r;
+Result RunUnderXvfb(const std::string& script, const std::filesystem::path& dir,
+                    const std::string& extra = "") {
+    return window_run::RunUnderXvfb("--gallery --width 720 --height 1280 --quit-after 60 " + extra,
+                                    script, dir);
 }
-
-class WindowFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") !=
-            0)
-            GTEST_SKIP() << "Xvfb is not installed (package xvfb): the window test is skipped";
-        dir = fs::temp_directory_path() / ("lorra_window_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
-    }
-    fs::path dir;
-};
 
 class GalleryWindowTest : public WindowFixture,
                           public ::testing::WithParamInterface<std::string> {};
