@@ -10,9 +10,9 @@ server seeds from is written as catalog.json next to the files.
     generate_content.py --lessons --out DIR [--jobs N]
 
 --quick makes a small subset (one song per song category, two cards, two consonants) for tests.
---lessons makes what the app ships for its alphabet lessons: the 33 consonant sounds, the 25
-card songs, card pictures without the letter (the app draws the letter itself) and the card
-texts as a JSON array (alphabet-texts.json, written last).
+--lessons makes what the app ships for its alphabet lessons: the 33 consonant sounds and the 25
+card songs (mono 22.05 kHz MP3 at 64 kbps), the card pictures without the letter (the app draws
+the letter itself) and the card texts as a JSON array (alphabet-texts.json, written last).
 Nothing is downloaded; only the tools named above are run.
 """
 
@@ -144,7 +144,13 @@ def synth_melody(notes, tempo, out):
     run(args)
 
 
-def make_song(lines, melody, tempo, voice, out_mp3, work):
+# How the MP3s are encoded: the server's at 44.1 kHz and 128 kbps; the app's own lessons at the
+# rate they are made at, mono 22.05 kHz, where 64 kbps loses nothing and half the memory goes.
+SERVED = ["-b", "128", "--resample", "44.1"]
+SHIPPED = ["-b", "64", "--resample", "22.05"]
+
+
+def make_song(lines, melody, tempo, voice, out_mp3, work, encoding=SERVED):
     """Synthesises a song and returns its lyrics text (one timed line per lyric line)."""
     beat = 60.0 / tempo
     phrases = [melody[i % len(melody)] for i in range(len(lines))]
@@ -181,16 +187,16 @@ def make_song(lines, melody, tempo, voice, out_mp3, work):
         lyrics.append("[%s]%s[%s]\n" % (lyrics_time(starts[k]), line, lyrics_time(end)))
     mixed = work / "mixed.wav"
     run(mix + [str(mixed), "norm", "-1"])
-    run(["lame", "--quiet", "-b", "128", "--resample", "44.1", str(mixed), str(out_mp3)])
+    run(["lame", "--quiet"] + encoding + [str(mixed), str(out_mp3)])
     return "".join(lyrics), wav_seconds(mixed)
 
 
-def make_spoken(text, voice, out_mp3, work):
+def make_spoken(text, voice, out_mp3, work, encoding=SERVED):
     spoken = work / "spoken.wav"
     run(["espeak-ng", "-v", voice, "-s", "120", "-w", str(spoken), text])
     padded = work / "padded.wav"
     run(["sox", str(spoken), str(padded), "pad", "0.2", "0.3", "norm", "-1"])
-    run(["lame", "--quiet", "-b", "128", "--resample", "44.1", str(padded), str(out_mp3)])
+    run(["lame", "--quiet"] + encoding + [str(padded), str(out_mp3)])
     return wav_seconds(padded)
 
 
@@ -250,21 +256,23 @@ def job_song(args):
 
 
 def job_card(args):
-    card, index, melodies, out, with_letter = args
-    png = "cards/%s-%02d.png" % ("card" if with_letter else "picture", index)
+    """A card for the server, or (`lesson`) the picture and song the app ships."""
+    card, index, melodies, out, lesson = args
+    png = "cards/%s-%02d.png" % ("picture" if lesson else "card", index)
     mp3 = "cards/card-%02d.mp3" % index
     with tempfile.TemporaryDirectory() as tmp:
-        draw_card(card, index, out / png, Path(tmp), with_letter)
+        draw_card(card, index, out / png, Path(tmp), with_letter=not lesson)
         lyrics, seconds = make_song(["%s %s" % (card["letter"], card["word"]), card["text"]],
-                                    melodies["twinkle"], 120, "my", out / mp3, Path(tmp))
+                                    melodies["twinkle"], 120, "my", out / mp3, Path(tmp),
+                                    SHIPPED if lesson else SERVED)
     return index, card, png, mp3, lyrics, seconds
 
 
 def job_consonant(args):
-    letter, index, out = args
+    letter, index, out, lesson = args
     rel = "consonants/consonant-%02d.mp3" % index
     with tempfile.TemporaryDirectory() as tmp:
-        seconds = make_spoken(letter, "my", out / rel, Path(tmp))
+        seconds = make_spoken(letter, "my", out / rel, Path(tmp), SHIPPED if lesson else SERVED)
     return index, letter, rel, seconds
 
 
@@ -282,9 +290,9 @@ def generate_lessons(out, jobs):
     for folder in ("cards", "consonants"):
         (out / folder).mkdir(parents=True, exist_ok=True)
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        cards = list(pool.map(job_card, [(c, i, melodies, out, False)
+        cards = list(pool.map(job_card, [(c, i, melodies, out, True)
                                          for i, c in enumerate(source["cards"])]))
-        consonants = list(pool.map(job_consonant, [(l, i, out)
+        consonants = list(pool.map(job_consonant, [(l, i, out, True)
                                                    for i, l in enumerate(source["consonants"])]))
     problems = []
     if len(cards) != 25 or len(consonants) != 33:
@@ -323,8 +331,8 @@ def generate(out, quick, jobs):
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         songs = list(pool.map(job_song, song_jobs))
-        card_results = list(pool.map(job_card, [(c, i, melodies, out, True) for i, c in enumerate(cards)]))
-        consonant_results = list(pool.map(job_consonant, [(l, i, out) for i, l in enumerate(consonants)]))
+        card_results = list(pool.map(job_card, [(c, i, melodies, out, False) for i, c in enumerate(cards)]))
+        consonant_results = list(pool.map(job_consonant, [(l, i, out, False) for i, l in enumerate(consonants)]))
         draw_icon("LV", "#f3722c", out / "icons/lorra-venn.png")
         draw_icon("ABC", "#277da1", out / "icons/abc-garden.png")
         draw_icon("123", "#43aa8b", out / "icons/number-boat.png")
