@@ -1,7 +1,9 @@
 #include "app/lessons/LessonArt.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/storage/Files.h"
+#include "engine/tasks/TaskPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,14 +52,28 @@ std::shared_ptr<engine::render::Texture> DrawIcon(const std::function<bool(float
     return Shape(kSize, kSize, [&](float x, float y) { return inside(x / kSize, y / kSize); });
 }
 
-// A panel's face at half its size on screen, so its corners keep their curve when stretched.
+// A panel's face at half its size on screen, so its corners keep their curve when stretched; its
+// edge is smoothed by the distance to it (one look a pixel: the faces are large).
 std::shared_ptr<engine::render::Texture> RoundedPanel(int width, int height, float radius) {
-    return Shape(width, height, [=](float x, float y) {
-        const float cx = std::clamp(x, radius, width - radius);
-        const float cy = std::clamp(y, radius, height - radius);
-        return std::hypot(x - cx, y - cy) <= radius;
-    });
+    engine::render::Bitmap b(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float cx = std::clamp(px, radius, width - radius);
+            const float cy = std::clamp(py, radius, height - radius);
+            const float coverage =
+                std::clamp(radius - std::hypot(px - cx, py - cy) + 0.5f, 0.f, 1.f);
+            auto* p = b.at(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(coverage * 255);
+        }
+    return std::make_shared<engine::render::Texture>(std::move(b));
 }
+
+struct Decoded {
+    std::optional<engine::render::Bitmap> bitmap;
+    std::string error;
+};
 
 struct Point {
     float x, y;
@@ -126,27 +142,54 @@ LessonArt LessonArt::Load(const std::string& folder) {
     DrawIcons(art);
     const fs::path root(folder);
     int missing = 0;
-    auto sound = [&](const std::string& rel) -> std::shared_ptr<engine::AudioClip> {
+    auto present = [&](const std::string& rel) {
         std::error_code ec;
-        if (!fs::exists(root / rel, ec)) {
-            ++missing;
-            return nullptr;
-        }
+        if (fs::exists(root / rel, ec)) return true;
+        ++missing;
+        return false;
+    };
+    auto sound = [&](const std::string& rel) -> std::shared_ptr<engine::AudioClip> {
+        if (!present(rel)) return nullptr;
         return engine::AudioClip::Load((root / rel).string(), [rel](engine::AudioClip& clip) {
             if (clip.loadState() == engine::AudioClip::LoadState::Failed)
                 engine::Log::Warning("Lesson sound not loaded: " + rel + ": " + clip.error());
         });
     };
+    // The pictures decode on a worker too, one after another (one worker's heap, not several):
+    // each is blank (one clear pixel) until then, so the scene does not wait for them.
+    struct Picture {
+        std::string rel;
+        std::shared_ptr<engine::render::Texture> texture;
+    };
+    std::vector<Picture> pictures;
     for (int k = 0; k < kLetters; ++k)
         art.letterSounds.push_back(sound(Numbered("consonants/consonant-%02d.mp3", k)));
     for (int k = 0; k < kCards; ++k) {
         art.songs.push_back(sound(Numbered("cards/card-%02d.mp3", k)));
-        const fs::path picture = root / Numbered("cards/picture-%02d.png", k);
-        std::string error;
-        auto texture = engine::render::Texture::Load(picture.string(), error);
-        if (!texture) ++missing;
+        const std::string rel = Numbered("cards/picture-%02d.png", k);
+        std::shared_ptr<engine::render::Texture> texture;
+        if (present(rel)) {
+            texture = std::make_shared<engine::render::Texture>(engine::render::Bitmap(1, 1));
+            pictures.push_back({rel, texture});
+        }
         art.pictures.push_back({texture, {}});
     }
+    engine::Tasks::Run(
+        [root, pictures] {
+            std::vector<Decoded> decoded(pictures.size());
+            for (size_t k = 0; k < pictures.size(); ++k)
+                decoded[k].bitmap = engine::render::ImageCodec::Load(
+                    (root / pictures[k].rel).string(), decoded[k].error);
+            return decoded;
+        },
+        [pictures](std::vector<Decoded> decoded) {
+            for (size_t k = 0; k < pictures.size(); ++k)
+                if (decoded[k].bitmap)
+                    pictures[k].texture->Replace(std::move(*decoded[k].bitmap));
+                else
+                    engine::Log::Warning("Lesson picture not loaded: " + pictures[k].rel + ": " +
+                                         decoded[k].error);
+        });
     std::optional<std::string> texts = engine::Files::ReadAll(root / kTexts);
     if (!texts) ++missing;
     art.cardTexts = texts ? std::move(*texts) : std::string("[]");

@@ -28,8 +28,8 @@ struct LessonArt {
     // The lessons beside the program (<build>/bin/../resources/lessons), else where this build
     // made them.
     static std::string Folder();
-    // Sounds decode on workers and play once they are there; what is missing is logged and
-    // stays silent or empty, so the screens still work.
+    // Sounds and pictures decode on workers and play or show once they are there; what is
+    // missing is logged and stays silent or empty, so the screens still work.
     static LessonArt Load(const std::string& folder);
     // The icons alone, for layouts without the resources.
     static void DrawIcons(LessonArt& art);

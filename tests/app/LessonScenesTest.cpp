@@ -57,15 +57,18 @@ protected:
             scene.manager->CreateMenu(MenuType::MainMenu);
             runner->RunFor(1.0);
         }
-        // The sounds decode on workers, in real time: frames wait for them.
+        // The files decode on workers, in real time: frames wait for them.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!(Loaded(scene.alphabetsMenu->audios) && Loaded(scene.alphabetSongsMenu->audios)) &&
-               std::chrono::steady_clock::now() < until) {
+        auto loaded = [&] {
+            for (const auto& p : scene.alphabetSongsMenu->spriteAlphabets)
+                if (!p.texture || p.texture->width() == 1) return false;
+            return Loaded(scene.alphabetsMenu->audios) && Loaded(scene.alphabetSongsMenu->audios);
+        };
+        while (!loaded() && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             runner->Step();
         }
-        ASSERT_TRUE(Loaded(scene.alphabetsMenu->audios) && Loaded(scene.alphabetSongsMenu->audios))
-            << "the lesson sounds decode";
+        ASSERT_TRUE(loaded()) << "the lesson sounds and pictures decode";
     }
     void TearDown() override {
         ui.reset();
