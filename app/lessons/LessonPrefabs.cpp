@@ -85,6 +85,8 @@ engine::Prefab LessonPrefabs::LetterButton(const ShellArt& shell) {
                 ui::Image* face = W::Panel(parent, "btnChooseAlphabet", {0.5f, 0.5f}, {},
                                            {130, 130}, colors::Alphabets, art);
                 GameObject* o = face->gameObject();
+                // The pool builds under its active object: the item wakes once, complete.
+                o->SetActive(false);
                 auto* element = o->AddComponent<ui::Button>();
                 element->targetGraphic = face;
                 FontSelector* title = DisplayLabel(o, "Letter", 78, colors::White, art);
@@ -98,6 +100,7 @@ engine::Prefab LessonPrefabs::LetterButton(const ShellArt& shell) {
                 tile->element = element;
                 tile->face = face;
                 tile->letter = title->txtFont;
+                o->SetActive(true);
                 return o;
             }};
 }
@@ -110,19 +113,25 @@ engine::Prefab LessonPrefabs::Card(const ShellArt& shell, const LessonArt& lesso
                 W::Panel(parent, "AlphabetCard", {0.5f, 0.5f}, {}, {600, 860}, colors::Paper, art);
             face->sprite = LessonArt::Icon(cardFace);
             GameObject* o = face->gameObject();
+            // The pool builds under its active object: the item wakes once, complete.
+            o->SetActive(false);
             auto* element = o->AddComponent<ui::Button>();
             element->targetGraphic = face;
+            // No hover shade: a pointer left over the card is no touch.
+            element->colors.highlighted = element->colors.normal;
             // A tap on the card sings its song again.
             auto* tap = o->AddComponent<UI_Button>();
             tap->bChangeFont = false;
             tap->AddEventListener(o, "PlayAudio", "onSelectionChanged");
 
             ui::Image* circle =
-                W::Panel(o, "Title", {0.5f, 1}, {0, -135}, {210, 210}, colors::AlphabetSongs, art);
+                W::Panel(o, "Title", {0.5f, 1}, {0, -135}, {220, 220}, colors::AlphabetSongs, art);
             circle->sprite = art.Circle();
             circle->raycastTarget = false;
             FontSelector* title =
-                DisplayLabel(circle->gameObject(), "Text", 140, colors::White, art);
+                DisplayLabel(circle->gameObject(), "Text", 116, colors::White, art);
+            // A little high: the letters that reach below the line (U+100A) stay in the circle.
+            title->gameObject()->GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 10});
             auto* picture = W::Rect(o, "Picture", {0.5f, 0.5f}, {0, -60}, {440, 440})->gameObject();
             auto* image = picture->AddComponent<ui::Image>();
             image->preserveAspect = true;
@@ -145,6 +154,7 @@ engine::Prefab LessonPrefabs::Card(const ShellArt& shell, const LessonArt& lesso
             card->imgIcon = image;
             card->txtTitle = title;
             card->txtDescription = text;
+            o->SetActive(true);
             return o;
         }};
 }

@@ -216,6 +216,43 @@ TEST_F(LessonScenesTest, ABackKeyOnTheChooserClosesItAndLeavesTheScreen) {
     EXPECT_EQ(scene.alphabetSongsMenu->txtProgress->Text(), "1/25");
 }
 
+class LessonLanguage : public LessonScenesTest, public ::testing::WithParamInterface<ELanguage> {};
+
+// The letters and card texts are in the display form, which only the Myanmar font draws: they
+// keep it whatever the language, also across a change of language.
+TEST_P(LessonLanguage, LettersAndCardTextsAreDrawnInEveryLanguage) {
+    scene.localisation->Language(GetParam());
+    Tap("Screens/MainMenu/AlphabetSongs");
+    runner->RunFor(2);
+    Menu_AlphabetSongs* menu = scene.alphabetSongsMenu.get();
+    ASSERT_EQ(scene.manager->activeObject.get(), menu);
+    scene.localisation->Language(GetParam() == ELanguage::English ? ELanguage::Myanmar
+                                                                  : ELanguage::English);
+    runner->Step();
+    for (const auto& card : menu->alphabetCards) {
+        EXPECT_EQ(card->txtTitle->txtFont->font, art.fontMyanmar);
+        EXPECT_EQ(card->txtDescription->txtFont->font, art.fontMyanmar);
+    }
+    for (GameObject* grid :
+         {scene.alphabetsMenu->parentItems.get(), scene.chooseAlphabets->parentItems.get()})
+        for (const auto& tile : grid->children())
+            EXPECT_EQ(tile->GetComponent<btnChooseAlphabet>()->txtTitle->txtFont->font,
+                      art.fontMyanmar);
+    // The white letter inside the first card's green circle.
+    int white = 0;
+    Pixel(0, 0);
+    for (int y = 200; y < 300; ++y)
+        for (int x = 310; x < 410; ++x)
+            if (pixels.at(x, y)[0] > 230 && pixels.at(x, y)[1] > 230) ++white;
+    EXPECT_GT(white, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LessonLanguage,
+                         ::testing::Values(ELanguage::English, ELanguage::Myanmar),
+                         [](const auto& info) {
+                             return info.param == ELanguage::English ? "English" : "Myanmar";
+                         });
+
 // What the build puts beside the program: every file the lessons read, in a form they take.
 TEST(LessonFilesTest, TheBuildShipsEveryLetterSoundCardSongPictureAndText) {
     const std::string folder = app::LessonArt::Folder();

@@ -49,6 +49,7 @@ TEST_F(AlphabetsTest, MakesTheThirtyThreeLetterButtonsOnce) {
 TEST_F(AlphabetsTest, EveryLetterIsDrawnByTheMyanmarFont) {
     auto letters = Letters(menu->parentItems.get());
     for (int k = 0; k < 33; ++k) {
+        EXPECT_EQ(letters[k]->txtTitle->txtFont->font, Fonts().myanmar) << k;
         const std::string shown = letters[k]->txtTitle->Text();
         EXPECT_EQ(shown,
                   Quorin::processText(alphabets::kLetters[k], Quorin::TEXT_UNICODE, true, false));

@@ -103,9 +103,12 @@ protected:
         return clips;
     }
 
+    // Built inactive, as the pool builds under its active object: the labels wake with their
+    // fields set.
     static engine::Prefab LetterTemplate() {
         return {"btnChooseAlphabet", [](engine::GameObject* parent) {
                     auto* o = engine::GameObject::Create("btnChooseAlphabet", parent);
+                    o->SetActive(false);
                     o->AddComponent<engine::ui::RectTransform>();
                     o->AddComponent<engine::ui::Image>();
                     o->AddComponent<engine::ui::Button>();
@@ -113,12 +116,14 @@ protected:
                     auto* button = o->AddComponent<btnChooseAlphabet>();
                     button->btnChoose = o->AddComponent<UI_Button>();
                     button->txtTitle = title;
+                    o->SetActive(true);
                     return o;
                 }};
     }
     static engine::Prefab CardTemplate() {
         return {"AlphabetCard", [](engine::GameObject* parent) {
                     auto* o = engine::GameObject::Create("AlphabetCard", parent);
+                    o->SetActive(false);
                     o->AddComponent<engine::ui::RectTransform>();
                     o->AddComponent<engine::ui::Button>();
                     auto* tap = o->AddComponent<UI_Button>();
@@ -129,6 +134,7 @@ protected:
                     card->imgIcon = picture->AddComponent<engine::ui::Image>();
                     card->txtTitle = Label(o, "Title");
                     card->txtDescription = Label(o, "Description");
+                    o->SetActive(true);
                     return o;
                 }};
     }
