@@ -43,6 +43,7 @@ FontSelector* DisplayLabel(GameObject* parent, const std::string& name, int size
     text->font = art.fontMyanmar;
     auto* label = text->gameObject()->AddComponent<FontSelector>();
     label->bChangeFont = false;
+    label->txtFont = text;
     return label;
 }
 
