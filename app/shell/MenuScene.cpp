@@ -3,6 +3,7 @@
 #include "accounts/VD_Combinations.h"
 #include "accounts/VD_PlayerBase.h"
 #include "accounts/VD_User.h"
+#include "app/lessons/LessonPrefabs.h"
 #include "app/shell/MenuStart.h"
 #include "app/shell/ShellPrefabs.h"
 #include "app/shell/ShellWidgets.h"
@@ -15,7 +16,7 @@
 #include "engine/pool/ObjectPool.h"
 #include "shell/input/InputManager.h"
 #include "shell/pools/PoolObject.h"
-#include "shell/pools/VD_SpawnManager.h"
+#include "shell/pools/SpawnManager.h"
 #include "shell/state/ShellClientUi.h"
 #include "text/UI_FontManager.h"
 
@@ -35,7 +36,9 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     fonts->fontUnicode = art.fontUnicode;
     fonts->fontMyanmar = art.fontMyanmar;
     engine::ObjectPool::Create(std::string(VD_SpawnManager::PoolName));
-    resources->AddComponent<VD_SpawnManager>();
+    auto* spawner = resources->AddComponent<SpawnManager>();
+    const LessonArt lessons = LessonArt::Load(LessonArt::Folder());
+    LessonPrefabs::FillTemplates(*spawner, art, lessons);
     resources->AddComponent<PermissionsManager>();
     // Touches on empty screen areas reach the app as events.
     resources->AddComponent<InputManager>();
@@ -73,15 +76,20 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     root->SetActive(false);
     GameObject* screens = ShellWidgets::Fill(root, "Screens")->gameObject();
     s.mainMenu = ShellPrefabs::MainMenu(screens, art);
+    s.alphabetsMenu = LessonPrefabs::AlphabetsMenu(screens, art, lessons);
+    s.alphabetSongsMenu = LessonPrefabs::AlphabetSongsMenu(screens, art, lessons);
     GameObject* boxes = ShellWidgets::Fill(root, "Boxes")->gameObject();
     s.messageBox = ShellPrefabs::MessageBox(boxes, art);
     s.busy = ShellPrefabs::BusyIndicator(boxes, art);
     s.toast = ShellPrefabs::Toast(boxes, art);
     s.fade = ShellPrefabs::FadeScreen(root, art);
+    s.chooseAlphabets = LessonPrefabs::ChooseAlphabets(boxes, art, lessons);
 
     GameObject* managers = GameObject::Create("MenuManager");
     s.manager = managers->AddComponent<MainMenuManager>();
     s.manager->objMainMenu = s.mainMenu.get();
+    s.manager->objAlphabetsMenu = s.alphabetsMenu.get();
+    s.manager->objAlphabetSongsMenu = s.alphabetSongsMenu.get();
     managers->AddComponent<MenuStart>();
     root->SetActive(true);
     return s;

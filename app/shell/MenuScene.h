@@ -13,6 +13,9 @@
 #include "shell/menus/MainMenuManager.h"
 #include "shell/menus/Menu_Main.h"
 #include "shell/state/SoundManager.h"
+#include "songs/lessons/Box_ChooseAlphabets.h"
+#include "songs/lessons/Menu_AlphabetSongs.h"
+#include "songs/lessons/Menu_Alphabets.h"
 #include "text/Localisation.h"
 
 #include <memory>
@@ -35,6 +38,9 @@ public:
     engine::Ref<SoundManager> sound;
     engine::Ref<MainMenuManager> manager;
     engine::Ref<Menu_Main> mainMenu;
+    engine::Ref<Menu_Alphabets> alphabetsMenu;
+    engine::Ref<Menu_AlphabetSongs> alphabetSongsMenu;
+    engine::Ref<Box_ChooseAlphabets> chooseAlphabets;
     engine::Ref<Box_Message> messageBox;
     engine::Ref<Box_Toast> toast;
     engine::Ref<Box_BusyIndicator> busy;

@@ -127,9 +127,11 @@ TEST_F(MenuSceneTest, QuitQuestionAnsweredBothWays) {
     EXPECT_GT(panel[0], 240);
     EXPECT_GT(panel[2], 220);
     EXPECT_TRUE(runner->world().Find("Menu/Boxes/Box_Message/Panel/Cancel")->activeInHierarchy());
+    // The button's click and the box's closing sound play on pooled sound objects (beside the
+    // lessons' letter buttons from the same pool).
+    const size_t pooled = engine::ObjectPool::Get("ObjectPool")->SpawnedCount();
     Tap("Menu/Boxes/Box_Message/Panel/Cancel");
-    // The button's click and the box's closing sound play on pooled sound objects.
-    EXPECT_EQ(engine::ObjectPool::Get("ObjectPool")->SpawnedCount(), 2u);
+    EXPECT_EQ(engine::ObjectPool::Get("ObjectPool")->SpawnedCount(), pooled + 2);
     runner->RunFor(1);
     EXPECT_FALSE(engine::Application::quitRequested());
     EXPECT_FALSE(scene.mainMenu->bMessageBoxShowing);
@@ -209,8 +211,8 @@ struct TileCase {
 
 class CategoryTile : public MenuSceneTest, public ::testing::WithParamInterface<TileCase> {};
 
-// The scene holds only the main screen so far: every category asks for a screen it lacks, and
-// the user must stay on the main screen, uncovered, with a working back key.
+// The scene has no song list yet: the song categories ask for a screen it lacks, and the user
+// must stay on the main screen, uncovered, with a working back key.
 TEST_P(CategoryTile, ASwitchToAMissingScreenLeavesTheMainScreenUp) {
     VD_Config::bReleaseVersion = false;
     Start("English");
@@ -237,9 +239,7 @@ TEST_P(CategoryTile, ASwitchToAMissingScreenLeavesTheMainScreenUp) {
 INSTANTIATE_TEST_SUITE_P(Tiles, CategoryTile,
                          ::testing::Values(TileCase{"Songs", "SongsListMenu"},
                                            TileCase{"Poems", "SongsListMenu"},
-                                           TileCase{"EnglishSongs", "SongsListMenu"},
-                                           TileCase{"AlphabetSongs", "AlphabetSongsMenu"},
-                                           TileCase{"Alphabets", "AlphabetsMenu"}),
+                                           TileCase{"EnglishSongs", "SongsListMenu"}),
                          [](const auto& info) { return std::string(info.param.tile); });
 
 // On "Android" (the simulated plugin): permission replies through the client's event hub.

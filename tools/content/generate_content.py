@@ -7,8 +7,12 @@ and short songs made the same way. Consonants: espeak-ng reading each letter. Th
 server seeds from is written as catalog.json next to the files.
 
     generate_content.py --out DIR [--quick] [--jobs N] [--check]
+    generate_content.py --lessons --out DIR [--jobs N]
 
 --quick makes a small subset (one song per song category, two cards, two consonants) for tests.
+--lessons makes what the app ships for its alphabet lessons: the 33 consonant sounds and the 25
+card songs (mono 22.05 kHz MP3 at 64 kbps), the card pictures without the letter (the app draws
+the letter itself) and the card texts as a JSON array (alphabet-texts.json, written last).
 Nothing is downloaded; only the tools named above are run.
 """
 
@@ -140,7 +144,13 @@ def synth_melody(notes, tempo, out):
     run(args)
 
 
-def make_song(lines, melody, tempo, voice, out_mp3, work):
+# How the MP3s are encoded: the server's at 44.1 kHz and 128 kbps; the app's own lessons at the
+# rate they are made at, mono 22.05 kHz, where 64 kbps loses nothing and half the memory goes.
+SERVED = ["-b", "128", "--resample", "44.1"]
+SHIPPED = ["-b", "64", "--resample", "22.05"]
+
+
+def make_song(lines, melody, tempo, voice, out_mp3, work, encoding=SERVED):
     """Synthesises a song and returns its lyrics text (one timed line per lyric line)."""
     beat = 60.0 / tempo
     phrases = [melody[i % len(melody)] for i in range(len(lines))]
@@ -177,16 +187,16 @@ def make_song(lines, melody, tempo, voice, out_mp3, work):
         lyrics.append("[%s]%s[%s]\n" % (lyrics_time(starts[k]), line, lyrics_time(end)))
     mixed = work / "mixed.wav"
     run(mix + [str(mixed), "norm", "-1"])
-    run(["lame", "--quiet", "-b", "128", "--resample", "44.1", str(mixed), str(out_mp3)])
+    run(["lame", "--quiet"] + encoding + [str(mixed), str(out_mp3)])
     return "".join(lyrics), wav_seconds(mixed)
 
 
-def make_spoken(text, voice, out_mp3, work):
+def make_spoken(text, voice, out_mp3, work, encoding=SERVED):
     spoken = work / "spoken.wav"
     run(["espeak-ng", "-v", voice, "-s", "120", "-w", str(spoken), text])
     padded = work / "padded.wav"
     run(["sox", str(spoken), str(padded), "pad", "0.2", "0.3", "norm", "-1"])
-    run(["lame", "--quiet", "-b", "128", "--resample", "44.1", str(padded), str(out_mp3)])
+    run(["lame", "--quiet"] + encoding + [str(padded), str(out_mp3)])
     return wav_seconds(padded)
 
 
@@ -195,8 +205,9 @@ def render_text(markup, out_png):
     run(["convert", "-background", "none", "pango:" + markup, str(out_png)])
 
 
-def draw_card(card, index, out_png, work):
-    """A letter card: coloured ground, a white panel, the letter large, the word and its gloss."""
+def draw_card(card, index, out_png, work, with_letter=True):
+    """A letter card: coloured ground, a white panel, the letter large, the word and its gloss.
+    Without the letter, the word and its gloss fill the panel: the picture of a lesson card."""
     size = 512
     colour = card["colour"]
     dots = []
@@ -206,16 +217,23 @@ def draw_card(card, index, out_png, work):
         r = 10 + (index + k) % 4 * 6
         dots += ["-draw", "circle %d,%d %d,%d" % (x, y, x + r, y)]
     letter, word, gloss = work / "letter.png", work / "word.png", work / "gloss.png"
-    render_text('<span font="Padauk Bold 150" foreground="%s">%s</span>' % (colour, card["letter"]), letter)
-    render_text('<span font="Padauk Bold 44" foreground="#333333">%s</span>' % card["word"], word)
-    render_text('<span font="DejaVu Sans 26" foreground="#555555">%s</span>' % card["word_en"], gloss)
+    word_size, gloss_size = (44, 26) if with_letter else (96, 40)
+    render_text('<span font="Padauk Bold %d" foreground="#333333">%s</span>' % (word_size, card["word"]), word)
+    render_text('<span font="DejaVu Sans %d" foreground="#555555">%s</span>' % (gloss_size, card["word_en"]), gloss)
+    if with_letter:
+        render_text('<span font="Padauk Bold 150" foreground="%s">%s</span>' % (colour, card["letter"]), letter)
+        layers = [str(letter), "-gravity", "north", "-geometry", "+0+70", "-composite",
+                  str(word), "-gravity", "north", "-geometry", "+0+330", "-composite",
+                  str(gloss), "-gravity", "north", "-geometry", "+0+415", "-composite"]
+    else:
+        # Long words shrink to the panel's width.
+        run(["convert", str(word), "-resize", "380x>", str(word)])
+        layers = [str(word), "-gravity", "center", "-geometry", "+0-40", "-composite",
+                  str(gloss), "-gravity", "center", "-geometry", "+0+110", "-composite"]
     run(["convert", "-size", "%dx%d" % (size, size), "xc:" + colour,
          "-fill", "rgba(255,255,255,0.35)"] + dots +
-        ["-fill", "white", "-draw", "roundrectangle 40,60 472,480 40,40",
-         str(letter), "-gravity", "north", "-geometry", "+0+70", "-composite",
-         str(word), "-gravity", "north", "-geometry", "+0+330", "-composite",
-         str(gloss), "-gravity", "north", "-geometry", "+0+415", "-composite",
-         "-strip", str(out_png)])
+        ["-fill", "white", "-draw", "roundrectangle 40,60 472,480 40,40"] + layers +
+        ["-strip", str(out_png)])
 
 
 def draw_icon(text, colour, out_png):
@@ -238,28 +256,63 @@ def job_song(args):
 
 
 def job_card(args):
-    card, index, melodies, out = args
-    png = "cards/card-%02d.png" % index
+    """A card for the server, or (`lesson`) the picture and song the app ships."""
+    card, index, melodies, out, lesson = args
+    png = "cards/%s-%02d.png" % ("picture" if lesson else "card", index)
     mp3 = "cards/card-%02d.mp3" % index
     with tempfile.TemporaryDirectory() as tmp:
-        draw_card(card, index, out / png, Path(tmp))
+        draw_card(card, index, out / png, Path(tmp), with_letter=not lesson)
         lyrics, seconds = make_song(["%s %s" % (card["letter"], card["word"]), card["text"]],
-                                    melodies["twinkle"], 120, "my", out / mp3, Path(tmp))
+                                    melodies["twinkle"], 120, "my", out / mp3, Path(tmp),
+                                    SHIPPED if lesson else SERVED)
     return index, card, png, mp3, lyrics, seconds
 
 
 def job_consonant(args):
-    letter, index, out = args
+    letter, index, out, lesson = args
     rel = "consonants/consonant-%02d.mp3" % index
     with tempfile.TemporaryDirectory() as tmp:
-        seconds = make_spoken(letter, "my", out / rel, Path(tmp))
+        seconds = make_spoken(letter, "my", out / rel, Path(tmp), SHIPPED if lesson else SERVED)
     return index, letter, rel, seconds
 
 
-def generate(out, quick, jobs):
+def require_tools():
     for tool in ("sox", "soxi", "lame", "espeak-ng", "convert"):
         if not shutil.which(tool):
             sys.exit("generate_content: %s is not installed (see scripts/packages.txt)" % tool)
+
+
+def generate_lessons(out, jobs):
+    """The app's alphabet lessons; returns the problems found in what was made."""
+    require_tools()
+    melodies = load_melodies()
+    source = json.loads((HERE / "cards.json").read_text(encoding="utf-8"))
+    for folder in ("cards", "consonants"):
+        (out / folder).mkdir(parents=True, exist_ok=True)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        cards = list(pool.map(job_card, [(c, i, melodies, out, True)
+                                         for i, c in enumerate(source["cards"])]))
+        consonants = list(pool.map(job_consonant, [(l, i, out, True)
+                                                   for i, l in enumerate(source["consonants"])]))
+    problems = []
+    if len(cards) != 25 or len(consonants) != 33:
+        problems.append("the lessons need 25 cards and 33 consonants, not %d and %d"
+                        % (len(cards), len(consonants)))
+    files = [r[2] for r in cards] + [r[3] for r in cards] + [r[2] for r in consonants]
+    for rel in files:
+        path = out / rel
+        if not path.is_file() or path.stat().st_size < 100:
+            problems.append("%s is missing" % path)
+    if not problems:
+        # Written last: its presence says the lessons are complete.
+        texts = [card["text"] for card in source["cards"]]
+        (out / "alphabet-texts.json").write_text(json.dumps(texts, ensure_ascii=False, indent=1),
+                                                 encoding="utf-8")
+    return problems
+
+
+def generate(out, quick, jobs):
+    require_tools()
     melodies = load_melodies()
     cards_source = json.loads((HERE / "cards.json").read_text(encoding="utf-8"))
     cards = cards_source["cards"][: 2 if quick else None]
@@ -278,8 +331,8 @@ def generate(out, quick, jobs):
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         songs = list(pool.map(job_song, song_jobs))
-        card_results = list(pool.map(job_card, [(c, i, melodies, out) for i, c in enumerate(cards)]))
-        consonant_results = list(pool.map(job_consonant, [(l, i, out) for i, l in enumerate(consonants)]))
+        card_results = list(pool.map(job_card, [(c, i, melodies, out, False) for i, c in enumerate(cards)]))
+        consonant_results = list(pool.map(job_consonant, [(l, i, out, False) for i, l in enumerate(consonants)]))
         draw_icon("LV", "#f3722c", out / "icons/lorra-venn.png")
         draw_icon("ABC", "#277da1", out / "icons/abc-garden.png")
         draw_icon("123", "#43aa8b", out / "icons/number-boat.png")
@@ -422,10 +475,19 @@ def main():
     parser.add_argument("--quick", action="store_true", help="a small subset for tests")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
     parser.add_argument("--check", action="store_true", help="verify the generated content")
+    parser.add_argument("--lessons", action="store_true", help="only the app's alphabet lessons")
     args = parser.parse_args()
     started = time.monotonic()
     out = args.out.resolve()
     out.mkdir(parents=True, exist_ok=True)
+    if args.lessons:
+        problems = generate_lessons(out, args.jobs)
+        for p in problems:
+            print("generate_content: lessons: " + p, file=sys.stderr)
+        if problems:
+            return 1
+        print("generate_content: lessons in %s (%.1f s)" % (out, time.monotonic() - started))
+        return 0
     manifest = generate(out, args.quick, args.jobs)
     elapsed = time.monotonic() - started
     catalog = manifest["catalog"]

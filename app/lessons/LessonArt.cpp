@@ -1,0 +1,202 @@
+#include "app/lessons/LessonArt.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/storage/Files.h"
+#include "engine/tasks/TaskPool.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLetters = 33;
+constexpr int kCards = 25;
+constexpr const char* kTexts = "alphabet-texts.json";
+
+std::string Numbered(const char* pattern, int index) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, index);
+    return name;
+}
+
+// A white shape with antialiased edges: `inside` answers for points of the picture, in pixels.
+std::shared_ptr<engine::render::Texture> Shape(int width, int height,
+                                               const std::function<bool(float, float)>& inside) {
+    constexpr int kSamples = 4;
+    engine::render::Bitmap b(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                    if (inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples)) ++hits;
+            auto* p = b.at(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(255 * hits / (kSamples * kSamples));
+        }
+    return std::make_shared<engine::render::Texture>(std::move(b));
+}
+
+// An icon: `inside` answers for points of the unit square.
+std::shared_ptr<engine::render::Texture> DrawIcon(const std::function<bool(float, float)>& inside) {
+    constexpr int kSize = 96;
+    return Shape(kSize, kSize, [&](float x, float y) { return inside(x / kSize, y / kSize); });
+}
+
+// A panel's face at half its size on screen, so its corners keep their curve when stretched; its
+// edge is smoothed by the distance to it (one look a pixel: the faces are large).
+std::shared_ptr<engine::render::Texture> RoundedPanel(int width, int height, float radius) {
+    engine::render::Bitmap b(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float cx = std::clamp(px, radius, width - radius);
+            const float cy = std::clamp(py, radius, height - radius);
+            const float coverage =
+                std::clamp(radius - std::hypot(px - cx, py - cy) + 0.5f, 0.f, 1.f);
+            auto* p = b.at(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(coverage * 255);
+        }
+    return std::make_shared<engine::render::Texture>(std::move(b));
+}
+
+struct Decoded {
+    std::optional<engine::render::Bitmap> bitmap;
+    std::string error;
+};
+
+struct Point {
+    float x, y;
+};
+
+float SegmentDistance(Point p, Point a, Point b) {
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float t =
+        std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// Thick strokes along a line of points, with round ends.
+std::function<bool(float, float)> Strokes(std::vector<std::vector<Point>> lines, float width) {
+    return [lines = std::move(lines), width](float x, float y) {
+        for (const auto& line : lines)
+            for (size_t k = 1; k < line.size(); ++k)
+                if (SegmentDistance({x, y}, line[k - 1], line[k]) <= width / 2) return true;
+        return false;
+    };
+}
+
+} // namespace
+
+std::string LessonArt::Folder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path beside = exe.parent_path().parent_path() / "resources" / "lessons";
+        if (fs::exists(beside / kTexts, ec)) return beside.string();
+    }
+    return LORRA_LESSON_DIR;
+}
+
+void LessonArt::DrawIcons(LessonArt& art) {
+    constexpr float kStroke = 0.13f;
+    art.previous = DrawIcon(Strokes({{{0.62f, 0.2f}, {0.34f, 0.5f}, {0.62f, 0.8f}}}, kStroke));
+    art.next = DrawIcon(Strokes({{{0.38f, 0.2f}, {0.66f, 0.5f}, {0.38f, 0.8f}}}, kStroke));
+    art.back = DrawIcon(Strokes(
+        {{{0.5f, 0.22f}, {0.22f, 0.5f}, {0.5f, 0.78f}}, {{0.24f, 0.5f}, {0.8f, 0.5f}}}, kStroke));
+    art.close = DrawIcon(
+        Strokes({{{0.25f, 0.25f}, {0.75f, 0.75f}}, {{0.75f, 0.25f}, {0.25f, 0.75f}}}, kStroke));
+    art.card = RoundedPanel(300, 430, 26);
+    art.panel = RoundedPanel(350, 575, 24);
+    // Nine rounded dots: every letter at a glance.
+    art.chooser = DrawIcon([](float x, float y) {
+        for (float cy : {0.22f, 0.5f, 0.78f})
+            for (float cx : {0.22f, 0.5f, 0.78f})
+                if (std::hypot(x - cx, y - cy) <= 0.1f) return true;
+        return false;
+    });
+    // A loudspeaker with two sound waves.
+    art.speaker = DrawIcon([](float x, float y) {
+        const bool box = x >= 0.14f && x <= 0.3f && y >= 0.38f && y <= 0.62f;
+        const float spread = 0.12f + (x - 0.3f) * 0.9f;
+        const bool cone = x >= 0.3f && x <= 0.5f && std::abs(y - 0.5f) <= spread;
+        const float r = std::hypot(x - 0.45f, y - 0.5f);
+        const bool front = x > 0.58f && std::abs(y - 0.5f) < (x - 0.45f) * 1.2f;
+        const bool waves = front && (std::abs(r - 0.24f) <= 0.05f || std::abs(r - 0.4f) <= 0.05f);
+        return box || cone || waves;
+    });
+}
+
+LessonArt LessonArt::Load(const std::string& folder) {
+    LessonArt art;
+    DrawIcons(art);
+    const fs::path root(folder);
+    int missing = 0;
+    auto present = [&](const std::string& rel) {
+        std::error_code ec;
+        if (fs::exists(root / rel, ec)) return true;
+        ++missing;
+        return false;
+    };
+    auto sound = [&](const std::string& rel) -> std::shared_ptr<engine::AudioClip> {
+        if (!present(rel)) return nullptr;
+        return engine::AudioClip::Load((root / rel).string(), [rel](engine::AudioClip& clip) {
+            if (clip.loadState() == engine::AudioClip::LoadState::Failed)
+                engine::Log::Warning("Lesson sound not loaded: " + rel + ": " + clip.error());
+        });
+    };
+    // The pictures decode on a worker too, one after another (one worker's heap, not several):
+    // each is blank (one clear pixel) until then, so the scene does not wait for them.
+    struct Picture {
+        std::string rel;
+        std::shared_ptr<engine::render::Texture> texture;
+    };
+    std::vector<Picture> pictures;
+    for (int k = 0; k < kLetters; ++k)
+        art.letterSounds.push_back(sound(Numbered("consonants/consonant-%02d.mp3", k)));
+    for (int k = 0; k < kCards; ++k) {
+        art.songs.push_back(sound(Numbered("cards/card-%02d.mp3", k)));
+        const std::string rel = Numbered("cards/picture-%02d.png", k);
+        std::shared_ptr<engine::render::Texture> texture;
+        if (present(rel)) {
+            texture = std::make_shared<engine::render::Texture>(engine::render::Bitmap(1, 1));
+            pictures.push_back({rel, texture});
+        }
+        art.pictures.push_back({texture, {}});
+    }
+    engine::Tasks::Run(
+        [root, pictures] {
+            std::vector<Decoded> decoded(pictures.size());
+            for (size_t k = 0; k < pictures.size(); ++k)
+                decoded[k].bitmap = engine::render::ImageCodec::Load(
+                    (root / pictures[k].rel).string(), decoded[k].error);
+            return decoded;
+        },
+        [pictures](std::vector<Decoded> decoded) {
+            for (size_t k = 0; k < pictures.size(); ++k)
+                if (decoded[k].bitmap)
+                    pictures[k].texture->Replace(std::move(*decoded[k].bitmap));
+                else
+                    engine::Log::Warning("Lesson picture not loaded: " + pictures[k].rel + ": " +
+                                         decoded[k].error);
+        });
+    std::optional<std::string> texts = engine::Files::ReadAll(root / kTexts);
+    if (!texts) ++missing;
+    art.cardTexts = texts ? std::move(*texts) : std::string("[]");
+    if (missing > 0)
+        engine::Log::Warning("The alphabet lessons miss " + std::to_string(missing) +
+                             " of their files in " + folder + ": those stay silent or empty");
+    return art;
+}
+
+} // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+// What the alphabet lessons show and play: the 33 letter sounds, the 25 card songs, pictures and
+// texts that the build makes into <build>/resources/lessons, and the lesson screens' icons,
+// drawn by code.
+
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct LessonArt {
+    std::vector<std::shared_ptr<engine::AudioClip>> letterSounds;
+    std::vector<std::shared_ptr<engine::AudioClip>> songs;
+    std::vector<engine::ui::Sprite> pictures;
+    // The card texts: a JSON array, as the alphabet songs screen reads it.
+    std::string cardTexts;
+
+    // White on transparent, tinted by their images.
+    std::shared_ptr<engine::render::Texture> back, previous, next, chooser, close, speaker;
+    // The faces of the card and of the chooser's panel, white, tinted by their images.
+    std::shared_ptr<engine::render::Texture> card, panel;
+
+    // The lessons beside the program (<build>/bin/../resources/lessons), else where this build
+    // made them.
+    static std::string Folder();
+    // Sounds and pictures decode on workers and play or show once they are there; what is
+    // missing is logged and stays silent or empty, so the screens still work.
+    static LessonArt Load(const std::string& folder);
+    // The icons alone, for layouts without the resources.
+    static void DrawIcons(LessonArt& art);
+
+    static engine::ui::Sprite Icon(const std::shared_ptr<engine::render::Texture>& texture) {
+        return {texture, {}};
+    }
+};
+
+} // namespace app

@@ -1,0 +1,247 @@
+#include "app/lessons/LessonPrefabs.h"
+
+#include "app/lessons/LessonMarks.h"
+#include "app/shell/ShellWidgets.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
+#include "songs/lessons/AlphabetCard.h"
+#include "songs/lessons/btnChooseAlphabet.h"
+
+namespace app {
+
+using engine::GameObject;
+using engine::Vector2;
+using W = ShellWidgets;
+namespace ui = engine::ui;
+
+namespace {
+
+// A round-cornered button showing a white icon; `sound` false leaves the tap silent (the lesson
+// sound it starts is the answer).
+UI_Button* IconButton(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 pos,
+                      Vector2 size, engine::Color color,
+                      const std::shared_ptr<engine::render::Texture>& icon, const ShellArt& art,
+                      bool sound = true) {
+    UI_Button* b = W::Button(parent, name, anchor, pos, size, color, "", 0, art);
+    if (!sound) b->audioClicked = nullptr;
+    auto* img = W::Rect(b->gameObject(), "Icon", {0.5f, 0.5f}, {}, size * 0.62f)
+                    ->gameObject()
+                    ->AddComponent<ui::Image>();
+    img->sprite = LessonArt::Icon(icon);
+    img->raycastTarget = false;
+    b->icon = img;
+    return b;
+}
+
+// Text in the Myanmar display font whatever the language: it shows the device form that the
+// lessons' classes put there.
+FontSelector* DisplayLabel(GameObject* parent, const std::string& name, int size,
+                           engine::Color color, const ShellArt& art) {
+    ui::Text* text = W::Text(parent, name, "", size, color, art);
+    text->font = art.fontMyanmar;
+    auto* label = text->gameObject()->AddComponent<FontSelector>();
+    label->bChangeFont = false;
+    label->txtFont = text;
+    return label;
+}
+
+// The screen's top row: the way back, and the title on a banner.
+UI_Button* Header(GameObject* root, const char* titleID, const ShellArt& art,
+                  const LessonArt& lessons, float bannerWidth) {
+    UI_Button* back = IconButton(root, "Back", {0, 1}, {100, -100}, {140, 140},
+                                 colors::EnglishSongs, lessons.back, art);
+    W::PopIn(back->gameObject(), 0, EaseType::OutBack);
+    ui::Image* banner = W::Panel(root, "Header", {0.5f, 1}, {(bannerWidth - 490) / 2 + 75, -100},
+                                 {bannerWidth, 140}, colors::Banner, art);
+    W::Label(banner->gameObject(), "Title", titleID, 44, colors::Ink, art);
+    W::PopIn(banner->gameObject(), 0.05f, EaseType::OutBack);
+    return back;
+}
+
+ui::RectTransform* LetterGrid(GameObject* parent, Vector2 pos, float cell, float gap) {
+    const int columns = 5, rows = 7;
+    ui::RectTransform* grid =
+        W::Rect(parent, "Letters", {0.5f, 1}, pos,
+                {columns * cell + (columns - 1) * gap, rows * cell + (rows - 1) * gap});
+    grid->pivot = {0.5f, 1};
+    auto* layout = grid->gameObject()->AddComponent<ui::GridLayoutGroup>();
+    layout->cellSize = {cell, cell};
+    layout->cellSpacing = {gap, gap};
+    layout->columns = columns;
+    return grid;
+}
+
+GameObject* Background(GameObject* root) {
+    auto* bg = W::Fill(root, "Background")->gameObject()->AddComponent<ui::Image>();
+    bg->color = colors::Sky;
+    return bg->gameObject();
+}
+
+} // namespace
+
+engine::Prefab LessonPrefabs::LetterButton(const ShellArt& shell) {
+    return {"btnChooseAlphabet", [art = shell](GameObject* parent) {
+                ui::Image* face = W::Panel(parent, "btnChooseAlphabet", {0.5f, 0.5f}, {},
+                                           {130, 130}, colors::Alphabets, art);
+                GameObject* o = face->gameObject();
+                // The pool builds under its active object: the item wakes once, complete.
+                o->SetActive(false);
+                auto* element = o->AddComponent<ui::Button>();
+                element->targetGraphic = face;
+                FontSelector* title = DisplayLabel(o, "Letter", 78, colors::White, art);
+                auto* click = o->AddComponent<UI_Button>();
+                click->bChangeFont = false;
+                auto* button = o->AddComponent<btnChooseAlphabet>();
+                button->btnChoose = click;
+                button->txtTitle = title;
+                auto* tile = o->AddComponent<LetterTile>();
+                tile->button = button;
+                tile->element = element;
+                tile->face = face;
+                tile->letter = title->txtFont;
+                o->SetActive(true);
+                return o;
+            }};
+}
+
+engine::Prefab LessonPrefabs::Card(const ShellArt& shell, const LessonArt& lessons) {
+    return {
+        "AlphabetCard",
+        [art = shell, speaker = lessons.speaker, cardFace = lessons.card](GameObject* parent) {
+            ui::Image* face =
+                W::Panel(parent, "AlphabetCard", {0.5f, 0.5f}, {}, {600, 860}, colors::Paper, art);
+            face->sprite = LessonArt::Icon(cardFace);
+            GameObject* o = face->gameObject();
+            // The pool builds under its active object: the item wakes once, complete.
+            o->SetActive(false);
+            auto* element = o->AddComponent<ui::Button>();
+            element->targetGraphic = face;
+            // No hover shade: a pointer left over the card is no touch.
+            element->colors.highlighted = element->colors.normal;
+            // A tap on the card sings its song again.
+            auto* tap = o->AddComponent<UI_Button>();
+            tap->bChangeFont = false;
+            tap->AddEventListener(o, "PlayAudio", "onSelectionChanged");
+
+            ui::Image* circle =
+                W::Panel(o, "Title", {0.5f, 1}, {0, -135}, {220, 220}, colors::AlphabetSongs, art);
+            circle->sprite = art.Circle();
+            circle->raycastTarget = false;
+            FontSelector* title =
+                DisplayLabel(circle->gameObject(), "Text", 116, colors::White, art);
+            // A little high: the letters that reach below the line (U+100A) stay in the circle.
+            title->gameObject()->GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 10});
+            auto* picture = W::Rect(o, "Picture", {0.5f, 0.5f}, {0, -60}, {440, 440})->gameObject();
+            auto* image = picture->AddComponent<ui::Image>();
+            image->preserveAspect = true;
+            image->raycastTarget = false;
+            auto* textRect = W::Rect(o, "Description", {0.5f, 0}, {0, 80}, {560, 120});
+            FontSelector* text = DisplayLabel(textRect->gameObject(), "Text", 44, colors::Ink, art);
+
+            ui::Image* mark =
+                W::Panel(o, "Playing", {1, 1}, {-80, -80}, {120, 120}, colors::Songs, art);
+            mark->sprite = art.Circle();
+            mark->raycastTarget = false;
+            auto* icon = W::Rect(mark->gameObject(), "Icon", {0.5f, 0.5f}, {}, {84, 84})
+                             ->gameObject()
+                             ->AddComponent<ui::Image>();
+            icon->sprite = LessonArt::Icon(speaker);
+            icon->raycastTarget = false;
+            mark->gameObject()->SetActive(false);
+
+            auto* card = o->AddComponent<AlphabetCard>();
+            card->imgIcon = image;
+            card->txtTitle = title;
+            card->txtDescription = text;
+            o->SetActive(true);
+            return o;
+        }};
+}
+
+void LessonPrefabs::FillTemplates(SpawnManager& spawner, const ShellArt& art,
+                                  const LessonArt& lessons) {
+    spawner.btnChooseAlphabet = LetterButton(art);
+    spawner.AlphabetCard = Card(art, lessons);
+}
+
+Menu_Alphabets* LessonPrefabs::AlphabetsMenu(GameObject* parent, const ShellArt& art,
+                                             const LessonArt& lessons) {
+    GameObject* root = W::Root(parent, "AlphabetsMenu");
+    Background(root);
+    UI_Button* back = Header(root, "ID_Alphabets", art, lessons, 490);
+    ui::RectTransform* grid = LetterGrid(root, {0, -215}, 130, 10);
+
+    auto* menu = root->AddComponent<Menu_Alphabets>();
+    menu->btnBack = back;
+    menu->audios = lessons.letterSounds;
+    // On the root, which stays active while the screen is hidden.
+    menu->audioSource = root->AddComponent<engine::AudioSource>();
+    menu->parentItems = grid->gameObject();
+    root->AddComponent<SoundingLetters>()->menu = menu;
+    return menu;
+}
+
+Menu_AlphabetSongs* LessonPrefabs::AlphabetSongsMenu(GameObject* parent, const ShellArt& art,
+                                                     const LessonArt& lessons) {
+    GameObject* root = W::Root(parent, "AlphabetSongsMenu");
+    Background(root);
+    UI_Button* back = Header(root, "ID_AlphabetSongs", art, lessons, 350);
+    UI_Button* chooser = IconButton(root, "Menu", {1, 1}, {-100, -100}, {140, 140},
+                                    colors::Alphabets, lessons.chooser, art);
+    W::PopIn(chooser->gameObject(), 0.1f, EaseType::OutBack);
+
+    // One card shows at a time; the strip slides under a window as wide as the screen.
+    auto* window = W::Rect(root, "Cards", {0.5f, 0.5f}, {0, 20}, {720, 880})->gameObject();
+    window->AddComponent<ui::Mask>()->showMaskGraphic = false;
+    window->AddComponent<ui::Image>()->raycastTarget = false;
+    GameObject* strip = W::Rect(window, "Strip", {0.5f, 0.5f}, {}, {600, 860})->gameObject();
+
+    UI_Button* previous = IconButton(root, "Previous", {0.5f, 0}, {-250, 120}, {170, 170},
+                                     colors::Songs, lessons.previous, art, false);
+    UI_Button* next = IconButton(root, "Next", {0.5f, 0}, {250, 120}, {170, 170}, colors::Songs,
+                                 lessons.next, art, false);
+    auto* progressRect = W::Rect(root, "Progress", {0.5f, 0}, {0, 120}, {260, 110});
+    FontSelector* progress =
+        W::Label(progressRect->gameObject(), "Text", "1/25", 60, colors::Ink, art);
+    progress->bChangeAtStart = false;
+
+    auto* menu = root->AddComponent<Menu_AlphabetSongs>();
+    menu->btnBack = back;
+    menu->btnMenu = chooser;
+    menu->btnNext = next;
+    menu->btnPrevious = previous;
+    menu->txtProgress = progress;
+    menu->txtAlphabets = lessons.cardTexts;
+    menu->spriteAlphabets = lessons.pictures;
+    menu->audios = lessons.songs;
+    menu->audioSource = root->AddComponent<engine::AudioSource>();
+    menu->parentItems = strip;
+    root->AddComponent<PlayingCards>()->menu = menu;
+    return menu;
+}
+
+Box_ChooseAlphabets* LessonPrefabs::ChooseAlphabets(GameObject* parent, const ShellArt& art,
+                                                    const LessonArt& lessons) {
+    GameObject* root = W::Root(parent, "Box_ChooseAlphabets");
+    root->SetSiblingIndex(0);
+    W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
+    ui::Image* panel =
+        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {700, 1150}, colors::Paper, art);
+    panel->sprite = LessonArt::Icon(lessons.panel);
+    GameObject* p = panel->gameObject();
+    auto* titleRect = W::Rect(p, "Title", {0.5f, 1}, {-40, -85}, {460, 110});
+    W::Label(titleRect->gameObject(), "Text", "ID_AlphabetSongs", 44, colors::Ink, art);
+    UI_Button* close =
+        IconButton(p, "Close", {1, 1}, {-85, -85}, {120, 120}, colors::Cancel, lessons.close, art);
+    ui::RectTransform* grid = LetterGrid(p, {0, -170}, 124, 10);
+    W::PopIn(p, 0, EaseType::OutBack);
+
+    auto* box = root->AddComponent<Box_ChooseAlphabets>();
+    box->btnBack = close;
+    box->parentItems = grid->gameObject();
+    return box;
+}
+
+} // namespace app

@@ -1,0 +1,13 @@
+#include "songs/lessons/AnswerItem.h"
+
+#include "engine/core/Arg.h"
+
+void AnswerItem::Initialise(engine::GameObject* target, const std::string& answer) {
+    listener = target;
+    strAnswer = answer;
+    if (txtAnswer) txtAnswer->Text(answer);
+}
+
+void AnswerItem::onAnswer() {
+    if (listener) listener->SendMessage("OnAnswerItemClicked", engine::Arg(strAnswer));
+}

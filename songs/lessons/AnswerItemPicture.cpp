@@ -1,0 +1,14 @@
+#include "songs/lessons/AnswerItemPicture.h"
+
+#include "engine/core/Arg.h"
+
+void AnswerItemPicture::Initialise(engine::GameObject* target, int32_t index,
+                                   const engine::ui::Sprite& spriteAnswer) {
+    listener = target;
+    answerIndex = index;
+    if (imgAnswer) imgAnswer->sprite = spriteAnswer;
+}
+
+void AnswerItemPicture::onAnswer() {
+    if (listener) listener->SendMessage("OnAnswerItemPictureClicked", engine::Arg(answerIndex));
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The alphabet screen: a grid of the 33 consonants; a tapped letter plays its sound.
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "shell/menus/Menu.h"
+#include "songs/lessons/Alphabets.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Menu_Alphabets : public Menu {
+    ENGINE_COMPONENT(Menu_Alphabets)
+public:
+    std::vector<std::string> strAlphabets = alphabets::Texts(alphabets::kLetters);
+    std::vector<std::shared_ptr<engine::AudioClip>> audios;
+    engine::Ref<engine::AudioSource> audioSource;
+    engine::Ref<engine::GameObject> parentItems;
+    bool bInitialised = false;
+
+    Menu_Alphabets();
+
+    void Started() override;
+    void OnAlphabetChosen(int32_t index);
+    void onBack() override;
+};

@@ -1,0 +1,302 @@
+// The alphabet lessons in the main scene as the program builds it, with the lesson files the
+// build ships: from the main screen's tiles to each lesson screen and back, the real letter
+// sounds and card songs on the null audio device, and what the screens look like.
+
+#include "app/lessons/LessonArt.h"
+#include "app/shell/MenuScene.h"
+#include "client/VD_ClientUi.h"
+#include "client/VD_Events.h"
+#include "client/VD_NativeWrapper.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/core/Application.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Singleton.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/ui/Automation.h"
+#include "engine/ui/UiSystem.h"
+#include "profile/PlayerProfile.h"
+#include "shell/state/GlobalVariables.h"
+#include "songs/lessons/btnChooseAlphabet.h"
+#include "tests/profile/ProfileFixture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using engine::GameObject;
+
+class LessonScenesTest : public ProfileFixture {
+protected:
+    void SetUp() override {
+        ProfileFixture::SetUp();
+        engine::Messenger::Cleanup();
+        engine::ForgetSceneSingletons();
+        GlobalVariables::bShowingPopupBox = false;
+        GlobalVariables::canButtonClick = true;
+        std::string error;
+        ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
+        PlayerProfile::Language("English");
+        runner.emplace();
+        audio = engine::AudioSystem::CreateNull(runner->loop());
+        ui.emplace(runner->loop());
+        scene = app::MenuScene::Build(art);
+        runner->RunFor(1.0);
+        // The lessons are reached from the main screen, however the scene got there.
+        if (!scene.mainMenu->bActive) {
+            scene.manager->DestroyMenu();
+            scene.manager->CreateMenu(MenuType::MainMenu);
+            runner->RunFor(1.0);
+        }
+        // The files decode on workers, in real time: frames wait for them.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto loaded = [&] {
+            for (const auto& p : scene.alphabetSongsMenu->spriteAlphabets)
+                if (!p.texture || p.texture->width() == 1) return false;
+            return Loaded(scene.alphabetsMenu->audios) && Loaded(scene.alphabetSongsMenu->audios);
+        };
+        while (!loaded() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            runner->Step();
+        }
+        ASSERT_TRUE(loaded()) << "the lesson sounds and pictures decode";
+    }
+    void TearDown() override {
+        ui.reset();
+        audio.reset();
+        runner.reset();
+        VD_ClientUi::Install(nullptr);
+        VD_Events::ClearAll();
+        VD_NativeWrapper::Reset();
+        engine::Application::Reset();
+        engine::Messenger::Cleanup();
+        engine::ForgetSceneSingletons();
+    }
+    static bool Loaded(const std::vector<std::shared_ptr<engine::AudioClip>>& clips) {
+        for (const auto& c : clips)
+            if (!c || c->loadState() != engine::AudioClip::LoadState::Loaded) return false;
+        return !clips.empty();
+    }
+    void TapObject(const GameObject* o) {
+        ASSERT_TRUE(o && o->activeInHierarchy());
+        auto p = engine::ui::Automation::ScreenCentre(o);
+        ASSERT_TRUE(p);
+        engine::Input::SetMousePosition(*p);
+        engine::Input::SetMouseButton(0, true);
+        runner->Step();
+        engine::Input::SetMouseButton(0, false);
+        runner->Step();
+    }
+    void Tap(const std::string& path) { TapObject(runner->world().Find("Menu/" + path)); }
+    const GameObject* Letter(GameObject* grid, int k) { return grid->child(k); }
+    const std::uint8_t* Pixel(int x, int y) {
+        ui->Draw(target.renderer());
+        pixels = target.Pixels();
+        return pixels.at(x, y);
+    }
+    int Playing() {
+        int n = 0;
+        for (auto* s : runner->world().FindObjectsOfType<engine::AudioSource>(true))
+            if (s->isPlaying()) ++n;
+        return n;
+    }
+
+    app::ShellArt art;
+    std::optional<engine::HeadlessRunner> runner;
+    std::unique_ptr<engine::AudioSystem> audio;
+    std::optional<engine::ui::UiSystem> ui;
+    engine::render::OffscreenTarget target{720, 1280};
+    engine::render::Bitmap pixels{1, 1};
+    app::MenuScene scene;
+};
+
+TEST_F(LessonScenesTest, TheAlphabetsTileLeadsToLettersThatSoundWhenTapped) {
+    Tap("Screens/MainMenu/Alphabets");
+    runner->RunFor(1);
+    Menu_Alphabets* menu = scene.alphabetsMenu.get();
+    ASSERT_EQ(scene.manager->activeObject.get(), menu);
+    GameObject* grid = menu->parentItems.get();
+    ASSERT_EQ(grid->childCount(), 33u);
+
+    TapObject(Letter(grid, 1));
+    EXPECT_EQ(menu->audioSource->clip(), menu->audios[1]);
+    EXPECT_GT(menu->audios[1]->length(), 0.3f) << "the letter's own recording";
+    runner->RunFor(0.1);
+    // The sounding letter's tile turns white; its neighbours keep their colours.
+    const auto* lit = Pixel(220, 226);
+    EXPECT_GT(lit[0], 240);
+    EXPECT_GT(lit[2], 240);
+    const auto* plain = Pixel(80, 226);
+    EXPECT_LT(plain[2], 150);
+
+    runner->RunFor(0.3);
+    TapObject(Letter(grid, 8));
+    EXPECT_EQ(menu->audioSource->clip(), menu->audios[8]);
+    EXPECT_EQ(Playing(), 1);
+    runner->RunFor(menu->audios[8]->length() + 0.2);
+    EXPECT_EQ(Playing(), 0);
+    EXPECT_LT(Pixel(220, 226)[0], 150) << "the mark goes with the sound: blue again";
+
+    Tap("Screens/AlphabetsMenu/Back");
+    runner->RunFor(1);
+    EXPECT_EQ(scene.manager->activeObject.get(), scene.mainMenu.get());
+    EXPECT_TRUE(scene.mainMenu->bActive);
+}
+
+TEST_F(LessonScenesTest, TheAlphabetSongsTileFadesIntoTheFirstSingingCard) {
+    Menu_AlphabetSongs* menu = scene.alphabetSongsMenu.get();
+    Tap("Screens/MainMenu/AlphabetSongs");
+    runner->RunFor(0.4);
+    EXPECT_GT(scene.fade->curAlpha, 0.9f) << "the switch happens under the fade screen";
+    runner->RunFor(0.7);
+    ASSERT_EQ(scene.manager->activeObject.get(), menu);
+    EXPECT_EQ(menu->txtProgress->Text(), "1/25");
+    EXPECT_EQ(menu->audioSource->clip(), menu->audios[0]);
+    EXPECT_TRUE(menu->audioSource->isPlaying());
+    ASSERT_EQ(menu->alphabetCards.size(), 25u);
+    for (const auto& card : menu->alphabetCards) {
+        ASSERT_TRUE(card->imgIcon->sprite && card->imgIcon->sprite->texture);
+        EXPECT_EQ(card->imgIcon->sprite->texture->width(), 512);
+        EXPECT_FALSE(card->txtDescription->Text().empty());
+    }
+    runner->RunFor(0.5);
+    EXPECT_FLOAT_EQ(scene.fade->curAlpha, 0);
+    // The first card's green letter circle, uncovered.
+    const auto* circle = Pixel(360, 250);
+    EXPECT_GT(circle[1], 160);
+    EXPECT_LT(circle[0], 120);
+
+    Tap("Screens/AlphabetSongsMenu/Next");
+    runner->RunFor(0.25);
+    Tap("Screens/AlphabetSongsMenu/Next");
+    runner->RunFor(0.6);
+    EXPECT_EQ(menu->txtProgress->Text(), "3/25");
+    EXPECT_EQ(menu->audioSource->clip(), menu->audios[2]);
+    EXPECT_EQ(Playing(), 1);
+
+    Tap("Screens/AlphabetSongsMenu/Menu");
+    runner->RunFor(0.6);
+    ASSERT_TRUE(scene.chooseAlphabets->bActive);
+    GameObject* letters = scene.chooseAlphabets->parentItems.get();
+    ASSERT_EQ(letters->childCount(), 33u);
+    TapObject(Letter(letters, 15)); // U+1010
+    runner->RunFor(1);
+    EXPECT_EQ(menu->txtProgress->Text(), "9/25");
+    EXPECT_EQ(menu->audioSource->clip(), menu->audios[8]);
+    EXPECT_FALSE(GlobalVariables::bShowingPopupBox);
+
+    Tap("Screens/AlphabetSongsMenu/Back");
+    EXPECT_FALSE(menu->audioSource->isPlaying());
+    EXPECT_EQ(Playing(), 1) << "only the back button's click";
+    runner->RunFor(1);
+    EXPECT_EQ(scene.manager->activeObject.get(), scene.mainMenu.get());
+}
+
+TEST_F(LessonScenesTest, ABackKeyOnTheChooserClosesItAndLeavesTheScreen) {
+    Tap("Screens/MainMenu/AlphabetSongs");
+    runner->RunFor(1.5);
+    Tap("Screens/AlphabetSongsMenu/Menu");
+    runner->RunFor(0.6);
+    ASSERT_TRUE(scene.chooseAlphabets->bActive);
+    engine::Input::SetKey(engine::KeyCode::Escape, true);
+    runner->Step();
+    engine::Input::SetKey(engine::KeyCode::Escape, false);
+    runner->RunFor(1);
+    EXPECT_FALSE(scene.chooseAlphabets->IsShown());
+    EXPECT_EQ(scene.manager->activeObject.get(), scene.alphabetSongsMenu.get());
+    EXPECT_EQ(scene.alphabetSongsMenu->txtProgress->Text(), "1/25");
+}
+
+class LessonLanguage : public LessonScenesTest, public ::testing::WithParamInterface<ELanguage> {};
+
+// The letters and card texts are in the display form, which only the Myanmar font draws: they
+// keep it whatever the language, also across a change of language.
+TEST_P(LessonLanguage, LettersAndCardTextsAreDrawnInEveryLanguage) {
+    scene.localisation->Language(GetParam());
+    Tap("Screens/MainMenu/AlphabetSongs");
+    runner->RunFor(2);
+    Menu_AlphabetSongs* menu = scene.alphabetSongsMenu.get();
+    ASSERT_EQ(scene.manager->activeObject.get(), menu);
+    scene.localisation->Language(GetParam() == ELanguage::English ? ELanguage::Myanmar
+                                                                  : ELanguage::English);
+    runner->Step();
+    for (const auto& card : menu->alphabetCards) {
+        EXPECT_EQ(card->txtTitle->txtFont->font, art.fontMyanmar);
+        EXPECT_EQ(card->txtDescription->txtFont->font, art.fontMyanmar);
+    }
+    for (GameObject* grid :
+         {scene.alphabetsMenu->parentItems.get(), scene.chooseAlphabets->parentItems.get()})
+        for (const auto& tile : grid->children())
+            EXPECT_EQ(tile->GetComponent<btnChooseAlphabet>()->txtTitle->txtFont->font,
+                      art.fontMyanmar);
+    // The white letter inside the first card's green circle.
+    int white = 0;
+    Pixel(0, 0);
+    for (int y = 200; y < 300; ++y)
+        for (int x = 310; x < 410; ++x)
+            if (pixels.at(x, y)[0] > 230 && pixels.at(x, y)[1] > 230) ++white;
+    EXPECT_GT(white, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LessonLanguage,
+                         ::testing::Values(ELanguage::English, ELanguage::Myanmar),
+                         [](const auto& info) {
+                             return info.param == ELanguage::English ? "English" : "Myanmar";
+                         });
+
+// What the build puts beside the program: every file the lessons read, in a form they take.
+TEST(LessonFilesTest, TheBuildShipsEveryLetterSoundCardSongPictureAndText) {
+    const std::string folder = app::LessonArt::Folder();
+    std::string error;
+    for (int k = 0; k < 33; ++k) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/consonants/consonant-%02d.mp3", k);
+        auto clip = engine::AudioClip::Decode(folder + name, error);
+        ASSERT_TRUE(clip) << name << ": " << error;
+        EXPECT_GT(clip->length(), 0.3f) << name;
+        EXPECT_LT(clip->length(), 4.0f) << name;
+    }
+    for (int k = 0; k < 25; ++k) {
+        char song[64], picture[64];
+        std::snprintf(song, sizeof song, "/cards/card-%02d.mp3", k);
+        std::snprintf(picture, sizeof picture, "/cards/picture-%02d.png", k);
+        auto clip = engine::AudioClip::Decode(folder + song, error);
+        ASSERT_TRUE(clip) << song << ": " << error;
+        EXPECT_GT(clip->length(), 3.0f) << song;
+        auto texture = engine::render::Texture::Load(folder + picture, error);
+        ASSERT_TRUE(texture) << picture << ": " << error;
+        EXPECT_EQ(texture->width(), 512);
+    }
+    std::ifstream in(folder + "/alphabet-texts.json");
+    const auto texts = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(texts.is_array());
+    ASSERT_EQ(texts.size(), 25u);
+    for (const auto& t : texts) {
+        ASSERT_TRUE(t.is_string());
+        EXPECT_FALSE(t.get<std::string>().empty());
+    }
+}
+
+TEST(LessonFilesTest, AFolderWithoutTheLessonsIsReportedAndLeavesThemSilent) {
+    testing_support::TempFolder empty;
+    engine::LogCapture log;
+    const app::LessonArt lessons = app::LessonArt::Load(empty.path().string());
+    EXPECT_TRUE(log.Contains("The alphabet lessons miss 84 of their files"));
+    ASSERT_EQ(lessons.letterSounds.size(), 33u);
+    ASSERT_EQ(lessons.songs.size(), 25u);
+    for (const auto& c : lessons.letterSounds) EXPECT_EQ(c, nullptr);
+    for (const auto& p : lessons.pictures) EXPECT_EQ(p.texture, nullptr);
+    EXPECT_EQ(lessons.cardTexts, "[]");
+    EXPECT_TRUE(lessons.back && lessons.card) << "the drawn icons and faces do not need the files";
+}
+
+} // namespace
