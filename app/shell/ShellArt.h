@@ -34,6 +34,8 @@ struct ShellArt {
                      ShellArt& art, std::string& error);
 
     engine::ui::Sprite Rounded() const { return {rounded, {}}; }
+    // A white rounded rectangle drawn at one size, for shapes too long for `rounded`.
+    static engine::ui::Sprite RoundedAt(int width, int height, float radius);
     engine::ui::Sprite Circle() const { return {circle, {}}; }
 };
 

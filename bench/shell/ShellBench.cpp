@@ -1,5 +1,6 @@
-// The main scene offscreen: building it up to the main screen's first drawn frame, the frame
-// times while screens switch behind the fade screen, and resident memory with the scene loaded.
+// The main scene offscreen: building it up to the main screen's first drawn frame (a signed-in
+// user without a network, whose failed authorize opens the main screen), the frame times while
+// screens switch behind the fade screen, and resident memory with the scene loaded.
 //
 //   build/release/bin/shell_bench
 
@@ -11,6 +12,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/OfflineClient.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,9 +28,12 @@ using Clock = std::chrono::steady_clock;
 
 using bench_support::StatusKb;
 
-// A fresh profile for each benchmark, in a folder of its own that goes with it.
+// A fresh profile for each benchmark, in a folder of its own that goes with it, holding the
+// sign-in of an earlier run.
 struct ScratchProfile : bench_support::ScratchStore {
-    ScratchProfile() : ScratchStore("lorra-bench-shell") {}
+    ScratchProfile() : ScratchStore("lorra-bench-shell") {
+        testing_support::OfflineClient::StoreSignIn();
+    }
 };
 
 void Reset() {
@@ -49,6 +54,7 @@ void BM_MainScreenFirstFrame(benchmark::State& state) {
             return;
         }
         engine::HeadlessRunner runner;
+        testing_support::OfflineClient client(runner.loop());
         engine::ui::UiSystem ui(runner.loop());
         engine::render::OffscreenTarget target(720, 1280);
         auto scene = app::MenuScene::Build(art);
@@ -75,9 +81,11 @@ void BM_MenuSwitchFramePeak(benchmark::State& state) {
         return;
     }
     engine::HeadlessRunner runner;
+    testing_support::OfflineClient client(runner.loop());
     engine::ui::UiSystem ui(runner.loop());
     engine::render::OffscreenTarget target(720, 1280);
     auto scene = app::MenuScene::Build(art);
+    while (!scene.mainMenu->bActive) runner.Step();
     runner.RunFor(1.5);
     double peak = 0;
     long rss = 0;
