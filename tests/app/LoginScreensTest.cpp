@@ -336,7 +336,8 @@ TEST_F(SecretsTest, NoSecretReachesTheLogOrTheDevice) {
                                         config->campaignConfig.Secret,
                                         config->facebookAppConfig.FB_AppSecret};
     secrets.insert(secrets.end(), tokens.begin(), tokens.end());
-    ASSERT_GT(log.Lines().size(), 20u);
+    // The client's debug lines were on: each request was named.
+    ASSERT_GE(log.Count("POST : "), 5u);
     for (const std::string& secret : secrets) {
         ASSERT_GE(secret.size(), 8u);
         for (const std::string& line : log.Lines())

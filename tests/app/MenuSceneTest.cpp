@@ -4,6 +4,7 @@
 
 #include "app/shell/MenuScene.h"
 
+#include "accounts/VD_User.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
@@ -66,6 +67,9 @@ protected:
         client.emplace(runner->loop());
         if (drawEveryFrame) ui->SetTarget(&target.renderer());
         scene = app::MenuScene::Build(art);
+        // The catalog stays out of these tests: without a network its fetch would show its
+        // connection errors over the main screen.
+        VD_User::refreshConfigurations = nullptr;
         // The sign-on box's authorize fails, and the stored sign-in opens the main screen.
         for (int i = 0; i < 2000 && !scene.mainMenu->bActive; ++i) {
             client->http.Wait(5);

@@ -85,7 +85,6 @@ protected:
         options.contentDir = (folder / "content").string();
         options.demoAccountsFile = (SourceDir() / "devserver/demo-accounts.json").string();
         options.store.passwordIterations = 1000;
-        options.store.tokenLifetimeSeconds = tokenLifetimeSeconds;
         options.threads = 8;
         server = std::make_unique<devserver::DevServer>(options);
         port = server->Start("127.0.0.1", 0);
@@ -129,8 +128,9 @@ protected:
         auto* config = engine::GameObject::Create("Config");
         config->AddComponent<VD_Config>(s);
         config->AddComponent<VD_Connector>();
-        VD_User::refreshConfigurations = [this](bool force) { refreshes.push_back(force); };
         scene = app::MenuScene::Build(art);
+        // The refreshes are counted, not run: the catalog has tests of its own.
+        VD_User::refreshConfigurations = [this](bool force) { refreshes.push_back(force); };
     }
     // Points the running client at the server's (new) port.
     void Reconnect() {
@@ -240,7 +240,6 @@ protected:
     app::ShellArt art;
     std::unique_ptr<devserver::DevServer> server;
     int port = 0;
-    int64_t tokenLifetimeSeconds = 3600;
     bool releaseBuild = true;
     std::string appKey; // "" keeps the settings file's
     std::optional<engine::HeadlessRunner> runner;

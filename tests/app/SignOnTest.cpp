@@ -112,24 +112,21 @@ TEST_F(SignOnTest, WithoutANetworkTheStoredSignInDecidesTheScreen) {
 
 struct RefusedTokenCase {
     const char* name;
-    int64_t tokenLifetimeSeconds;
-    bool revokedElsewhere;
-    bool banned;
+    bool expired, revokedElsewhere, banned;
 };
 
 class RefusedToken : public SignOnTest, public ::testing::WithParamInterface<RefusedTokenCase> {};
 
 TEST_P(RefusedToken, SignsTheUserOutAndOpensTheLoginScreen) {
     const RefusedTokenCase& c = GetParam();
-    tokenLifetimeSeconds = c.tokenLifetimeSeconds;
-    ASSERT_NO_FATAL_FAILURE(StartServer());
     releaseBuild = false; // the client's debug lines name the requests it sends
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(SignIn("demo", "demo-password"));
     ASSERT_TRUE(VD_User::LoggedIn());
     const std::string token = VD_Profile::AccessToken();
-    if (c.revokedElsewhere) server->Store().RevokeToken(token);
-    if (c.banned) server->Store().SetBanned(VD_User::User().my_id, true);
+    if (c.expired) server->Store().AdvanceClock(server->Store().Options().tokenLifetimeSeconds);
+    if (c.revokedElsewhere) server->Store().Users().RevokeToken(token);
+    if (c.banned) server->Store().Players().SetBanned(VD_User::User().my_id, true);
 
     engine::LogCapture log;
     Authorised heard;
@@ -146,10 +143,10 @@ TEST_P(RefusedToken, SignsTheUserOutAndOpensTheLoginScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, RefusedToken,
-                         ::testing::Values(RefusedTokenCase{"Expired", 0, false, false},
-                                           RefusedTokenCase{"LoggedOutElsewhere", 3600, true,
+                         ::testing::Values(RefusedTokenCase{"Expired", true, false, false},
+                                           RefusedTokenCase{"LoggedOutElsewhere", false, true,
                                                             false},
-                                           RefusedTokenCase{"Banned", 3600, false, true}),
+                                           RefusedTokenCase{"Banned", false, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Every other answer is shown as the server put it, over the screen the stored sign-in decides.
@@ -180,11 +177,11 @@ INSTANTIATE_TEST_SUITE_P(Replies, OtherAnswer, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "SignedIn" : "SignedOut"; });
 
 // The box's cancel answer (its back key; it has no cancel button) ends the app.
-TEST_F(SignOnTest, CancellingTheServersWordsQuitsTheApp) {
+TEST_F(SignOnTest, TheBackKeyOnTheServersWordsQuitsTheApp) {
     appKey = "not-this-application";
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_TRUE(BoxUp());
-    scene.messageBox->onBack();
+    Back();
     EXPECT_TRUE(engine::Application::quitRequested());
 }
 

@@ -7,6 +7,8 @@
 #include "client/ClientSettings.h"
 #include "client/VD_Config.h"
 #include "client/VD_Connector.h"
+#include "client/VD_Extensions.h"
+#include "client/VD_Utility.h"
 #include "engine/core/GameObject.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/net/HttpClient.h"
@@ -33,11 +35,13 @@ public:
         o->AddComponent<VD_Connector>();
     }
 
-    // A user signed in on an earlier run.
+    // A user signed in on an earlier run, whose configurations were fetched then: the start
+    // reads them back instead of fetching them again.
     static void StoreSignIn(const std::string& playerName = "Aye") {
         VD_Profile::User(R"({"_id":{"$oid":"u-1"},"name":")" + playerName + R"("})");
         VD_Profile::Player(R"({"_id":{"$oid":"p-1"},"name":")" + playerName + R"("})");
         VD_Profile::AccessToken("stored-token-1");
+        VD_Profile::ConfigLastUpdateTime(VD_Extensions::ConvertToISODate(VD_Utility::Now(true)));
     }
 
     engine::HttpClient http;
