@@ -29,7 +29,6 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -38,7 +37,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace signon_test {
@@ -76,9 +74,7 @@ protected:
         VD_NativeWrapper::Reset();
     }
 
-    // (Re)starts the server on the same database: its accounts stay.
     void StartServer() {
-        server.reset(); // one store on the database at a time
         devserver::DevServerOptions options;
         options.settings = devserver::DevSettings::LoadFile(settingsFile().string());
         options.dataDir = (folder / "server").string();
@@ -86,24 +82,15 @@ protected:
         options.demoAccountsFile = (SourceDir() / "devserver/demo-accounts.json").string();
         options.store.passwordIterations = 1000;
         options.threads = 8;
+        options.logLevel = spdlog::level::warn; // no line per request
         server = std::make_unique<devserver::DevServer>(options);
         port = server->Start("127.0.0.1", 0);
         ASSERT_GT(port, 0);
-        // Serving, not only bound: a stop before the server's loop has begun would wait forever.
-        httplib::Client probe("127.0.0.1", port);
-        bool serving = false;
-        for (int i = 0; i < 500 && !serving; ++i)
-            if (auto reply = probe.Get("/check_connection"))
-                serving = reply->status == 200;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_TRUE(serving);
     }
-    void StopServer() { server->Stop(); }
     // Requests from now on reach nobody: a port where nothing listens.
     void GoOffline() {
         port = 1;
-        if (VD_Config::instance()) Reconnect();
+        if (runner) Reconnect();
     }
 
     // The program's start: its client and the main scene, frames until the sign-on box has
