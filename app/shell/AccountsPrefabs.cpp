@@ -237,9 +237,9 @@ Menu_Register* AccountsPrefabs::RegisterMenu(GameObject* parent, const ShellArt&
 
 Box_SSOLogin* AccountsPrefabs::SignOnBox(GameObject* parent, const ShellArt& art) {
     GameObject* root = W::Root(parent, "Box_SSOLogin");
-    // Over the line at the foot of the main screen, clear of the tiles.
-    ui::Image* panel = W::Panel(root, "Panel", {0.5f, 0}, {0, 110}, {660, 160}, colors::Paper, art);
-    panel->sprite = Shape(660, 160, 40);
+    // Over the line at the foot of the main screen, clear of the tiles and below the toasts.
+    ui::Image* panel = W::Panel(root, "Panel", {0.5f, 0}, {0, 90}, {660, 120}, colors::Paper, art);
+    panel->sprite = Shape(660, 120, 40);
     panel->raycastTarget = false;
     auto* text = W::Label(panel->gameObject(), "Text", "", 42, colors::Ink, art);
     W::PopIn(panel->gameObject(), 0, EaseType::OutBack);

@@ -21,11 +21,13 @@ namespace testing_support {
 
 class OfflineClient {
 public:
-    // Build it before the scene and drop it after the loop that polls it.
-    explicit OfflineClient(engine::FrameLoop& loop) {
+    // Build it before the scene and drop it after the loop that polls it. `host` may name a
+    // server that answers late, or only with errors.
+    explicit OfflineClient(engine::FrameLoop& loop,
+                           const std::string& host = "http://127.0.0.1:1") {
         engine::PumpEachFrame(loop, http);
         ClientSettings s;
-        s.productionHost = s.sandboxHost = "http://127.0.0.1:1";
+        s.productionHost = s.sandboxHost = host;
         s.SecretCodeEncrypted = "83,0,69,0,67,0,82,0,69,0,84,0";
         s.serverConfig.AppKey = "offline-app-key";
         // Debug lines stay as the caller set them.
