@@ -4,6 +4,7 @@
 // greeting, the reconnection box and the logout sequence.
 
 #include "accounts/VD_User.h"
+#include "client/VD_OfflineCacheManager.h"
 #include "engine/core/Log.h"
 #include "tests/app/SignOnFixture.h"
 #include "tests/support/OfflineClient.h"
@@ -88,6 +89,20 @@ TEST_F(SignOnTest, TheDemoUserSignsInAndIsGreetedOnTheNextLaunch) {
     EXPECT_EQ(heard.yes, 2);
     EXPECT_FLOAT_EQ(scene.mainMenu->panel->alpha, 1);
     EXPECT_EQ(Current(), scene.mainMenu.get());
+}
+
+// What waited offline for a connection goes once the server has confirmed the sign-in.
+TEST_F(SignOnTest, AConfirmedSignInSyncsTheOfflineCaches) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(SignIn("demo", "demo-password"));
+    PlayerProfile::NeedSync(true);
+    releaseBuild = false; // the client's debug lines name the requests it sends
+    engine::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(Relaunch(
+        [] { engine::GameObject::Create("Offline")->AddComponent<VD_OfflineCacheManager>(); }));
+    ASSERT_TRUE(scene.signOn->isAuthorised());
+    EXPECT_TRUE(
+        log.Contains("GET : http://127.0.0.1:" + std::to_string(port) + "/check_connection"));
 }
 
 TEST_F(SignOnTest, WithoutANetworkTheStoredSignInDecidesTheScreen) {
