@@ -191,7 +191,11 @@ int VD_User::HandleSignIn(const engine::HttpResult& result, SignInKind kind) {
         else
             VD_Redaction::DebugLog(result.error());
     } else if (auto root = vd_json::ParseObjectModel(result.text()); root && root->is_object()) {
-        if (root->contains("user") && root->contains("player") && root->contains("code")) {
+        // An authorize reply signs in only when it hands over a token as well.
+        const bool signsIn = root->contains("user") && root->contains("player") &&
+                             root->contains("code") &&
+                             (kind != SignInKind::Authorize || root->contains("token"));
+        if (signsIn) {
             if (VD_Utility::ParseInt(*root, "code") == 200) {
                 const VD_JObject player = VD_Utility::ParseHashtable(*root, "player");
                 const std::string playerText = vd_json::Dump(player);

@@ -4,7 +4,7 @@
 #include "accounts/VD_PlayerBase.h"
 #include "accounts/VD_User.h"
 #include "app/lessons/LessonPrefabs.h"
-#include "app/shell/MenuStart.h"
+#include "app/shell/AccountsPrefabs.h"
 #include "app/shell/ShellPrefabs.h"
 #include "app/shell/ShellWidgets.h"
 #include "catalog/MyConfigurationsManager.h"
@@ -75,10 +75,16 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     GameObject* root = canvas->gameObject();
     root->SetActive(false);
     GameObject* screens = ShellWidgets::Fill(root, "Screens")->gameObject();
+    s.loginMenu = AccountsPrefabs::LoginMenu(screens, art);
+    s.loginWithOthersMenu = AccountsPrefabs::LoginWithOthersMenu(screens, art);
+    s.registerMenu = AccountsPrefabs::RegisterMenu(screens, art);
+    s.loginWithOthersMenu->objRegisterMenu = s.registerMenu.get();
     s.mainMenu = ShellPrefabs::MainMenu(screens, art);
     s.alphabetsMenu = LessonPrefabs::AlphabetsMenu(screens, art, lessons);
     s.alphabetSongsMenu = LessonPrefabs::AlphabetSongsMenu(screens, art, lessons);
     GameObject* boxes = ShellWidgets::Fill(root, "Boxes")->gameObject();
+    // Under the other boxes: a message that comes with the greeting shows above it.
+    s.signOn = AccountsPrefabs::SignOnBox(boxes, art);
     s.messageBox = ShellPrefabs::MessageBox(boxes, art);
     s.busy = ShellPrefabs::BusyIndicator(boxes, art);
     s.toast = ShellPrefabs::Toast(boxes, art);
@@ -87,10 +93,11 @@ MenuScene MenuScene::Build(const ShellArt& art) {
 
     GameObject* managers = GameObject::Create("MenuManager");
     s.manager = managers->AddComponent<MainMenuManager>();
+    s.manager->objLoginMenu = s.loginMenu.get();
+    s.manager->objLoginWithOthersMenu = s.loginWithOthersMenu.get();
     s.manager->objMainMenu = s.mainMenu.get();
     s.manager->objAlphabetsMenu = s.alphabetsMenu.get();
     s.manager->objAlphabetSongsMenu = s.alphabetSongsMenu.get();
-    managers->AddComponent<MenuStart>();
     root->SetActive(true);
     return s;
 }

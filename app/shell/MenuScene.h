@@ -1,8 +1,11 @@
 #pragma once
-// The main scene "Menu": the scene's resources object (texts, fonts, sounds, the pool), every
-// screen and box of the shell (hidden), the main menu manager, and the stand-in for the sign-on
-// box that opens the main screen.
+// The main scene "Menu": the app-wide resources object (texts, fonts, sounds, the pool), every
+// screen and box (hidden), the main menu manager, and the sign-on box that opens the first screen.
 
+#include "accounts/Box_SSOLogin.h"
+#include "accounts/Menu_Login.h"
+#include "accounts/Menu_LoginWithOthers.h"
+#include "accounts/Menu_Register.h"
 #include "app/shell/ShellArt.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Canvas.h"
@@ -37,10 +40,14 @@ public:
     engine::Ref<Localisation> localisation;
     engine::Ref<SoundManager> sound;
     engine::Ref<MainMenuManager> manager;
+    engine::Ref<Menu_Login> loginMenu;
+    engine::Ref<Menu_LoginWithOthers> loginWithOthersMenu;
+    engine::Ref<Menu_Register> registerMenu;
     engine::Ref<Menu_Main> mainMenu;
     engine::Ref<Menu_Alphabets> alphabetsMenu;
     engine::Ref<Menu_AlphabetSongs> alphabetSongsMenu;
     engine::Ref<Box_ChooseAlphabets> chooseAlphabets;
+    engine::Ref<Box_SSOLogin> signOn;
     engine::Ref<Box_Message> messageBox;
     engine::Ref<Box_Toast> toast;
     engine::Ref<Box_BusyIndicator> busy;

@@ -45,6 +45,10 @@ std::shared_ptr<engine::AudioClip> Sound(const std::string& path) {
 
 } // namespace
 
+engine::ui::Sprite ShellArt::RoundedAt(int width, int height, float radius) {
+    return {RoundedRect(width, height, radius), {}};
+}
+
 bool ShellArt::Load(const std::string& fontFolder, const std::string& resourceFolder, ShellArt& art,
                     std::string& error) {
     if (!LoadFirst(fontFolder, resourceFolder, art, error)) return false;

@@ -42,6 +42,8 @@ struct ShellArt {
     static std::vector<std::function<void(ShellArt&)>> SoundParts(std::string resourceFolder);
 
     engine::ui::Sprite Rounded() const { return {rounded, {}}; }
+    // A white rounded rectangle drawn at one size, for shapes too long for `rounded`.
+    static engine::ui::Sprite RoundedAt(int width, int height, float radius);
     engine::ui::Sprite Circle() const { return {circle, {}}; }
 };
 

@@ -9,6 +9,7 @@
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/OfflineClient.h"
 
 #include <unistd.h>
 
@@ -47,12 +48,15 @@ int main() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    // A signed-in user without a network: the sign-on box's authorize fails at once.
+    testing_support::OfflineClient::StoreSignIn();
     engine::HeadlessRunner runner;
+    testing_support::OfflineClient client(runner.loop());
     engine::ui::UiSystem ui(runner.loop());
     engine::render::OffscreenTarget target(720, 1280);
     auto scene = app::MenuScene::Build(art);
     // Frames as fast as they come (the stepped clock still counts 1/60 s each): the 0.1 s wait
-    // before the main screen is the start path's own, as the sign-on box's will be.
+    // before the sign-on box's authorize is the start path's own.
     while (!scene.mainMenu->bActive) {
         runner.Step();
         ui.Draw(target.renderer());

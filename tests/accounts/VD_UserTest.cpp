@@ -278,6 +278,21 @@ TEST_F(UserTest, AuthorizeStoresQuietlyAndRefreshes) {
     EXPECT_TRUE(VD_User::LoggedIn());
 }
 
+TEST_F(UserTest, AnAuthorizeReplyWithoutATokenSignsNobodyIn) {
+    RespondWith(R"({"code":200,"user":{"_id":{"$oid":"u-1"}},"player":{"_id":"p-1"}})");
+    Heard h;
+    VD_User::Authorize(Hear(h));
+    Settle(h.calls, 1);
+    EXPECT_EQ(VD_Profile::Player(), "");
+    EXPECT_EQ(VD_Profile::User(), "");
+    EXPECT_TRUE(refreshes.empty());
+
+    // A sign-in reply needs no token to store the user and the player.
+    VD_User::Authenticate("a@b.mm", "pw", Hear(h));
+    Settle(h.calls, 2);
+    EXPECT_EQ(VD_Player::ID(), "p-1");
+}
+
 TEST_F(UserTest, RegistrationStoresButLeavesTheCachedPlayerToBeReadAgain) {
     SignedInAs("{}", R"({"_id":"old","name":"Old"})", "tok");
     EXPECT_EQ(GlobalVariables::Player()["name"], "Old"); // kept from now on

@@ -2,6 +2,7 @@
 // build ships: from the main screen's tiles to each lesson screen and back, the real letter
 // sounds and card songs on the null audio device, and what the screens look like.
 
+#include "accounts/VD_User.h"
 #include "app/lessons/LessonArt.h"
 #include "app/shell/MenuScene.h"
 #include "client/VD_ClientUi.h"
@@ -20,6 +21,7 @@
 #include "shell/state/GlobalVariables.h"
 #include "songs/lessons/btnChooseAlphabet.h"
 #include "tests/profile/ProfileFixture.h"
+#include "tests/support/OfflineClient.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -46,17 +48,21 @@ protected:
         std::string error;
         ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
         PlayerProfile::Language("English");
+        testing_support::OfflineClient::StoreSignIn();
         runner.emplace();
         audio = engine::AudioSystem::CreateNull(runner->loop());
         ui.emplace(runner->loop());
+        client.emplace(runner->loop());
         scene = app::MenuScene::Build(art);
-        runner->RunFor(1.0);
-        // The lessons are reached from the main screen, however the scene got there.
-        if (!scene.mainMenu->bActive) {
-            scene.manager->DestroyMenu();
-            scene.manager->CreateMenu(MenuType::MainMenu);
-            runner->RunFor(1.0);
+        // The catalog stays out: without a network its fetch would show its errors on screen.
+        VD_User::refreshConfigurations = nullptr;
+        // The sign-on box's authorize fails, and the stored sign-in opens the main screen.
+        for (int i = 0; i < 2000 && !scene.mainMenu->bActive; ++i) {
+            client->http.Wait(5);
+            runner->Step();
         }
+        ASSERT_TRUE(scene.mainMenu->bActive);
+        runner->RunFor(1.0);
         // The files decode on workers, in real time: frames wait for them.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         auto loaded = [&] {
@@ -74,6 +80,7 @@ protected:
         ui.reset();
         audio.reset();
         runner.reset();
+        client.reset();
         VD_ClientUi::Install(nullptr);
         VD_Events::ClearAll();
         VD_NativeWrapper::Reset();
@@ -103,10 +110,11 @@ protected:
         pixels = target.Pixels();
         return pixels.at(x, y);
     }
+    // Sounds playing, but for the looping background music a signed-in main screen plays.
     int Playing() {
         int n = 0;
         for (auto* s : runner->world().FindObjectsOfType<engine::AudioSource>(true))
-            if (s->isPlaying()) ++n;
+            if (s->isPlaying() && !s->loop()) ++n;
         return n;
     }
 
@@ -114,6 +122,7 @@ protected:
     std::optional<engine::HeadlessRunner> runner;
     std::unique_ptr<engine::AudioSystem> audio;
     std::optional<engine::ui::UiSystem> ui;
+    std::optional<testing_support::OfflineClient> client;
     engine::render::OffscreenTarget target{720, 1280};
     engine::render::Bitmap pixels{1, 1};
     app::MenuScene scene;

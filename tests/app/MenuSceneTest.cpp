@@ -1,9 +1,10 @@
 // The main scene as the program builds it, in the headless runner with offscreen drawing: the
-// main screen in both languages, its quit question through the real boxes, and a script that
-// taps through it.
+// main screen in both languages (reached by a signed-in user without a network), its quit
+// question through the real boxes, and a script that taps through it.
 
 #include "app/shell/MenuScene.h"
 
+#include "accounts/VD_User.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
@@ -21,6 +22,7 @@
 #include "profile/PlayerProfile.h"
 #include "shell/state/GlobalVariables.h"
 #include "tests/profile/ProfileFixture.h"
+#include "tests/support/OfflineClient.h"
 #include "tests/support/SimulatedAndroidBridge.h"
 #include "tests/support/SimulatedAndroidPlugin.h"
 #include "tests/support/TempFolder.h"
@@ -47,6 +49,7 @@ protected:
     void TearDown() override {
         ui.reset();
         runner.reset();
+        client.reset();
         VD_ClientUi::Install(nullptr);
         VD_Events::ClearAll();
         VD_NativeWrapper::InstallBridge(nullptr);
@@ -58,10 +61,21 @@ protected:
     // Drawing every frame (for scripts that take screenshots) or only when asked.
     void Start(const char* language, bool drawEveryFrame = false) {
         PlayerProfile::Language(language);
+        testing_support::OfflineClient::StoreSignIn();
         runner.emplace();
         ui.emplace(runner->loop());
+        client.emplace(runner->loop());
         if (drawEveryFrame) ui->SetTarget(&target.renderer());
         scene = app::MenuScene::Build(art);
+        // The catalog stays out of these tests: without a network its fetch would show its
+        // connection errors over the main screen.
+        VD_User::refreshConfigurations = nullptr;
+        // The sign-on box's authorize fails, and the stored sign-in opens the main screen.
+        for (int i = 0; i < 2000 && !scene.mainMenu->bActive; ++i) {
+            client->http.Wait(5);
+            runner->Step();
+        }
+        ASSERT_TRUE(scene.mainMenu->bActive);
         runner->RunFor(1.0);
     }
     void Tap(const char* path) {
@@ -89,6 +103,7 @@ protected:
     app::ShellArt art;
     std::optional<engine::HeadlessRunner> runner;
     std::optional<engine::ui::UiSystem> ui;
+    std::optional<testing_support::OfflineClient> client;
     engine::render::OffscreenTarget target{720, 1280};
     engine::render::Bitmap pixels{1, 1};
     app::MenuScene scene;
@@ -251,6 +266,10 @@ protected:
         plugin->Returns("Initialise", {});
         plugin->Returns("ShouldShowRequestPermissionRationale", false);
         plugin->Returns("GotoAppSettings", {});
+        // What the sign-on box's authorize carries: the device and the app's build.
+        plugin->Returns("GetIMEI", std::string("356938035643809"));
+        plugin->Returns("GetCurAppBundleID", std::string("com.lorra.venn"));
+        plugin->Returns("GetCurAppVersionCode", 42.0);
         VD_NativeWrapper::InstallBridge(std::make_shared<testing_support::SimulatedAndroidBridge>(
             plugin, std::string(VD_NativeWrapper::PluginClass)));
         Start("English");

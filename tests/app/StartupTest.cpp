@@ -2,6 +2,7 @@
 // pick, the first-run reset, the one persistent resources object, the phone-state permission
 // on "Android", the splash's bar over the main scene's load, and the way to the main screen.
 
+#include "accounts/Box_SSOLogin.h"
 #include "app/shell/MenuScene.h"
 #include "app/startup/StartupScenes.h"
 #include "client/ManagedResources.h"
@@ -287,27 +288,24 @@ INSTANTIATE_TEST_SUITE_P(Statuses, SplashPermission,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The real main scene after the real start-up scenes: its sounds are decoded during the load,
-// and the main screen opens 0.1 s after the scene starts.
-TEST_F(StartupTest, TheStartLeadsToTheMainScreen) {
+// and the sign-on box is there to open the first screen (its paths: the sign-on tests).
+TEST_F(StartupTest, TheStartLeadsToTheMainScene) {
     app::MenuScene::Register(art, LORRA_RESOURCE_DIR);
     Start();
     Load(app::StartupScenes::PreSplashName);
     ASSERT_FALSE(art->music);
-    MainMenuManager* manager = nullptr;
     ASSERT_TRUE(runner->RunUntil(
         [&] {
-            manager = engine::SceneSingleton<MainMenuManager>::kept();
-            if (!manager && SceneManager::activeSceneName() == app::MenuScene::Name)
-                manager = MainMenuManager::instance();
-            return manager && manager->curMenuType == MenuType::MainMenu;
+            return SceneManager::activeSceneName() == app::MenuScene::Name &&
+                   MainMenuManager::instance() && Box_SSOLogin::instance();
         },
         5));
     EXPECT_TRUE(art->music);
     EXPECT_TRUE(art->click);
     EXPECT_EQ(ResourceObjects().size(), 1u);
     EXPECT_NE(VD_Config::instance(), nullptr);
-    // 1 s of the pre-splash, a few frames of loading, 0.1 s of the main scene.
-    EXPECT_GT(engine::Time::time(), 1.1);
+    // 1 s of the pre-splash and a few frames of loading.
+    EXPECT_GT(engine::Time::time(), 1.0);
     EXPECT_LT(engine::Time::time(), 1.4);
 }
 

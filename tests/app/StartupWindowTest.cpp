@@ -36,14 +36,15 @@ protected:
     }
 };
 
-TEST_P(StartupWindow, PicksTheModeAndReachesTheMainScreenThroughTheSplash) {
+// A first launch: the splash, then the login screen that the sign-on box opens.
+TEST_P(StartupWindow, PicksTheModeAndReachesTheFirstScreenThroughTheSplash) {
     const WindowCase& c = GetParam();
-    const auto shot = dir / "main.png";
+    const auto shot = dir / "first.png";
     std::string arguments = c.arguments;
     if (arguments == "window") arguments = SettingsWithWindow();
-    const Result r = RunUnderXvfb(arguments + " --quit-after 60",
+    const Result r = RunUnderXvfb(arguments + " --quit-after 60 --server http://127.0.0.1:1",
                                   "wait-for SplashMenu/Splash/Bar\n"
-                                  "wait-for-shown Menu/Screens/MainMenu\n"
+                                  "wait-for-shown Menu/Screens/LoginMenu 30\n"
                                   "screenshot " +
                                       shot.string() + "\nquit\n",
                                   dir, c.screen,

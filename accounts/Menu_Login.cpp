@@ -1,0 +1,68 @@
+#include "accounts/Menu_Login.h"
+
+#include "client/VD_Events.h"
+#include "engine/core/Log.h"
+#include "shell/boxes/Box_BusyIndicator.h"
+#include "shell/boxes/Box_Message.h"
+
+Menu_Login::Menu_Login() {
+    bDisableBackButton = true;
+    bHideAtStart = true;
+    Handle("onFacebookLogin", [this] { onFacebookLogin(); });
+    Handle("onLoginWithOthers", [this] { onLoginWithOthers(); });
+}
+
+void Menu_Login::Started() {
+    Menu::Started();
+    if (btnFacebookLogin)
+        btnFacebookLogin->AddEventListener(gameObject(), "onFacebookLogin", "onSelectionChanged");
+    if (btnLoginWithOthers)
+        btnLoginWithOthers->AddEventListener(gameObject(), "onLoginWithOthers",
+                                             "onSelectionChanged");
+}
+
+void Menu_Login::OnScriptEnable() {
+    Menu::OnScriptEnable();
+    engine::Ref<Menu_Login> self(this);
+    registered_ = VD_Events::onUserRegistered.Add([self](bool) {
+        if (self) self->OnUserRegistered();
+    });
+    cancelled_ = VD_Events::onCancelledLogin.Add([self](bool) {
+        if (self) self->OnCancelledLogin();
+    });
+}
+
+void Menu_Login::OnScriptDisable() {
+    Menu::OnScriptDisable();
+    VD_Events::onUserRegistered.Remove(registered_);
+    VD_Events::onCancelledLogin.Remove(cancelled_);
+    registered_ = cancelled_ = 0;
+}
+
+void Menu_Login::onFacebookLogin() {
+    Box_BusyIndicator::ShowInScene();
+    if (startFacebookLogin)
+        startFacebookLogin();
+    else
+        VD_Events::FireOnCancelledLogin(true);
+}
+
+void Menu_Login::onLoginWithOthers() {
+    CreateNextMenu(MenuType::LoginWithOthersMenu);
+}
+
+// A hidden screen keeps its object enabled, so it reacts only while it is the one shown: a
+// sign-in finished on another screen is that screen's to answer.
+void Menu_Login::OnUserRegistered() {
+    if (!bActive) return;
+    engine::Log::Info("User information loaded");
+    Box_BusyIndicator::HideInScene();
+    CreateNextMenu(MenuType::MainMenu);
+}
+
+void Menu_Login::OnCancelledLogin() {
+    if (!bActive) return;
+    Box_BusyIndicator::HideInScene();
+    if (Box_Message* box = Box_Message::instance())
+        box->Show(nullptr, "ID_Error", "ID_ErrorFacebookLogin", MessageBoxType::OK, -1, true);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// What the sign-in screens show: their one-button message boxes, and the reply to a sign-in or
+// registration read for what the user must see.
+
+#include "engine/net/HttpClient.h"
+
+#include <string>
+
+class SignInReply {
+public:
+    // A message box with one OK button; title and text are localisation identifiers.
+    static void Tell(const std::string& titleID, const std::string& textID);
+
+    // Hides the busy indicator. True when the reply signed the user in (code 200 with "user",
+    // "player" and "code"); otherwise the user has been told why not: a transport failure in a
+    // toast (and the log), the server's "message" in a warning box.
+    static bool Read(const engine::HttpResult& result);
+};

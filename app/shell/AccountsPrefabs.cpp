@@ -1,0 +1,254 @@
+#include "app/shell/AccountsPrefabs.h"
+
+#include "app/shell/LanguageSwitch.h"
+#include "app/shell/ShellWidgets.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+namespace app {
+
+using engine::GameObject;
+using engine::Vector2;
+using W = ShellWidgets;
+namespace ui = engine::ui;
+
+namespace {
+
+constexpr engine::Color Facebook{0.23f, 0.35f, 0.60f, 1};
+constexpr engine::Color FieldEdge{0.62f, 0.74f, 0.90f, 1};
+// The form's width inside its panel; fields and their names share it.
+constexpr int FieldWidth = 580, FieldHeight = 92;
+
+// Long shapes get a picture of their own size, so their corners stay round; screens built
+// again reuse the pictures still in use.
+engine::ui::Sprite Shape(int width, int height, float radius) {
+    static std::map<std::tuple<int, int, float>, std::weak_ptr<engine::render::Texture>> made;
+    auto& slot = made[{width, height, radius}];
+    if (auto texture = slot.lock()) return {texture, {}};
+    engine::ui::Sprite sprite = ShellArt::RoundedAt(width, height, radius);
+    slot = sprite.texture;
+    return sprite;
+}
+
+GameObject* Screen(GameObject* parent, const char* name) {
+    GameObject* root = W::Root(parent, name);
+    W::Fill(root, "Background")->gameObject()->AddComponent<ui::Image>()->color = colors::Sky;
+    return root;
+}
+
+// The banner across the top, sliding in from above like the main screen's.
+void Banner(GameObject* root, Vector2 pos, Vector2 size, const char* titleID, const ShellArt& art) {
+    ui::Image* banner = W::Panel(root, "Header", {0.5f, 1}, pos, size, colors::Banner, art);
+    W::Label(banner->gameObject(), "Title", titleID, 40, colors::Ink, art);
+    auto* slide = banner->gameObject()->AddComponent<ItemAnimator>();
+    slide->animationType = UI_AnimationType::Movement;
+    slide->startPos = {pos.x, 120, 0};
+    slide->endPos = {pos.x, pos.y, 0};
+    slide->showTime = 0.5f;
+    banner->rectTransform()->SetAnchoredPosition3D(slide->startPos);
+}
+
+// A screen's top row: a back button (or the language button) beside the banner.
+UI_Button* TopButton(GameObject* root, const char* name, engine::Color color, const char* captionID,
+                     const ShellArt& art, float x) {
+    UI_Button* b =
+        W::Button(root, name, {0.5f, 1}, {x, -115}, {150, 140}, color, captionID, 26, art);
+    W::PopIn(b->gameObject(), 0.1f, EaseType::OutBack);
+    return b;
+}
+
+UI_Button* BigButton(GameObject* parent, const char* name, float y, float height,
+                     engine::Color color, const char* captionID, int captionSize,
+                     const ShellArt& art, float delay) {
+    UI_Button* b = W::Button(parent, name, {0.5f, 1}, {0, y}, {620, height}, color, captionID,
+                             captionSize, art);
+    b->gameObject()->GetComponent<ui::Image>()->sprite = Shape(620, static_cast<int>(height), 40);
+    W::PopIn(b->gameObject(), delay, EaseType::OutBack);
+    return b;
+}
+
+// A field's name over a white rounded field; the typed text is clipped to the field.
+ui::InputField* Field(GameObject* form, const std::string& name, const char* labelID, float y,
+                      bool password, int limit, const ShellArt& art) {
+    auto* label = W::Rect(form, name + "Label", {0.5f, 1}, {0, y}, {FieldWidth, 44});
+    W::Label(label->gameObject(), "Text", labelID, 30, colors::Ink, art,
+             ui::TextAnchor::MiddleLeft);
+    // A blue edge around the white field sets it off from the paper.
+    const Vector2 at{0, y - 72};
+    W::Panel(form, name + "Edge", {0.5f, 1}, at, {FieldWidth + 6, FieldHeight + 6}, FieldEdge, art)
+        ->sprite = Shape(FieldWidth + 6, FieldHeight + 6, 28);
+    ui::Image* face =
+        W::Panel(form, name, {0.5f, 1}, at, {FieldWidth, FieldHeight}, colors::White, art);
+    face->sprite = Shape(FieldWidth, FieldHeight, 25);
+    GameObject* o = face->gameObject();
+    o->AddComponent<ui::Mask>();
+    ui::Text* typed = W::Text(o, "Text", "", 36, colors::Ink, art, ui::TextAnchor::MiddleLeft);
+    typed->rectTransform()->sizeDelta = {-44, 0};
+    typed->horizontalOverflow = ui::Text::HorizontalOverflow::Overflow;
+    auto* input = o->AddComponent<ui::InputField>();
+    input->targetGraphic = face;
+    input->textComponent = typed;
+    input->characterLimit = limit;
+    if (password) input->contentType = ui::InputField::ContentType::Password;
+    return input;
+}
+
+// Return in the last field does what the screen's main button does.
+template <class M>
+void SubmitFrom(ui::InputField* field, M* menu, void (M::*action)()) {
+    engine::Ref<M> target(menu);
+    field->onSubmit.AddListener([target, action](const std::string&) {
+        if (M* m = target.get()) (m->*action)();
+    });
+}
+
+UI_Button* LanguageButton(GameObject* root, const ShellArt& art) {
+    UI_Button* language =
+        TopButton(root, "Language", colors::EnglishSongs, "ID_Language", art, 255);
+    language->gameObject()->AddComponent<LanguageSwitch>();
+    language->AddEventListener(language->gameObject(), "onLanguage", "onSelectionChanged");
+    return language;
+}
+
+} // namespace
+
+Menu_Login* AccountsPrefabs::LoginMenu(GameObject* parent, const ShellArt& art) {
+    GameObject* root = Screen(parent, "LoginMenu");
+    Banner(root, {-85, -115}, {490, 140}, "ID_LoginTitle", art);
+    LanguageButton(root, art);
+
+    // Three letters in bright circles: what the app is about, before any word is read.
+    const struct {
+        const char* letter;
+        engine::Color color;
+        float x;
+    } letters[] = {{"\u1000", colors::Songs, -215},
+                   {"\u1001", colors::AlphabetSongs, 0},
+                   {"\u1002", colors::Poems, 215}};
+    for (int i = 0; i < 3; ++i) {
+        auto* rt = W::Rect(root, std::string("Letter") + std::to_string(i + 1), {0.5f, 1},
+                           {letters[i].x, -400}, {190, 190});
+        auto* circle = rt->gameObject()->AddComponent<ui::Image>();
+        circle->sprite = art.Circle();
+        circle->color = letters[i].color;
+        circle->raycastTarget = false;
+        W::Text(rt->gameObject(), "Text", letters[i].letter, 110, colors::White, art);
+        W::PopIn(rt->gameObject(), 0.1f + 0.08f * i, EaseType::OutBack);
+    }
+
+    UI_Button* facebook = BigButton(root, "FacebookLogin", -690, 150, Facebook,
+                                    "ID_LoginWithFacebook", 36, art, 0.2f);
+    // The caption moves right of a white "f" badge.
+    GameObject* f = facebook->gameObject();
+    auto* badge = W::Panel(f, "Badge", {0, 0.5f}, {75, 0}, {90, 90}, colors::White, art);
+    badge->raycastTarget = false;
+    W::Text(badge->gameObject(), "Text", "f", 72, Facebook, art);
+    if (auto* caption = f->Find("Caption")) {
+        auto* rt = caption->GetComponent<ui::RectTransform>();
+        rt->SetAnchoredPosition({60, 0});
+        rt->sizeDelta = {-150, 0};
+    }
+    UI_Button* others = BigButton(root, "LoginWithOthers", -870, 150, colors::AlphabetSongs,
+                                  "ID_LoginWithUsername", 36, art, 0.28f);
+
+    auto* help = W::Rect(root, "Help", {0.5f, 0}, {0, 110}, {660, 130});
+    W::Label(help->gameObject(), "Text", "ID_LoginHelp", 30, colors::Ink, art);
+
+    auto* menu = root->AddComponent<Menu_Login>();
+    menu->btnFacebookLogin = facebook;
+    menu->btnLoginWithOthers = others;
+    return menu;
+}
+
+Menu_LoginWithOthers* AccountsPrefabs::LoginWithOthersMenu(GameObject* parent,
+                                                           const ShellArt& art) {
+    GameObject* root = Screen(parent, "LoginWithOthersMenu");
+    UI_Button* back = TopButton(root, "Back", colors::Poems, "ID_Back", art, -255);
+    Banner(root, {85, -115}, {490, 140}, "ID_SignIn", art);
+
+    ui::Image* formPanel =
+        W::Panel(root, "Form", {0.5f, 1}, {0, -450}, {660, 420}, colors::Paper, art);
+    formPanel->sprite = Shape(660, 420, 40);
+    GameObject* form = formPanel->gameObject();
+    ui::InputField* username = Field(form, "Username", "ID_Username", -60, false, 80, art);
+    ui::InputField* password = Field(form, "Password", "ID_Password", -230, true, 64, art);
+    W::PopIn(form, 0.1f, EaseType::OutBack);
+
+    UI_Button* login =
+        BigButton(root, "Login", -760, 140, colors::Confirm, "ID_SignIn", 40, art, 0.2f);
+    auto* ask = W::Rect(root, "NoAccount", {0.5f, 1}, {0, -900}, {620, 60});
+    W::Label(ask->gameObject(), "Text", "ID_NoAccount", 30, colors::Ink, art);
+    UI_Button* create = BigButton(root, "CreateAccount", -1000, 120, colors::EnglishSongs,
+                                  "ID_CreateAccount", 34, art, 0.28f);
+
+    auto* menu = root->AddComponent<Menu_LoginWithOthers>();
+    menu->btnBack = back;
+    menu->inputUsername = username;
+    menu->inputPassword = password;
+    menu->btnLogin = login;
+    menu->btnCreateAccount = create;
+    SubmitFrom(password, menu, &Menu_LoginWithOthers::onLogin);
+    return menu;
+}
+
+Menu_Register* AccountsPrefabs::RegisterMenu(GameObject* parent, const ShellArt& art) {
+    GameObject* root = Screen(parent, "RegisterMenu");
+    UI_Button* back = TopButton(root, "Back", colors::Poems, "ID_Back", art, -255);
+    Banner(root, {85, -115}, {490, 140}, "ID_CreateAccount", art);
+
+    ui::Image* formPanel =
+        W::Panel(root, "Form", {0.5f, 1}, {0, -630}, {660, 800}, colors::Paper, art);
+    formPanel->sprite = Shape(660, 800, 40);
+    GameObject* form = formPanel->gameObject();
+    const struct {
+        const char* name;
+        const char* labelID;
+        bool password;
+        int limit;
+    } rows[] = {{"Name", "ID_Name", false, 40},
+                {"Username", "ID_NewUsername", false, 40},
+                {"Email", "ID_Email", false, 80},
+                {"Password", "ID_Password", true, 64},
+                {"ConfirmPassword", "ID_ConfirmPassword", true, 64}};
+    ui::InputField* fields[5];
+    for (int i = 0; i < 5; ++i)
+        fields[i] = Field(form, rows[i].name, rows[i].labelID, -50 - 150.0f * i, rows[i].password,
+                          rows[i].limit, art);
+    W::PopIn(form, 0.1f, EaseType::OutBack);
+    UI_Button* create =
+        BigButton(root, "Register", -1120, 130, colors::Confirm, "ID_Register", 40, art, 0.2f);
+
+    auto* menu = root->AddComponent<Menu_Register>();
+    menu->btnBack = back;
+    menu->inputName = fields[0];
+    menu->inputUsername = fields[1];
+    menu->inputEmail = fields[2];
+    menu->inputPassword = fields[3];
+    menu->inputConfirmPassword = fields[4];
+    menu->btnRegister = create;
+    SubmitFrom(fields[4], menu, &Menu_Register::onRegister);
+    return menu;
+}
+
+Box_SSOLogin* AccountsPrefabs::SignOnBox(GameObject* parent, const ShellArt& art) {
+    GameObject* root = W::Root(parent, "Box_SSOLogin");
+    // Over the line at the foot of the main screen, clear of the tiles and below the toasts.
+    ui::Image* panel = W::Panel(root, "Panel", {0.5f, 0}, {0, 90}, {660, 120}, colors::Paper, art);
+    panel->sprite = Shape(660, 120, 40);
+    panel->raycastTarget = false;
+    auto* text = W::Label(panel->gameObject(), "Text", "", 42, colors::Ink, art);
+    W::PopIn(panel->gameObject(), 0, EaseType::OutBack);
+    auto* box = root->AddComponent<Box_SSOLogin>();
+    box->txtStatus = text;
+    box->audioOpened = art.boxOpened;
+    // It goes away by itself; the back key belongs to the screen below and the other boxes.
+    box->bDisableBackButton = true;
+    return box;
+}
+
+} // namespace app

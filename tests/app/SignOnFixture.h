@@ -1,0 +1,251 @@
+#pragma once
+// The main scene as the program builds it, against the local platform server (its library, on
+// a free port of 127.0.0.1, with the demo accounts), in the headless runner. Taps, typing and the
+// back key go through the event system. While a request is in flight the clock stands still
+// (frames of no length), so the stepped times the screens and boxes see do not depend on how
+// fast the server answers.
+
+#include "app/shell/MenuScene.h"
+#include "client/ClientSettings.h"
+#include "client/VD_Config.h"
+#include "client/VD_Connector.h"
+#include "client/VD_Events.h"
+#include "client/VD_NativeWrapper.h"
+#include "devserver/DevServer.h"
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Messenger.h"
+#include "engine/core/Singleton.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/HttpPump.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/ui/Automation.h"
+#include "engine/ui/UiSystem.h"
+#include "profile/PlayerProfile.h"
+#include "profile/VD_Profile.h"
+#include "shell/state/GlobalVariables.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace signon_test {
+
+namespace fs = std::filesystem;
+
+inline fs::path SourceDir() {
+    const char* dir = std::getenv("LORRA_SOURCE_DIR");
+    return dir ? fs::path(dir) : fs::current_path();
+}
+
+class SignOnFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::PreferenceStore::UseFile(prefs());
+        engine::Application::SetPersistentDataPath((folder / "data").string());
+        fs::create_directories(folder / "data");
+        fs::create_directories(folder / "content");
+        VD_NativeWrapper::InstallBridge(nullptr);
+        VD_NativeWrapper::Reset();
+        VD_NativeWrapper::SetFallbacks({});
+        ForgetRun();
+        PlayerProfile::Language("English");
+        std::string error;
+        ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
+        ASSERT_NO_FATAL_FAILURE(StartServer());
+    }
+    void TearDown() override {
+        Close();
+        if (server) server->Stop();
+        VD_User::refreshConfigurations = nullptr;
+        VD_Config::bReleaseVersion = true;
+        VD_Config::SecretCodeEncrypted.clear();
+        engine::Application::Reset();
+        VD_NativeWrapper::Reset();
+    }
+
+    void StartServer() {
+        devserver::DevServerOptions options;
+        options.settings = devserver::DevSettings::LoadFile(settingsFile().string());
+        options.dataDir = (folder / "server").string();
+        options.contentDir = (folder / "content").string();
+        options.demoAccountsFile = (SourceDir() / "devserver/demo-accounts.json").string();
+        options.store.passwordIterations = 1000;
+        options.threads = 8;
+        options.logLevel = spdlog::level::warn; // no line per request
+        server = std::make_unique<devserver::DevServer>(options);
+        port = server->Start("127.0.0.1", 0);
+        ASSERT_GT(port, 0);
+    }
+    // Requests from now on reach nobody: a port where nothing listens.
+    void GoOffline() {
+        port = 1;
+        if (runner) Reconnect();
+    }
+
+    // The program's start: its client and the main scene, frames until the sign-on box has
+    // opened the first screen, and a second in which the user looks at it (its buttons take
+    // taps 0.2 s after they appear).
+    // `beforeStart` runs on the built scene before its first frame.
+    void Launch(const std::function<void()>& beforeStart = nullptr) {
+        Build();
+        if (beforeStart) beforeStart();
+        ASSERT_TRUE(Until([&] { return scene.manager->activeObject.get() != nullptr; }));
+        Advance(1);
+    }
+    void Build() {
+        runner.emplace();
+        ui.emplace(runner->loop());
+        http = std::make_unique<engine::HttpClient>();
+        engine::PumpEachFrame(runner->loop(), *http);
+        ClientSettings s = ClientSettings::Load(settingsFile());
+        s.productionHost = s.sandboxHost = "http://127.0.0.1:" + std::to_string(port);
+        s.bReleaseVersion = releaseBuild;
+        if (!appKey.empty()) s.serverConfig.AppKey = appKey;
+        auto* config = engine::GameObject::Create("Config");
+        config->AddComponent<VD_Config>(s);
+        config->AddComponent<VD_Connector>();
+        scene = app::MenuScene::Build(art);
+        // The refreshes are counted, not run: the catalog has tests of its own.
+        VD_User::refreshConfigurations = [this](bool force) { refreshes.push_back(force); };
+    }
+    // Points the running client at the server's (new) port.
+    void Reconnect() {
+        VD_Config* config = VD_Config::instance();
+        config->productionHost = config->sandboxHost = "http://127.0.0.1:" + std::to_string(port);
+    }
+    // The program ends and starts again on the same device.
+    void Relaunch(const std::function<void()>& beforeStart = nullptr) {
+        Close();
+        engine::PreferenceStore::UseFile(prefs());
+        ASSERT_NO_FATAL_FAILURE(Launch(beforeStart));
+    }
+    void Close() {
+        refreshes.clear();
+        scene = {};
+        ui.reset();
+        runner.reset();
+        http.reset();
+        ForgetRun();
+    }
+
+    // Frames of no length until nothing is in flight.
+    void Settle() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (http && http->inFlight() > 0 && std::chrono::steady_clock::now() < until) {
+            http->Wait(5);
+            runner->Step(0.0);
+        }
+        ASSERT_EQ(http ? http->inFlight() : 0u, 0u) << "a request did not finish";
+    }
+    // Stepped time, the network settled before each frame.
+    void Advance(double seconds) {
+        const auto frames = static_cast<long>(seconds / runner->frameSeconds() + 1e-6);
+        for (long i = 0; i < frames; ++i) {
+            Settle();
+            runner->Step();
+        }
+        Settle();
+    }
+    // Frames until `done` holds, at most 10 s of stepped time.
+    template <class Pred>
+    bool Until(Pred done) {
+        for (int i = 0; i < 600 && !done(); ++i) Advance(runner->frameSeconds());
+        return done();
+    }
+
+    engine::GameObject* Find(const std::string& path) { return runner->world().Find(path); }
+    bool Shown(const std::string& path) {
+        engine::GameObject* o = Find(path);
+        return o && o->activeInHierarchy();
+    }
+    void Tap(const std::string& path) {
+        engine::GameObject* o = Find(path);
+        ASSERT_TRUE(o && o->activeInHierarchy()) << path << " is not shown";
+        auto p = engine::ui::Automation::ScreenCentre(o);
+        ASSERT_TRUE(p) << path;
+        engine::Input::SetMousePosition(*p);
+        engine::Input::SetMouseButton(0, true);
+        runner->Step();
+        engine::Input::SetMouseButton(0, false);
+        runner->Step();
+    }
+    // Taps a field and types into it.
+    void Fill(const std::string& path, const std::string& text) {
+        ASSERT_NO_FATAL_FAILURE(Tap(path));
+        engine::Input::AddInputString(text);
+        runner->Step();
+    }
+    void Back() {
+        engine::Input::SetKey(engine::KeyCode::Escape, true);
+        runner->Step();
+        engine::Input::SetKey(engine::KeyCode::Escape, false);
+        runner->Step();
+    }
+    // Taps a screen's button, then lets the screens change.
+    void Press(const std::string& path) {
+        ASSERT_NO_FATAL_FAILURE(Tap(path));
+        Advance(1);
+    }
+
+    Menu* Current() { return scene.manager->activeObject.get(); }
+    std::string Text(const char* id) { return scene.localisation->GetText(id); }
+    bool BoxUp() { return scene.messageBox->bActive && scene.messageBox->curAlpha == 1.0f; }
+    std::string BoxTitle() { return scene.messageBox->txtTitle->Text(); }
+    std::string BoxText() { return scene.messageBox->txtDescription->Text(); }
+    bool ToastUp() { return scene.toast->curAlpha > 0; }
+    std::string ToastText() { return scene.toast->txtToast->Text(); }
+    bool GreetingUp() { return scene.signOn->curAlpha > 0; }
+
+    // The user signs in through the login screens.
+    void SignIn(const std::string& username, const std::string& password) {
+        ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/LoginMenu/LoginWithOthers"));
+        ASSERT_NO_FATAL_FAILURE(Fill(kOthers + "Form/Username", username));
+        ASSERT_NO_FATAL_FAILURE(Fill(kOthers + "Form/Password", password));
+        ASSERT_NO_FATAL_FAILURE(Press(kOthers + "Login"));
+    }
+
+    static fs::path settingsFile() { return SourceDir() / "app/settings/desktop.json"; }
+    fs::path prefs() const { return folder / "preferences.sqlite"; }
+
+    static inline const std::string kLogin = "Menu/Screens/LoginMenu/";
+    static inline const std::string kOthers = "Menu/Screens/LoginWithOthersMenu/";
+    static inline const std::string kRegister = "Menu/Screens/RegisterMenu/";
+    static inline const std::string kBox = "Menu/Boxes/Box_Message/Panel/";
+
+    testing_support::TempFolder folder;
+    app::ShellArt art;
+    std::unique_ptr<devserver::DevServer> server;
+    int port = 0;
+    bool releaseBuild = true;
+    std::string appKey; // "" keeps the settings file's
+    std::optional<engine::HeadlessRunner> runner;
+    std::optional<engine::ui::UiSystem> ui;
+    std::unique_ptr<engine::HttpClient> http;
+    app::MenuScene scene;
+    std::vector<bool> refreshes;
+
+private:
+    // What lives for one run of the program only.
+    static void ForgetRun() {
+        engine::Messenger::Cleanup();
+        engine::ForgetSceneSingletons();
+        VD_Events::ClearAll();
+        GlobalVariables::bShowingPopupBox = false;
+        GlobalVariables::canButtonClick = true;
+        GlobalVariables::bAuthorised = false;
+        GlobalVariables::ForgetAccountRecords();
+    }
+};
+
+} // namespace signon_test
