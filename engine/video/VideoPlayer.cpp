@@ -102,16 +102,23 @@ void VideoPlayer::SetPath(const std::string& path) {
     request.url = path;
     request.downloadTo = downloadFile_;
     Ref<VideoPlayer> self(this);
-    download_ = http->Send(std::move(request), [self, serial](const HttpResult& result) {
-        VideoPlayer* p = self.get();
-        if (!p || p->serial_ != serial) return; // a later SetPath replaced this one
-        p->download_.reset();
-        if (result.hasError()) {
-            p->Failed("the download failed (" + result.error() + ")");
-            return;
-        }
-        p->OpenLocal(p->downloadFile_);
-    });
+    download_ = http->Send(std::move(request),
+                           [self, serial, file = downloadFile_](const HttpResult& result) {
+                               VideoPlayer* p = self.get();
+                               if (!p || p->serial_ != serial) {
+                                   // The player is gone or plays something else: this copy is
+                                   // nobody's.
+                                   std::error_code ec;
+                                   std::filesystem::remove(file, ec);
+                                   return;
+                               }
+                               p->download_.reset();
+                               if (result.hasError()) {
+                                   p->Failed("the download failed (" + result.error() + ")");
+                                   return;
+                               }
+                               p->OpenLocal(p->downloadFile_);
+                           });
 }
 
 void VideoPlayer::OpenLocal(const std::string& file) {

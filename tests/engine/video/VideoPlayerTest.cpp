@@ -352,6 +352,27 @@ protected:
     FrameLoop::HookId pump = 0;
 };
 
+// The temporary copies of downloaded videos this process has now.
+int TemporaryCopies() {
+    int copies = 0;
+    const std::string prefix = "lorra-video-" + std::to_string(::getpid()) + "-";
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+        copies += e.path().filename().string().rfind(prefix, 0) == 0;
+    return copies;
+}
+
+TEST_F(VideoStreamTest, ADownloadReplacedBeforeItArrivesLeavesNoCopy) {
+    player->SetPath(server.Url("/video.mp4"));
+    player->Play();
+    player->SetPath(Fixture("silent1s.mp4")); // before the download is there
+    player->Play();
+    ASSERT_TRUE(FramesUntilNet([&] { return http.inFlight() == 0 && ends == 1; }));
+    EXPECT_EQ(player->length(), 1000);
+    EXPECT_EQ(TemporaryCopies(), 0);
+    EXPECT_EQ(stops, 0);
+}
+
 TEST_F(VideoStreamTest, PlaysAnAddressToTheEndAndRemovesItsCopy) {
     player->SetPath(server.Url("/video.mp4?token=secret"));
     player->Play(); // before the download is there
@@ -361,20 +382,10 @@ TEST_F(VideoStreamTest, PlaysAnAddressToTheEndAndRemovesItsCopy) {
     ASSERT_TRUE(FramesUntil([&] { return ends == 1; }, 3));
     EXPECT_EQ(backend().framesShown(), 20u);
     EXPECT_EQ(stops, 0);
-    int copies = 0;
-    for (const auto& e :
-         std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-        copies +=
-            e.path().filename().string().rfind("lorra-video-" + std::to_string(::getpid()), 0) == 0;
-    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(TemporaryCopies(), 1);
     GameObject::Destroy(player->gameObject());
     runner.Step();
-    copies = 0;
-    for (const auto& e :
-         std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-        copies +=
-            e.path().filename().string().rfind("lorra-video-" + std::to_string(::getpid()), 0) == 0;
-    EXPECT_EQ(copies, 0);
+    EXPECT_EQ(TemporaryCopies(), 0);
     player = GameObject::Create("video")->AddComponent<VideoPlayer>(); // for TearDown
 }
 
