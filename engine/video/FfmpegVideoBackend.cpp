@@ -47,6 +47,8 @@ struct FfmpegVideoBackend::Shared {
     bool idle() const { return exited || waiting != Waiting::No; }
     size_t capacity = 6;
     int decodeThreads = 1;
+    // The main thread's queue, taken on the main thread when the video is opened.
+    MainThreadQueue* queue = nullptr;
 
     // The picture thread's pictures, for the seek `serial` asked for.
     std::deque<Frame> frames;
@@ -96,7 +98,7 @@ void RouteFfmpegLog() {
 // Runs `fn` on the main thread at the next frame while the backend lives (at once without a
 // frame loop: tools and benchmarks).
 void Deliver(const std::shared_ptr<Shared>& shared, std::function<void(Shared&)> fn) {
-    if (MainThreadQueue* queue = MainThreadQueue::Current()) {
+    if (MainThreadQueue* queue = shared->queue) {
         std::weak_ptr<Shared> weak = shared;
         queue->Post([weak, fn = std::move(fn)] {
             if (auto s = weak.lock()) {
@@ -485,6 +487,7 @@ void FfmpegVideoBackend::Open(const std::string& path) {
     shared_ = std::make_shared<Shared>();
     shared_->capacity = std::max<size_t>(1, options_.framesAhead);
     shared_->decodeThreads = options_.decodeThreads;
+    shared_->queue = MainThreadQueue::Current();
     picture_ = std::thread(PictureLoop, shared_, path);
 }
 
