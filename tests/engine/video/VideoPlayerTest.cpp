@@ -11,7 +11,11 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
+#include "engine/render/SoftwareRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/video/FfmpegVideoBackend.h"
 #include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
@@ -19,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -121,6 +126,37 @@ TEST_F(VideoTest, PlaysEveryPictureOnceInTimeWithTheSoundToTheEnd) {
 
     Frames(30);
     EXPECT_EQ(ends, 1); // raised once
+}
+
+// The fixture's pictures turn from red at 0 s to a sea green at 1 s.
+TEST_F(VideoTest, TheUiRendererDrawsThePictureOfTheTime) {
+    ui::UiSystem ui(runner.loop());
+    auto* canvas = ui::Canvas::Create("Canvas");
+    auto* rect = player->gameObject()->AddComponent<ui::RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    rect->sizeDelta = {0, 0};
+    player->gameObject()->SetParent(canvas->gameObject());
+    render::OffscreenTarget target(72, 128);
+    auto centre = [&] {
+        ui.Draw(target.renderer());
+        const render::Bitmap b = target.Pixels();
+        const auto* p = b.at(36, 64);
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto near = [](std::array<int, 3> got, std::array<int, 3> want) {
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(got[i] - want[i]) > 16) return false;
+        return true;
+    };
+    Open(Fixture("clip2s.mp4"));
+    EXPECT_PRED2(near, centre(), (std::array<int, 3>{253, 0, 0}));
+    player->SetTime(1000);
+    Frame();
+    EXPECT_PRED2(near, centre(), (std::array<int, 3>{0, 162, 111}));
+    GameObject::Destroy(canvas->gameObject()); // with the player
+    runner.Step();
+    player = GameObject::Create("video")->AddComponent<VideoPlayer>(); // for TearDown
 }
 
 TEST_F(VideoTest, PlayAfterTheEndStartsAgain) {
