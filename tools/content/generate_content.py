@@ -3,13 +3,15 @@
 
 Songs: a melody synthesised by sox from melodies.txt, with espeak-ng speaking each lyric line at
 its time in the lyrics, encoded by lame at 128 kbps. Letter cards: pictures drawn by ImageMagick
-and short songs made the same way. Consonants: espeak-ng reading each letter. The catalog the
-server seeds from is written as catalog.json next to the files.
+and short songs made the same way. Consonants: espeak-ng reading each letter. Videos: the
+letter cards' pictures, panned slowly, over their songs, encoded by ffmpeg (H.264 at 854 x 480,
+AAC sound). The catalog the server seeds from is written as catalog.json next to the files.
 
     generate_content.py --out DIR [--quick] [--jobs N] [--check]
     generate_content.py --lessons --out DIR [--jobs N]
 
---quick makes a small subset (one song per song category, two cards, two consonants) for tests.
+--quick makes a small subset (one song per song category, two cards, two consonants, one video)
+for tests.
 --lessons makes what the app ships for its alphabet lessons: the 33 consonant sounds and the 25
 card songs (mono 22.05 kHz MP3 at 64 kbps), the card pictures without the letter (the app draws
 the letter itself) and the card texts as a JSON array (alphabet-texts.json, written last).
@@ -45,6 +47,18 @@ GROUPS = [
      "title_en": "Alphabet Songs"},
     {"key": "alphabets", "slug": "alphabets", "title": "အက္ခရာများ", "title_en": "Alphabets"},
 ]
+
+# The demo videos: which cards' songs each one strings together, and an exact length for the
+# longest (the player's benchmark measures a minute of it).
+VIDEOS = [
+    {"slug": "letter-card-songs-1", "title": "အက္ခရာ ကတ် သီချင်း ၁", "title_en": "Letter card songs 1",
+     "cards": [0, 1]},
+    {"slug": "letter-card-songs-2", "title": "အက္ခရာ ကတ် သီချင်း ၂", "title_en": "Letter card songs 2",
+     "cards": [2, 3, 4]},
+    {"slug": "letter-card-medley", "title": "အက္ခရာ ကတ် သီချင်း စုစည်းမှု",
+     "title_en": "Letter card medley", "cards": list(range(25)), "seconds": 60},
+]
+VIDEO_SIZE = (854, 480)
 
 NOTE_STEPS = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
 
@@ -236,6 +250,42 @@ def draw_card(card, index, out_png, work, with_letter=True):
         ["-strip", str(out_png)])
 
 
+def make_video(pictures, sounds, seconds, out_mp4, work, length=None):
+    """Each picture shown for its song's length, panning slowly up and down, over the songs."""
+    width, height = VIDEO_SIZE
+    images, audio = work / "images.txt", work / "sounds.txt"
+    lines = []
+    for png, s in zip(pictures, seconds):
+        lines += ["file '%s'" % png, "duration %.3f" % s]
+    lines.append("file '%s'" % pictures[-1])  # the concat demuxer ends on a bare entry
+    images.write_text("\n".join(lines) + "\n", encoding="utf-8")
+    audio.write_text("".join("file '%s'\n" % mp3 for mp3 in sounds), encoding="utf-8")
+    pan = "crop=%d:%d:0:'(in_h-out_h)/2*(1+sin(t*0.8))'" % (width, height)
+    total = length or sum(seconds)
+    run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+         "-f", "concat", "-safe", "0", "-i", str(images),
+         "-f", "concat", "-safe", "0", "-i", str(audio),
+         "-vf", "scale=%d:%d,%s,fps=25,format=yuv420p" % (width, width, pan),
+         "-c:v", "libx264", "-preset", "medium", "-crf", "28", "-g", "50",
+         "-c:a", "aac", "-b:a", "64k", "-ac", "2", "-ar", "44100",
+         "-t", "%.3f" % total, "-movflags", "+faststart", str(out_mp4)])
+    return total
+
+
+def job_video(args):
+    video, cards, out = args
+    rel = "videos/%s.mp4" % video["slug"]
+    chosen = [cards[i] for i in video["cards"] if i < len(cards)]
+    # A set length repeats the cards until it is filled.
+    if video.get("seconds"):
+        while sum(c[5] for c in chosen) < video["seconds"]:
+            chosen = chosen + chosen
+    with tempfile.TemporaryDirectory() as tmp:
+        seconds = make_video([out / c[2] for c in chosen], [out / c[3] for c in chosen],
+                             [c[5] for c in chosen], out / rel, Path(tmp), video.get("seconds"))
+    return video, rel, chosen[0][2], seconds
+
+
 def draw_icon(text, colour, out_png):
     with tempfile.TemporaryDirectory() as tmp:
         label = Path(tmp) / "label.png"
@@ -276,8 +326,8 @@ def job_consonant(args):
     return index, letter, rel, seconds
 
 
-def require_tools():
-    for tool in ("sox", "soxi", "lame", "espeak-ng", "convert"):
+def require_tools(*extra):
+    for tool in ("sox", "soxi", "lame", "espeak-ng", "convert") + extra:
         if not shutil.which(tool):
             sys.exit("generate_content: %s is not installed (see scripts/packages.txt)" % tool)
 
@@ -312,12 +362,12 @@ def generate_lessons(out, jobs):
 
 
 def generate(out, quick, jobs):
-    require_tools()
+    require_tools("ffmpeg")
     melodies = load_melodies()
     cards_source = json.loads((HERE / "cards.json").read_text(encoding="utf-8"))
     cards = cards_source["cards"][: 2 if quick else None]
     consonants = cards_source["consonants"][: 2 if quick else None]
-    for folder in ("songs", "cards", "consonants", "icons"):
+    for folder in ("songs", "cards", "consonants", "icons", "videos"):
         (out / folder).mkdir(parents=True, exist_ok=True)
 
     song_jobs = []
@@ -333,6 +383,8 @@ def generate(out, quick, jobs):
         songs = list(pool.map(job_song, song_jobs))
         card_results = list(pool.map(job_card, [(c, i, melodies, out, False) for i, c in enumerate(cards)]))
         consonant_results = list(pool.map(job_consonant, [(l, i, out, False) for i, l in enumerate(consonants)]))
+        videos = list(pool.map(job_video, [(v, card_results, out)
+                                           for v in (VIDEOS[:1] if quick else VIDEOS)]))
         draw_icon("LV", "#f3722c", out / "icons/lorra-venn.png")
         draw_icon("ABC", "#277da1", out / "icons/abc-garden.png")
         draw_icon("123", "#43aa8b", out / "icons/number-boat.png")
@@ -390,6 +442,18 @@ def generate(out, quick, jobs):
             "title": {"en": "letter %d" % (index + 1), "mm": letter}, "file_name": Path(rel).name,
             "extension": ".mp3", "version": 1, "content_urls": {"android": "media:" + rel},
             "letter": letter})
+    video_group = {"id": object_id("video-group", "letter-cards"), "index": 0,
+                   "slug": "letter-card-videos", "title": "အက္ခရာ ကတ် ဗီဒီယိုများ",
+                   "titles": {"en": "Letter card videos", "mm": "အက္ခရာ ကတ် ဗီဒီယိုများ"},
+                   "description": "Letter card videos"}
+    catalog["video_group"].append(video_group)
+    for index, (video, rel, poster, seconds) in enumerate(videos):
+        catalog["video_content"].append({
+            "id": object_id("video", video["slug"]), "index": index,
+            "video_group_id": video_group["id"], "slug": video["slug"], "title": video["title"],
+            "titles": {"en": video["title_en"], "mm": video["title"]},
+            "description": video["title_en"], "url": "media:" + rel, "youtube_link": "",
+            "images": {"banner_url_300": "media:" + poster}, "duration": round(seconds, 2)})
     first_card = "media:" + card_results[0][2]
     catalog["facebook_share"].append({
         "id": object_id("share", "app"), "index": 0, "slug": "lorra-venn",
@@ -462,6 +526,12 @@ def check(out, manifest, quick):
             problems.append("there are not 25 letter cards")
         if sum(1 for d in catalog["downloadable"] if d["type"] == "consonant_sound") != 33:
             problems.append("there are not 33 consonant sounds")
+    for video in catalog["video_content"]:
+        path = out / video["url"][len("media:"):]
+        if not path.is_file() or path.read_bytes()[4:8] != b"ftyp":
+            problems.append("%s is not an MP4 video" % path)
+    if not catalog["video_content"]:
+        problems.append("there are no videos")
     for card in catalog["downloadable"]:
         path = out / card["content_urls"]["android"][len("media:"):]
         if not path.is_file() or path.stat().st_size < 100:

@@ -1,0 +1,688 @@
+#include "engine/video/FfmpegVideoBackend.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/tasks/MainThreadQueue.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+struct FfmpegVideoBackend::Shared {
+    struct Frame {
+        double time = 0;
+        std::uint64_t serial = 0;
+        render::Bitmap pixels;
+    };
+
+    std::atomic<bool> quit{false};
+    std::mutex mutex;
+    std::condition_variable wake;
+    // The picture thread waits for room, a seek or its end (or has ended): what tests wait for.
+    enum class Waiting { No, ForRoom, AtEnd };
+    Waiting waiting = Waiting::No;
+    bool exited = false;
+    std::condition_variable idleChanged;
+    bool idle() const { return exited || waiting != Waiting::No; }
+    size_t capacity = 6;
+    int decodeThreads = 1;
+    // The main thread's queue, taken on the main thread when the video is opened.
+    MainThreadQueue* queue = nullptr;
+
+    // The picture thread's pictures, for the seek `serial` asked for.
+    std::deque<Frame> frames;
+    std::vector<render::Bitmap> spare; // shown pictures' pixels, for the thread to fill again
+    bool seekPending = false;
+    double seekTo = 0;
+    std::uint64_t seekSerial = 0;
+    bool eof = false; // every picture of `eofSerial` has been decoded
+    std::uint64_t eofSerial = 0;
+    double lastFrameTime = 0;
+
+    // Handed to the main thread through its queue.
+    bool openDone = false;
+    double length = 0;
+    double frameSeconds = 0;
+    int soundStream = -1;
+    bool failed = false;
+    std::string error;
+};
+
+namespace {
+
+using Shared = FfmpegVideoBackend::Shared;
+
+std::string AvError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+// FFmpeg's own complaints (a damaged packet, say) go to our log; its chatter does not.
+void RouteFfmpegLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        av_log_set_callback([](void* avcl, int level, const char* fmt, va_list args) {
+            if (level > AV_LOG_ERROR) return;
+            char line[512];
+            int prefix = 1;
+            av_log_format_line2(avcl, level, fmt, args, line, sizeof line, &prefix);
+            std::string text(line);
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+            if (!text.empty()) Log::Warning("FFmpeg: " + text);
+        });
+    });
+}
+
+// Runs `fn` on the main thread at the next frame while the backend lives (at once without a
+// frame loop: tools and benchmarks).
+void Deliver(const std::shared_ptr<Shared>& shared, std::function<void(Shared&)> fn) {
+    if (MainThreadQueue* queue = shared->queue) {
+        std::weak_ptr<Shared> weak = shared;
+        queue->Post([weak, fn = std::move(fn)] {
+            if (auto s = weak.lock()) {
+                std::lock_guard lock(s->mutex);
+                fn(*s);
+            }
+        });
+        return;
+    }
+    std::lock_guard lock(shared->mutex);
+    fn(*shared);
+}
+
+void Fail(const std::shared_ptr<Shared>& shared, std::string error) {
+    Deliver(shared, [error = std::move(error)](Shared& s) {
+        if (s.failed) return;
+        s.failed = true;
+        s.error = error;
+    });
+}
+
+// The demuxer and decoder of one stream of a file, closed with it.
+struct Input {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    int stream = -1;
+
+    ~Input() {
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+
+    // Opens `path` and the best stream of `type` (the other streams are not read). Empty on
+    // success, else why not.
+    std::string Open(const std::string& path, AVMediaType type, std::atomic<bool>& quit,
+                     int threads) {
+        format = avformat_alloc_context();
+        if (!format) return "out of memory";
+        format->interrupt_callback.callback = [](void* flag) {
+            return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+        };
+        format->interrupt_callback.opaque = &quit;
+        int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+        if (rc < 0) {
+            format = nullptr; // freed by the failed open
+            return "cannot open it (" + AvError(rc) + ")";
+        }
+        rc = avformat_find_stream_info(format, nullptr);
+        if (rc < 0) return "not a video file (" + AvError(rc) + ")";
+        const AVCodec* decoder = nullptr;
+        stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+        if (stream < 0)
+            return type == AVMEDIA_TYPE_VIDEO ? "not a video file (no picture stream)"
+                                              : "no sound stream";
+        if (!decoder) return "no decoder for its " + std::string(av_get_media_type_string(type));
+        for (unsigned i = 0; i < format->nb_streams; ++i)
+            if (int(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;
+        codec = avcodec_alloc_context3(decoder);
+        if (!codec) return "out of memory";
+        avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
+        codec->thread_count = threads;
+        rc = avcodec_open2(codec, decoder, nullptr);
+        if (rc < 0) return "cannot decode it (" + AvError(rc) + ")";
+        return {};
+    }
+
+    AVStream* av() const { return format->streams[stream]; }
+};
+
+// Whoever makes `pred` true sets `waiting` back to No under the lock, so that a waiter for the
+// decoders never reads a wait that is already over.
+template <class Pred>
+void WaitIdle(Shared& s, std::unique_lock<std::mutex>& lock, Shared::Waiting why, Pred pred) {
+    if (pred()) return;
+    s.waiting = why;
+    s.idleChanged.notify_all();
+    s.wake.wait(lock, pred);
+    s.waiting = Shared::Waiting::No;
+}
+
+// Marks the picture thread idle for good when it returns.
+struct IdleAtExit {
+    Shared& s;
+    ~IdleAtExit() {
+        std::lock_guard lock(s.mutex);
+        s.exited = true;
+        s.idleChanged.notify_all();
+    }
+};
+
+struct PacketFrame {
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    ~PacketFrame() {
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+    }
+};
+
+void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
+    IdleAtExit idleAtExit{*s};
+    Input in;
+    if (std::string error = in.Open(path, AVMEDIA_TYPE_VIDEO, s->quit, s->decodeThreads);
+        !error.empty()) {
+        Fail(s, std::move(error));
+        return;
+    }
+    // A file whose index points past its end was cut short (a copy or download that stopped).
+    const int64_t fileSize = in.format->pb ? avio_size(in.format->pb) : -1;
+    for (unsigned i = 0; i < in.format->nb_streams && fileSize > 0; ++i) {
+        AVStream* any = in.format->streams[i];
+        const int entries = avformat_index_get_entries_count(any);
+        const AVIndexEntry* last =
+            entries > 0 ? avformat_index_get_entry(any, entries - 1) : nullptr;
+        if (last && last->pos + last->size > fileSize) {
+            Fail(s, "the file is cut short (" + std::to_string(fileSize) + " of " +
+                        std::to_string(last->pos + last->size) + " bytes)");
+            return;
+        }
+    }
+    AVStream* st = in.av();
+    const double tb = av_q2d(st->time_base);
+    const int64_t start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+    AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    const double frameSeconds = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 25;
+    double length = 0;
+    if (in.format->duration > 0)
+        length = double(in.format->duration) / AV_TIME_BASE;
+    else if (st->duration > 0)
+        length = double(st->duration) * tb;
+    // The pictures' own length, for telling a file cut short (the sound may run a little longer).
+    const double pictureLength = st->duration > 0 ? double(st->duration) * tb : length;
+    const int sound = av_find_best_stream(in.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    Deliver(s, [=](Shared& sh) {
+        sh.openDone = true;
+        sh.length = length;
+        sh.frameSeconds = frameSeconds;
+        sh.soundStream = sound;
+    });
+
+    PacketFrame pf;
+    SwsContext* sws = nullptr;
+    std::uint64_t serial = 0;
+    double dropBefore = -1;
+    double lastTime = -1;
+    bool atEnd = false;
+    int badPackets = 0;
+    // The last picture passed over on the way to a seek's target: shown when the target lies
+    // past the last picture.
+    AVFrame* passed = av_frame_alloc();
+    bool deliveredSinceSeek = false;
+
+    // Converts and queues one decoded picture; false when the thread is to stop.
+    auto deliver = [&](AVFrame* f, bool always) -> bool {
+        const int64_t pts =
+            f->best_effort_timestamp == AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
+        const double t = pts == AV_NOPTS_VALUE ? lastTime + frameSeconds : double(pts - start) * tb;
+        lastTime = std::max(lastTime, t);
+        if (t < dropBefore && !always) {
+            // Before the seek's target: decoded only to get there.
+            av_frame_unref(passed);
+            av_frame_move_ref(passed, f);
+            passed->pts = pts;
+            return true;
+        }
+        deliveredSinceSeek = true;
+        sws = sws_getCachedContext(sws, f->width, f->height, AVPixelFormat(f->format), f->width,
+                                   f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
+                                   nullptr);
+        if (!sws) return true;
+        render::Bitmap pixels;
+        {
+            std::lock_guard lock(s->mutex);
+            if (!s->spare.empty()) {
+                pixels = std::move(s->spare.back());
+                s->spare.pop_back();
+            }
+        }
+        if (pixels.width != f->width || pixels.height != f->height)
+            pixels = render::Bitmap(f->width, f->height);
+        uint8_t* dst[4] = {pixels.rgba.data(), nullptr, nullptr, nullptr};
+        int dstStride[4] = {pixels.width * 4, 0, 0, 0};
+        sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+        std::unique_lock lock(s->mutex);
+        WaitIdle(*s, lock, Shared::Waiting::ForRoom,
+                 [&] { return s->quit || s->seekPending || s->frames.size() < s->capacity; });
+        if (s->quit) return false;
+        if (s->seekPending) return true; // the new place decides what is shown
+        s->frames.push_back({t, serial, std::move(pixels)});
+        return true;
+    };
+    auto receive = [&]() -> bool {
+        while (avcodec_receive_frame(in.codec, pf.frame) == 0) {
+            const bool go = deliver(pf.frame, false);
+            av_frame_unref(pf.frame);
+            if (!go) return false;
+        }
+        return true;
+    };
+
+    while (!s->quit) {
+        bool seek = false;
+        double target = 0;
+        {
+            std::unique_lock lock(s->mutex);
+            if (atEnd)
+                WaitIdle(*s, lock, Shared::Waiting::AtEnd,
+                         [&] { return s->quit || s->seekPending; });
+            if (s->quit) break;
+            if (s->seekPending) {
+                s->seekPending = false;
+                seek = true;
+                target = s->seekTo;
+                serial = s->seekSerial;
+                s->frames.clear();
+                s->eof = false;
+            }
+        }
+        if (seek) {
+            const auto ts = start + static_cast<int64_t>(target / tb);
+            int rc = av_seek_frame(in.format, in.stream, ts, AVSEEK_FLAG_BACKWARD);
+            if (rc < 0) rc = av_seek_frame(in.format, in.stream, start, AVSEEK_FLAG_BACKWARD);
+            if (rc < 0) {
+                Fail(s, "cannot seek (" + AvError(rc) + ")");
+                break;
+            }
+            avcodec_flush_buffers(in.codec);
+            dropBefore = target - frameSeconds / 2;
+            lastTime = -1;
+            deliveredSinceSeek = false;
+            av_frame_unref(passed);
+            atEnd = false;
+        }
+        const int rc = av_read_frame(in.format, pf.packet);
+        if (rc == AVERROR_EOF) {
+            avcodec_send_packet(in.codec, nullptr); // the decoder gives up what it holds
+            if (!receive()) break;
+            if (!deliveredSinceSeek && passed->data[0]) {
+                passed->best_effort_timestamp = passed->pts;
+                if (!deliver(passed, true)) break;
+            }
+            av_frame_unref(passed);
+            atEnd = true;
+            // A file cut short ends well before the length its header gives.
+            const double slack = 1.5 * frameSeconds;
+            if (lastTime < 0) {
+                Fail(s, "no picture could be decoded");
+                break;
+            }
+            if (pictureLength > 0 && lastTime + frameSeconds < pictureLength - slack) {
+                char text[128];
+                std::snprintf(text, sizeof text, "the file ends at %.2f s of its %.2f s",
+                              lastTime + frameSeconds, pictureLength);
+                Fail(s, text);
+                break;
+            }
+            std::lock_guard lock(s->mutex);
+            s->eof = true;
+            s->eofSerial = serial;
+            s->lastFrameTime = lastTime;
+            continue;
+        }
+        if (rc < 0) {
+            if (s->quit) break;
+            Fail(s, "reading stopped (" + AvError(rc) + ")");
+            break;
+        }
+        if (pf.packet->stream_index != in.stream) {
+            av_packet_unref(pf.packet);
+            continue;
+        }
+        const int sent = avcodec_send_packet(in.codec, pf.packet);
+        av_packet_unref(pf.packet);
+        if (sent < 0 && sent != AVERROR(EAGAIN)) {
+            // A damaged packet spoils a picture or two; a stream of them is not a video.
+            if (++badPackets > 50) {
+                Fail(s, "too many damaged pictures (" + AvError(sent) + ")");
+                break;
+            }
+            continue;
+        }
+        if (!receive()) break;
+    }
+    av_frame_free(&passed);
+    sws_freeContext(sws);
+}
+
+void SoundLoop(std::shared_ptr<Shared> s, std::string path, std::shared_ptr<AudioClip> clip) {
+    Input in;
+    if (std::string error = in.Open(path, AVMEDIA_TYPE_AUDIO, s->quit, 1); !error.empty()) {
+        clip->Fail(error);
+        return;
+    }
+    const int channels = std::min(in.codec->ch_layout.nb_channels, 2);
+    const int rate = in.codec->sample_rate;
+    if (channels < 1 || rate <= 0) {
+        clip->Fail("a sound stream without channels or rate");
+        return;
+    }
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, channels);
+    SwrContext* swr = nullptr;
+    if (swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, rate, &in.codec->ch_layout,
+                            in.codec->sample_fmt, rate, 0, nullptr) < 0 ||
+        swr_init(swr) < 0) {
+        swr_free(&swr);
+        clip->Fail("cannot convert its sound");
+        return;
+    }
+    clip->SetFormat(channels, rate);
+    PacketFrame pf;
+    std::vector<int16_t> out;
+    auto convert = [&](const uint8_t** data, int samples) {
+        const int room = swr_get_out_samples(swr, samples);
+        if (room <= 0) return;
+        out.resize(size_t(room) * channels);
+        uint8_t* dst = reinterpret_cast<uint8_t*>(out.data());
+        const int n = swr_convert(swr, &dst, room, data, samples);
+        if (n > 0) clip->Append(out.data(), size_t(n));
+    };
+    auto receive = [&] {
+        while (avcodec_receive_frame(in.codec, pf.frame) == 0) {
+            convert(const_cast<const uint8_t**>(pf.frame->extended_data), pf.frame->nb_samples);
+            av_frame_unref(pf.frame);
+        }
+    };
+    std::string warning;
+    while (!s->quit) {
+        const int rc = av_read_frame(in.format, pf.packet);
+        if (rc < 0) {
+            if (rc != AVERROR_EOF && !s->quit)
+                warning = "its sound stops early (" + AvError(rc) + ")";
+            break;
+        }
+        if (pf.packet->stream_index == in.stream && avcodec_send_packet(in.codec, pf.packet) >= 0)
+            receive();
+        av_packet_unref(pf.packet);
+    }
+    if (!s->quit) {
+        avcodec_send_packet(in.codec, nullptr);
+        receive();
+        convert(nullptr, 0);
+    }
+    swr_free(&swr);
+    clip->Finish(warning);
+}
+
+} // namespace
+
+FfmpegVideoBackend::FfmpegVideoBackend(Ref<AudioSource> source)
+    : FfmpegVideoBackend(std::move(source), Options{}) {}
+
+FfmpegVideoBackend::FfmpegVideoBackend(Ref<AudioSource> source, Options options)
+    : source_(std::move(source)), options_(options),
+      texture_(std::make_shared<render::Texture>(render::Bitmap())) {
+    RouteFfmpegLog();
+}
+
+FfmpegVideoBackend::~FfmpegVideoBackend() {
+    Close();
+}
+
+void FfmpegVideoBackend::Close() {
+    if (shared_) {
+        {
+            std::lock_guard lock(shared_->mutex);
+            shared_->quit = true;
+        }
+        shared_->wake.notify_all();
+    }
+    if (picture_.joinable()) picture_.join();
+    if (sound_.joinable()) sound_.join();
+    if (source_ && clip_ && source_->clip() == clip_) source_->SetClip(nullptr);
+    shared_.reset();
+    clip_.reset();
+    opened_ = hasSound_ = playing_ = ended_ = reportedEnd_ = failed_ = false;
+    length_ = clock_ = 0;
+    shownTime_ = -1;
+    needPicture_ = true;
+    shown_ = skipped_ = 0;
+}
+
+void FfmpegVideoBackend::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    shared_ = std::make_shared<Shared>();
+    shared_->capacity = std::max<size_t>(1, options_.framesAhead);
+    shared_->decodeThreads = options_.decodeThreads;
+    shared_->queue = MainThreadQueue::Current();
+    picture_ = std::thread(PictureLoop, shared_, path);
+}
+
+void FfmpegVideoBackend::StartSound() {
+    clip_ = AudioClip::CreateFilling(path_);
+    source_->SetClip(clip_);
+    source_->SetTime(float(clock_));
+    sound_ = std::thread(SoundLoop, shared_, path_, clip_);
+}
+
+// Starts or resumes the sound at the frame clock when the picture plays and the sound does not.
+static void FollowWithSound(AudioSource& source, double clock) {
+    if (source.isPaused()) {
+        source.UnPause();
+    } else if (!source.isPlaying()) {
+        source.SetTime(float(clock));
+        source.Play();
+    }
+}
+
+void FfmpegVideoBackend::Play() {
+    if (failed_) return;
+    if (ended_) {
+        ended_ = reportedEnd_ = false;
+        Seek(0);
+    }
+    playing_ = true;
+    if (hasSound_ && source_) FollowWithSound(*source_, clock_);
+}
+
+void FfmpegVideoBackend::Pause() {
+    if (!playing_) return;
+    playing_ = false;
+    if (hasSound_ && source_) {
+        clock_ = source_->isPlaying() ? source_->time() : clock_;
+        source_->Pause();
+    }
+}
+
+void FfmpegVideoBackend::Stop() {
+    playing_ = false;
+    ended_ = reportedEnd_ = false;
+    if (hasSound_ && source_) source_->Stop();
+    if (opened_)
+        Seek(0);
+    else
+        clock_ = 0;
+}
+
+void FfmpegVideoBackend::Seek(double seconds) {
+    if (!shared_ || failed_) return;
+    if (length_ > 0) seconds = std::min(seconds, length_);
+    seconds = std::max(0.0, seconds);
+    clock_ = seconds;
+    ended_ = reportedEnd_ = false;
+    needPicture_ = true;
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->seekPending = true;
+        shared_->seekTo = seconds;
+        shared_->seekSerial = ++serial_;
+        shared_->frames.clear();
+        shared_->eof = false;
+        shared_->waiting = Shared::Waiting::No;
+    }
+    shared_->wake.notify_all();
+    if (hasSound_ && source_) {
+        source_->SetTime(float(seconds));
+        if (playing_) FollowWithSound(*source_, seconds);
+    }
+}
+
+bool FfmpegVideoBackend::WaitForDecoders(int timeoutMs) {
+    if (!shared_) return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    {
+        std::unique_lock lock(shared_->mutex);
+        if (!shared_->idleChanged.wait_until(
+                lock, until, [&] { return shared_->idle() && !shared_->seekPending; }))
+            return false;
+    }
+    while (clip_ && !clip_->complete()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+double FfmpegVideoBackend::length() const {
+    return length_;
+}
+
+double FfmpegVideoBackend::time() {
+    return clock_;
+}
+
+void FfmpegVideoBackend::Advance() {
+    if (!playing_) return;
+    // The sound sets the time while it plays (a source waiting for frames holds it); past the
+    // sound's end, or without sound, the frame clock carries on.
+    if (hasSound_ && source_ && source_->isPlaying())
+        clock_ = source_->time();
+    else
+        clock_ += Time::unscaledDeltaTime();
+}
+
+void FfmpegVideoBackend::ShowDue(double clock) {
+    std::optional<Shared::Frame> pick;
+    {
+        std::lock_guard lock(shared_->mutex);
+        auto& q = shared_->frames;
+        while (!q.empty() && q.front().serial != serial_) q.pop_front();
+        if (needPicture_ && !q.empty()) {
+            // Right after opening or a seek the first picture shows at once, even paused.
+            pick = std::move(q.front());
+            q.pop_front();
+            needPicture_ = false;
+        } else {
+            while (!q.empty() && q.front().time <= clock + 1e-4) {
+                if (pick) {
+                    ++skipped_;
+                    shared_->spare.push_back(std::move(pick->pixels));
+                }
+                pick = std::move(q.front());
+                q.pop_front();
+            }
+        }
+        if (pick) {
+            if (shared_->waiting == Shared::Waiting::ForRoom)
+                shared_->waiting = Shared::Waiting::No;
+            std::swap(texture_->mutablePixels(), pick->pixels);
+            if (!pick->pixels.empty()) shared_->spare.push_back(std::move(pick->pixels));
+        }
+    }
+    if (!pick) return;
+    shared_->wake.notify_all();
+    texture_->MarkChanged();
+    shownTime_ = pick->time;
+    ++shown_;
+}
+
+VideoBackend::Report FfmpegVideoBackend::Tick() {
+    Report report;
+    if (!shared_ || failed_) return report;
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->failed) {
+            failed_ = true;
+            report.failed = true;
+            report.error = shared_->error;
+        } else if (shared_->openDone && !opened_) {
+            opened_ = true;
+            length_ = shared_->length;
+            frameSeconds_ = shared_->frameSeconds;
+            hasSound_ = shared_->soundStream >= 0 && source_;
+            report.opened = true;
+        }
+    }
+    if (!failed_ && hasSound_ && clip_ && clip_->loadState() == AudioClip::LoadState::Failed) {
+        failed_ = true;
+        report.failed = true;
+        report.error = "its sound cannot be played: " + clip_->error();
+    }
+    if (failed_) {
+        playing_ = false;
+        if (source_ && clip_ && source_->clip() == clip_) source_->Stop();
+        return report;
+    }
+    if (!opened_) return report;
+    if (report.opened && hasSound_) {
+        StartSound();
+        if (playing_) FollowWithSound(*source_, clock_);
+    }
+    Advance();
+    const double clock = clock_;
+    ShowDue(clock);
+    if (playing_ && !ended_) {
+        bool done;
+        double last;
+        {
+            std::lock_guard lock(shared_->mutex);
+            done = shared_->eof && shared_->eofSerial == serial_ && shared_->frames.empty();
+            last = shared_->lastFrameTime;
+        }
+        const bool soundDone = !hasSound_ || !source_->isPlaying();
+        if (done && soundDone && clock >= last + frameSeconds_ - 1e-4) {
+            ended_ = true;
+            playing_ = false;
+        }
+    }
+    if (ended_ && !reportedEnd_) {
+        reportedEnd_ = true;
+        report.ended = true;
+    }
+    return report;
+}
+
+} // namespace engine
