@@ -112,6 +112,8 @@ void HUDBox::PlaySound(const std::shared_ptr<engine::AudioClip>& clip) {
 
 void HUDBox::Show() {
     if (!canvasGroup) return;
+    // A deactivation still due from an earlier hide must not switch this showing off.
+    CancelInvoke("DeactivatePopupBox");
     shownFrame_ = engine::Time::frameCount();
     PlaySound(audioOpened);
     SetChildrenActive(true);
@@ -128,6 +130,7 @@ void HUDBox::Show() {
 }
 
 void HUDBox::Show(bool) {
+    CancelInvoke("DeactivatePopupBox");
     shownFrame_ = engine::Time::frameCount();
     PlaySound(audioOpened);
     SetChildrenActive(true, ignoredObject.get());

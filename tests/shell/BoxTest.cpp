@@ -301,6 +301,24 @@ TEST_F(BoxTest, ThePopupFlagStaysWhileAnyBoxIsShown) {
     EXPECT_FALSE(GlobalVariables::bShowingPopupBox) << "the last box to go clears it";
 }
 
+// A box shown again while its last hide's deactivation is still due stays up: the late
+// deactivation of the old hide must not switch the new showing off.
+TEST_F(BoxTest, AShowCancelsTheDeactivationOfAnEarlierHide) {
+    HUDBox* box = MakeBox<HUDBox>("Box");
+    box->gameObject()->SetActive(true);
+    Run(1);
+    box->Show();
+    Run(1);
+    box->Hide();
+    Run(0.55); // faded out; its deactivation is due 0.2 s after the fade ends
+    box->Show();
+    Run(1);
+    EXPECT_TRUE(box->gameObject()->child(0)->activeSelf());
+    EXPECT_TRUE(box->IsShown());
+    EXPECT_FLOAT_EQ(box->curAlpha, 1);
+    EXPECT_TRUE(GlobalVariables::bShowingPopupBox);
+}
+
 // A box shown while another is still hiding at creation keeps the flag.
 TEST_F(BoxTest, TheHideAtCreationLeavesAnotherBoxsFlag) {
     HUDBox* a = MakeBox<HUDBox>("A");
