@@ -1,8 +1,8 @@
 // lorra_venn on the desktop: the start-up scenes that lead to the main scene, or the widget
 // gallery.
 #include "app/gallery/Gallery.h"
+#include "app/look/ShellArt.h"
 #include "app/shell/MenuScene.h"
-#include "app/shell/ShellArt.h"
 #include "app/songs/SongDemo.h"
 #include "app/startup/StartupScenes.h"
 #include "client/ClientSettings.h"

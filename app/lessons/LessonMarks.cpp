@@ -1,6 +1,6 @@
 #include "app/lessons/LessonMarks.h"
 
-#include "app/shell/ShellArt.h"
+#include "app/look/ShellArt.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "songs/lessons/LessonSound.h"

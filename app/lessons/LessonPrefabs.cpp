@@ -1,7 +1,7 @@
 #include "app/lessons/LessonPrefabs.h"
 
 #include "app/lessons/LessonMarks.h"
-#include "app/shell/ShellWidgets.h"
+#include "app/look/ShellWidgets.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutGroup.h"

@@ -4,7 +4,7 @@
 // that the spawner hands out.
 
 #include "app/lessons/LessonArt.h"
-#include "app/shell/ShellArt.h"
+#include "app/look/ShellArt.h"
 #include "engine/core/GameObject.h"
 #include "engine/pool/Prefab.h"
 #include "shell/pools/SpawnManager.h"

@@ -6,7 +6,7 @@
 #include "accounts/Menu_Login.h"
 #include "accounts/Menu_LoginWithOthers.h"
 #include "accounts/Menu_Register.h"
-#include "app/shell/ShellArt.h"
+#include "app/look/ShellArt.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Canvas.h"
 #include "shell/boxes/Box_BusyIndicator.h"

@@ -4,7 +4,7 @@
 // roots inactive-safe: the caller builds under an inactive root and activates it once, so every
 // component wakes with its fields already set.
 
-#include "app/shell/ShellArt.h"
+#include "app/look/ShellArt.h"
 #include "engine/core/GameObject.h"
 #include "shell/boxes/Box_BusyIndicator.h"
 #include "shell/boxes/Box_Message.h"

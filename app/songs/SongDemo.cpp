@@ -1,6 +1,6 @@
 #include "app/songs/SongDemo.h"
 
-#include "app/shell/ShellWidgets.h"
+#include "app/look/ShellWidgets.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutGroup.h"

@@ -3,7 +3,7 @@
 // the karaoke lines with their countdown, the transport buttons, the position slider and the
 // times, in the main screen's style, playing one MP3 file with its lyrics.
 
-#include "app/shell/ShellArt.h"
+#include "app/look/ShellArt.h"
 #include "engine/core/Ref.h"
 #include "songs/lyrics/LyricsReader.h"
 #include "songs/player/AudioPlayer.h"

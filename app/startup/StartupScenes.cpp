@@ -1,6 +1,6 @@
 #include "app/startup/StartupScenes.h"
 
-#include "app/shell/ShellWidgets.h"
+#include "app/look/ShellWidgets.h"
 #include "client/ManagedResources.h"
 #include "client/VD_Config.h"
 #include "client/VD_Connector.h"

@@ -3,7 +3,7 @@
 // "SplashMenu", which loads the main scene behind a progress bar. Each carries a resources
 // manager, so whichever runs first makes the persistent resources object.
 
-#include "app/shell/ShellArt.h"
+#include "app/look/ShellArt.h"
 #include "app/startup/Menu_PreSplash.h"
 #include "app/startup/Menu_Splash.h"
 #include "client/ClientSettings.h"

@@ -1,4 +1,4 @@
-#include "app/shell/ShellArt.h"
+#include "app/look/ShellArt.h"
 
 #include "engine/core/Log.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/ShellWidgets.h"
+#include "app/look/ShellWidgets.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"

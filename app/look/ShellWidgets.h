@@ -2,7 +2,7 @@
 // Small builders the shell's prefabs share: rectangles, rounded panels, localised labels and
 // buttons with the click sound.
 
-#include "app/shell/ShellArt.h"
+#include "app/look/ShellArt.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
