@@ -57,11 +57,7 @@ protected:
         // The catalog stays out: without a network its fetch would show its errors on screen.
         VD_User::refreshConfigurations = nullptr;
         // The sign-on box's authorize fails, and the stored sign-in opens the main screen.
-        for (int i = 0; i < 2000 && !scene.mainMenu->bActive; ++i) {
-            client->http.Wait(5);
-            runner->Step();
-        }
-        ASSERT_TRUE(scene.mainMenu->bActive);
+        ASSERT_TRUE(client->RunUntil(*runner, [&] { return scene.mainMenu->bActive; }));
         runner->RunFor(1.0);
         // The files decode on workers, in real time: frames wait for them.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -71,11 +71,7 @@ protected:
         // connection errors over the main screen.
         VD_User::refreshConfigurations = nullptr;
         // The sign-on box's authorize fails, and the stored sign-in opens the main screen.
-        for (int i = 0; i < 2000 && !scene.mainMenu->bActive; ++i) {
-            client->http.Wait(5);
-            runner->Step();
-        }
-        ASSERT_TRUE(scene.mainMenu->bActive);
+        ASSERT_TRUE(client->RunUntil(*runner, [&] { return scene.mainMenu->bActive; }));
         runner->RunFor(1.0);
     }
     void Tap(const char* path) {

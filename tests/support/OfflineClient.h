@@ -9,12 +9,14 @@
 #include "client/VD_Connector.h"
 #include "client/VD_Extensions.h"
 #include "client/VD_Utility.h"
+#include "engine/backend/HeadlessRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/loop/FrameLoop.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
 #include "profile/VD_Profile.h"
 
+#include <functional>
 #include <string>
 
 namespace testing_support {
@@ -44,6 +46,15 @@ public:
         VD_Profile::Player(R"({"_id":{"$oid":"p-1"},"name":")" + playerName + R"("})");
         VD_Profile::AccessToken("stored-token-1");
         VD_Profile::ConfigLastUpdateTime(VD_Extensions::ConvertToISODate(VD_Utility::Now(true)));
+    }
+
+    // Frames until `done`, letting each failed request arrive between them (2000 frames at most).
+    bool RunUntil(engine::HeadlessRunner& runner, const std::function<bool()>& done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            http.Wait(5);
+            runner.Step();
+        }
+        return done();
     }
 
     engine::HttpClient http;
