@@ -144,8 +144,11 @@ STAND_IN=check-reset "$run" --reset 2>/dev/null || fail "reset: the stand-in fou
 if command -v xvfb-run >/dev/null 2>&1; then
     rm -f "$work/bin/lorra_venn"
     ln -s "$app" "$work/bin/lorra_venn"
-    ASAN_OPTIONS=detect_leaks=0 xvfb-run -a "$run" --quit-after 1 >"$work/out" 2>&1 ||
-        fail "the real program under Xvfb: $(cat "$work/out")"
+    # The script's own status: xvfb-run's reflects its clean-up too, and side-by-side runs of
+    # xvfb-run -a race for one display number, so the search starts at a number of our own.
+    ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n $((100 + $$ % 800)) \
+        sh -c '"$0" "$@"; echo "run-exit-status=$?"' "$run" --quit-after 1 >"$work/out" 2>&1 || true
+    grep -q '^run-exit-status=0$' "$work/out" || fail "the real program under Xvfb: $(cat "$work/out")"
     expect_no_server "the real program quit"
 fi
 echo "run script: ok"
