@@ -248,7 +248,8 @@ TEST_F(PlayerTest, AFailedKeyValueUpdateIsKeptOfflineForASignedInUser) {
         EXPECT_TRUE(Up(toast));
         EXPECT_EQ(PlayerProfile::NeedSync(), signedIn);
     }
-    ASSERT_TRUE(RunUntil([&] { return std::filesystem::exists(file); }));
+    // The append runs on a worker: the file may exist a moment before its line is written.
+    ASSERT_TRUE(RunUntil([&] { return !VD_OfflineCacheManager::ReadRecords(file).empty(); }));
     EXPECT_EQ(VD_OfflineCacheManager::ReadRecords(file),
               std::vector<std::string>{R"({"cache_type":"player_key_value","data":{"level":4}})"});
 }
