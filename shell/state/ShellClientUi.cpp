@@ -45,3 +45,13 @@ void ShellClientUi::ForgetUser() {
 std::optional<VD_JObject> ShellClientUi::PendingKeyValueData() {
     return GlobalVariables::keyvalue_data;
 }
+
+void ShellClientUi::HoldAnalyticsPost(std::string_view type, const VD_JObject& fields) {
+    GlobalVariables::type = std::string(type);
+    GlobalVariables::custom_data = fields;
+}
+
+std::optional<std::pair<std::string, VD_JObject>> ShellClientUi::HeldAnalyticsPost() {
+    if (!GlobalVariables::custom_data) return std::nullopt;
+    return std::make_pair(GlobalVariables::type, *GlobalVariables::custom_data);
+}

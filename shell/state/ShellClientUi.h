@@ -17,4 +17,6 @@ public:
     void ForgetPlayer() override;
     void ForgetUser() override;
     std::optional<VD_JObject> PendingKeyValueData() override;
+    void HoldAnalyticsPost(std::string_view type, const VD_JObject& fields) override;
+    std::optional<std::pair<std::string, VD_JObject>> HeldAnalyticsPost() override;
 };
