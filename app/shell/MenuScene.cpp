@@ -7,10 +7,12 @@
 #include "app/look/ShellWidgets.h"
 #include "app/shell/AccountsPrefabs.h"
 #include "app/shell/ShellPrefabs.h"
+#include "app/social/SocialPrefabs.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "client/PermissionsManager.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_NativeWrapper.h"
+#include "client/VD_OfflineCacheManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/pool/ObjectPool.h"
@@ -18,6 +20,9 @@
 #include "shell/pools/PoolObject.h"
 #include "shell/pools/SpawnManager.h"
 #include "shell/state/ShellClientUi.h"
+#include "social/analytics/AnalyticsManager.h"
+#include "social/analytics/VD_AnalyticsEvent.h"
+#include "social/push/VD_PushNotificationsManager.h"
 #include "text/UI_FontManager.h"
 
 namespace app {
@@ -39,6 +44,7 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     auto* spawner = resources->AddComponent<SpawnManager>();
     const LessonArt lessons = LessonArt::Load(LessonArt::Folder());
     LessonPrefabs::FillTemplates(*spawner, art, lessons);
+    spawner->MoreGameItem = SocialPrefabs::MoreGameItem(art);
     resources->AddComponent<PermissionsManager>();
     // Touches on empty screen areas reach the app as events.
     resources->AddComponent<InputManager>();
@@ -52,6 +58,12 @@ MenuScene MenuScene::Build(const ShellArt& art) {
         if (MyConfigurationsManager* manager = MyConfigurationsManager::instance())
             manager->DownloadLatestConfigurations(bForce);
     };
+    // Records that waited offline go once the sign-on box has confirmed the sign-in; analytics
+    // events are sent again as they were posted.
+    resources->AddComponent<VD_OfflineCacheManager>();
+    VD_AnalyticsEvent::InstallOfflineSender();
+    resources->AddComponent<AnalyticsManager>();
+    resources->AddComponent<VD_PushNotificationsManager>();
     // The main screen's once-per-run version check goes through the account records.
     Menu_Main::checkApplication = VD_Combinations::CheckApplication;
 
@@ -90,6 +102,10 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.toast = ShellPrefabs::Toast(boxes, art);
     s.fade = ShellPrefabs::FadeScreen(root, art);
     s.chooseAlphabets = LessonPrefabs::ChooseAlphabets(boxes, art, lessons);
+    s.moreGames = SocialPrefabs::MoreGamesBox(boxes, art);
+    Menu_Main::showMoreGames = [] {
+        if (Box_MoreGames* box = Box_MoreGames::instance()) box->Show();
+    };
 
     GameObject* managers = GameObject::Create("MenuManager");
     s.manager = managers->AddComponent<MainMenuManager>();

@@ -140,7 +140,8 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     UI_Button* made[5];
     for (int i = 0; i < 5; ++i) made[i] = CategoryTile(root, tiles[i], art, note, 0.05f * i);
 
-    auto* info = W::Rect(root, "Info", {0.5f, 0}, {0, 95}, {660, 130});
+    // The info line leaves the corner on its right to the more-games button.
+    auto* info = W::Rect(root, "Info", {0.5f, 0}, {-90, 95}, {480, 130});
     W::Label(info->gameObject(), "Text", "ID_Info", 28, colors::Ink, art);
 
     auto* menu = root->AddComponent<Menu_Main>();
@@ -151,6 +152,10 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     menu->btnEnglishSongs = made[2];
     menu->btnAlphabetSongs = made[3];
     menu->btnAlphabets = made[4];
+    UI_Button* moreGames = W::Button(root, "MoreGames", {0.5f, 0}, {255, 95}, {150, 130},
+                                     colors::Poems, "ID_MoreGames", 26, art);
+    W::PopIn(moreGames->gameObject(), 0.3f, EaseType::OutBack);
+    menu->btnMoreGames = moreGames;
     // The language button is the screen's own, not one of the category or action buttons.
     language->AddEventListener(language->gameObject(), "onLanguage", "onSelectionChanged");
     return menu;

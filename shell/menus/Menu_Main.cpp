@@ -21,6 +21,7 @@ Menu_Main::Menu_Main() {
     Handle("onEnglishSongs", [this] { onEnglishSongs(); });
     Handle("onAlphabetSongs", [this] { onAlphabetSongs(); });
     Handle("onAlphabets", [this] { onAlphabets(); });
+    Handle("onMoreGames", [this] { onMoreGames(); });
     Handle<int32_t>("onMessageBoxOKClicked", [this](int32_t c) { onMessageBoxOKClicked(c); });
     Handle<int32_t>("onMessageBoxCancelledClicked",
                     [this](int32_t c) { onMessageBoxCancelledClicked(c); });
@@ -145,6 +146,13 @@ void Menu_Main::onAlphabetSongs() {
     GlobalVariables::songType = SongType::Alphabets;
     if (MainMenuManager* manager = MainMenuManager::instance())
         StartSequence(manager->GoToAlphabetSongsMenu());
+}
+
+void Menu_Main::onMoreGames() {
+    if (showMoreGames)
+        showMoreGames();
+    else
+        engine::Log::Info("There is no more-games box in this scene");
 }
 
 void Menu_Main::onBack() {
