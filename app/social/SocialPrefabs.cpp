@@ -36,9 +36,13 @@ ui::Sprite PlaceholderIcon() {
 } // namespace
 
 engine::Prefab SocialPrefabs::MoreGameItem(const ShellArt& shell) {
-    return {"MoreGameItem", [art = shell, placeholder = PlaceholderIcon()](GameObject* parent) {
+    // One picture of the item's own size for every item, so its corners stay round.
+    return {"MoreGameItem", [art = shell, placeholder = PlaceholderIcon(),
+                             shape = ShellArt::RoundedAt(int(kItemWidth), int(kItemHeight), 32)](
+                                GameObject* parent) {
                 ui::Image* face = W::Panel(parent, "MoreGameItem", {0.5f, 1}, {},
                                            {kItemWidth, kItemHeight}, colors::White, art);
+                face->sprite = shape;
                 GameObject* o = face->gameObject();
                 // The pool builds under its active object: the item wakes once, complete.
                 o->SetActive(false);
@@ -53,11 +57,11 @@ engine::Prefab SocialPrefabs::MoreGameItem(const ShellArt& shell) {
                 picture->defaultSprite = placeholder;
 
                 auto* titleRect = W::Rect(o, "Title", {0, 1}, {200 + 190, -45}, {380, 60});
-                FontSelector* title = W::Label(titleRect->gameObject(), "Text", "", 36,
-                                               colors::Ink, art, ui::TextAnchor::MiddleLeft);
+                FontSelector* title = W::Label(titleRect->gameObject(), "Text", "", 36, colors::Ink,
+                                               art, ui::TextAnchor::MiddleLeft);
                 auto* descRect = W::Rect(o, "Description", {0, 1}, {200 + 190, -105}, {380, 60});
-                FontSelector* desc = W::Label(descRect->gameObject(), "Text", "", 26,
-                                              colors::Ink, art, ui::TextAnchor::MiddleLeft);
+                FontSelector* desc = W::Label(descRect->gameObject(), "Text", "", 26, colors::Ink,
+                                              art, ui::TextAnchor::MiddleLeft);
                 UI_Button* download = W::Button(o, "Download", {1, 0}, {-110, 45}, {190, 70},
                                                 colors::Confirm, "ID_Download", 28, art);
 
@@ -76,7 +80,8 @@ Box_MoreGames* SocialPrefabs::MoreGamesBox(GameObject* parent, const ShellArt& a
     GameObject* root = W::Root(parent, "Box_MoreGames");
     W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
     ui::Image* panel =
-        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {680, 1100}, colors::Paper, art);
+        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {680, 1060}, colors::Paper, art);
+    panel->sprite = ShellArt::RoundedAt(680, 1060, 48);
     GameObject* p = panel->gameObject();
     ui::Image* banner =
         W::Panel(p, "Title", {0.5f, 1}, {-60, -80}, {480, 110}, colors::Banner, art);
@@ -87,7 +92,7 @@ Box_MoreGames* SocialPrefabs::MoreGamesBox(GameObject* parent, const ShellArt& a
     W::Text(cross->gameObject(), "Text", "X", 54, colors::White, art);
 
     // The adverts, top down, in a window that scrolls when they outgrow it.
-    auto* window = W::Rect(p, "List", {0.5f, 1}, {0, -160}, {kItemWidth + 20, 900});
+    auto* window = W::Rect(p, "List", {0.5f, 1}, {0, -160}, {kItemWidth + 20, 860});
     window->pivot = {0.5f, 1};
     window->gameObject()->AddComponent<ui::Mask>()->showMaskGraphic = false;
     window->gameObject()->AddComponent<ui::Image>()->color = {1, 1, 1, 0};
