@@ -4,8 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 
 namespace engine {
 namespace {
@@ -70,8 +70,8 @@ std::filesystem::path AnalyticsService::File() {
 }
 
 std::string AnalyticsService::Encode(const Event& event) {
-    std::string line = std::string(kTag) + "\t" + std::to_string(event.unixSeconds) + "\t" +
-                       Escape(event.name);
+    std::string line =
+        std::string(kTag) + "\t" + std::to_string(event.unixSeconds) + "\t" + Escape(event.name);
     for (const auto& [key, value] : event.values) line += "\t" + Escape(key) + "=" + Escape(value);
     return line;
 }
@@ -81,7 +81,8 @@ bool AnalyticsService::Decode(std::string_view line, Event& event) {
     if (fields.size() < 3 || fields[0] != kTag) return false;
     Event e;
     const auto time = fields[1];
-    const auto [end, error] = std::from_chars(time.data(), time.data() + time.size(), e.unixSeconds);
+    const auto [end, error] =
+        std::from_chars(time.data(), time.data() + time.size(), e.unixSeconds);
     if (error != std::errc() || end != time.data() + time.size()) return false;
     if (!Unescape(fields[2], e.name) || e.name.empty()) return false;
     for (size_t i = 3; i < fields.size(); ++i) {
@@ -110,8 +111,8 @@ bool AnalyticsService::CustomEvent(std::string_view name, const Values& values) 
     return false;
 }
 
-std::vector<AnalyticsService::Event> AnalyticsService::ReadEvents(
-    const std::filesystem::path& file) {
+std::vector<AnalyticsService::Event>
+AnalyticsService::ReadEvents(const std::filesystem::path& file) {
     std::vector<Event> events;
     const auto text = Files::ReadAll(file);
     if (!text) return events;

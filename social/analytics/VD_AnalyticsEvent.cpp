@@ -28,11 +28,10 @@ void VD_AnalyticsEvent::AddAnalytics(std::string_view eventId, std::string_view 
                                      const VD_JObject& customData, Callback callback) {
     auto carrier = std::make_shared<VD_AnalyticsEvent>();
     carrier->callbackMiddleware = std::move(callback);
-    Data fields = WithAppDetails({{"event_id", eventId},
-                                  {"type", type},
-                                  {"data", vd_json::Dump(customData.is_object()
-                                                             ? customData
-                                                             : VD_JObject::object())}});
+    Data fields = WithAppDetails(
+        {{"event_id", eventId},
+         {"type", type},
+         {"data", vd_json::Dump(customData.is_object() ? customData : VD_JObject::object())}});
     VD_ClientUi::Current().HoldAnalyticsPost(type, fields);
     carrier->postedType_ = std::string(type);
     carrier->postedFields_ = fields;

@@ -5,7 +5,6 @@
 #include "shell/menus/MainMenuManager.h"
 #include "shell/pools/VD_SpawnManager.h"
 #include "social/promotion/VD_Advertisement.h"
-#include "text/Localisation.h"
 
 void Box_MoreGames::Show() {
     HUDBox::Show();
@@ -27,12 +26,8 @@ int Box_MoreGames::callbackAdvertisements(const engine::HttpResult& result) {
     Box_BusyIndicator::HideInScene();
     if (result.hasError()) {
         // The list shown before stays.
-        if (Box_Message* box = Box_Message::instance()) {
-            const Localisation* texts = Localisation::instance();
-            auto text = [texts](const char* id) { return texts ? texts->GetText(id) : id; };
-            box->Show(gameObject(), text("ID_Error"), text("ID_ConnectionError"),
-                      MessageBoxType::OK, 0, false);
-        }
+        if (Box_Message* box = Box_Message::instance())
+            box->Show(gameObject(), "ID_Error", "ID_ConnectionError", MessageBoxType::OK, 0, true);
         return 0;
     }
     for (const auto& item : itemList)

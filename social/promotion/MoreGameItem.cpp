@@ -17,11 +17,9 @@ void MoreGameItem::Started() {
 
 void MoreGameItem::Initialise(const VD_Advertisement& advert) {
     advertisement = advert;
-    if (imgIcon) {
-        if (!imgIcon->imgIcon) imgIcon->Awake();
-        if (imgIcon->imgIcon)
-            imgIcon->imgIcon->texture = defaultAvater ? defaultAvater->texture : nullptr;
-    }
+    // The item may show another advert's icon from its last use.
+    if (imgIcon && imgIcon->imgIcon)
+        imgIcon->imgIcon->texture = defaultAvater ? defaultAvater->texture : nullptr;
     // Server texts, shown as they are: never looked up as text identifiers.
     if (txtTitle) txtTitle->SetText(advert.localised_title, false, false);
     if (txtDescription) txtDescription->SetText(advert.localised_description, false, false);

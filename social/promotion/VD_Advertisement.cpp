@@ -20,10 +20,10 @@ CampaignConfig Campaign() {
 
 void RequestAdvertisements(std::string_view campaignId, std::string_view campaignKey,
                            VD_Resource::Callback callback) {
-    VD_Resource::Get("/advertisements/all",
-                     VD_Resource::WithAppDetails(
-                         {{"campaign_id", campaignId}, {"campaign_key", campaignKey}}),
-                     std::move(callback));
+    VD_Resource::Get(
+        "/advertisements/all",
+        VD_Resource::WithAppDetails({{"campaign_id", campaignId}, {"campaign_key", campaignKey}}),
+        std::move(callback));
 }
 
 } // namespace
@@ -73,8 +73,7 @@ int VD_Advertisement::callbackAdvertisements(const engine::HttpResult& result,
     return 0;
 }
 
-void VD_Advertisement::IncreaseInterstitialViewCount(std::string_view advertId,
-                                                     Callback callback) {
+void VD_Advertisement::IncreaseInterstitialViewCount(std::string_view advertId, Callback callback) {
     Post("/advertisements/increase_interstitial_view_count",
          WithAppDetails({{"advertisement_id", advertId}}), OrNothing(std::move(callback)));
 }

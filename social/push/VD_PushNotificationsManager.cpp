@@ -2,10 +2,9 @@
 
 #include "engine/core/Log.h"
 
-void VD_PushNotificationsManager::OnFailedToRegisteredForPushNotifications(
-    std::string_view error) {
+void VD_PushNotificationsManager::OnFailedToRegisteredForPushNotifications(std::string_view error) {
     engine::Log::Warning("Error ocurred while registering to push notifications: \n" +
-                      std::string(error));
+                         std::string(error));
 }
 
 void VD_PushNotificationsManager::OnPushNotificationsReceived(std::string_view payload) {

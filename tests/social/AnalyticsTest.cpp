@@ -80,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "pellow_profile_created"},
         CustomEventCase{"Video", &AnalyticsManager::AddWatchRewardedVideo,
                         "watched_rewarded_video"},
-        CustomEventCase{"Session", &AnalyticsManager::AddPlayGameSession,
-                        "game_session_played"}),
+        CustomEventCase{"Session", &AnalyticsManager::AddPlayGameSession, "game_session_played"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnalyticsTest, ACustomEventCarriesTheCachedPlayersIdAndName) {
@@ -94,7 +93,8 @@ TEST_F(AnalyticsTest, ACustomEventCarriesTheCachedPlayersIdAndName) {
     ASSERT_FALSE(id.empty());
     EXPECT_EQ(events[1].values,
               (engine::AnalyticsService::Values{{"player_id", id}, {"name", "Demo Child"}}));
-    EXPECT_EQ(AnalyticsManager::GetPlayerIDandName(), std::make_pair(id, std::string("Demo Child")));
+    EXPECT_EQ(AnalyticsManager::GetPlayerIDandName(),
+              std::make_pair(id, std::string("Demo Child")));
     EXPECT_EQ(AnalyticsManager::GetUserGenderAndAge().first, VD_User::User().gender);
 }
 

@@ -64,14 +64,15 @@ protected:
         for (const Advert& a : kAdverts) {
             nlohmann::json images = nlohmann::json::object();
             if (*a.icon) images["icon_url_300"] = std::string("media:") + a.icon;
-            adverts.push_back({{"id", a.id},
-                               {"index", index++},
-                               {"bundle_id", a.bundle},
-                               {"title", {{"en", a.title}, {"mm", a.title}}},
-                               {"desc_short", {{"en", std::string("About ") + a.title},
-                                               {"mm", "\u1000\u101c\u1031\u1038"}}},
-                               {"store_links", {{"playstore", a.playstore}}},
-                               {"images", images}});
+            adverts.push_back(
+                {{"id", a.id},
+                 {"index", index++},
+                 {"bundle_id", a.bundle},
+                 {"title", {{"en", a.title}, {"mm", a.title}}},
+                 {"desc_short",
+                  {{"en", std::string("About ") + a.title}, {"mm", "\u1000\u101c\u1031\u1038"}}},
+                 {"store_links", {{"playstore", a.playstore}}},
+                 {"images", images}});
         }
         return {{"catalog", {{"advertisement", adverts}}}};
     }

@@ -1,9 +1,10 @@
 // The analytics service's events file: one whole line per event, read back in order, with
 // values that hold the separators intact, and a torn or damaged line skipped.
 
+#include "engine/platform/AnalyticsService.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AnalyticsService.h"
 #include "engine/storage/Files.h"
 #include "tests/support/TempFolder.h"
 
@@ -72,13 +73,13 @@ TEST_P(AnalyticsValues, KeepTheirSeparatorsOnOneLine) {
     EXPECT_EQ(events[0].values, (AnalyticsService::Values{{"key " + value, value}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, AnalyticsValues,
-    ::testing::Values(ValueCase{"Empty", ""}, ValueCase{"Tab", "a\tb"},
-                      ValueCase{"Equals", "a=b=c"}, ValueCase{"Percent", "100%25 %"},
-                      ValueCase{"LineFeed", "one\ntwo\r\n"},
-                      ValueCase{"Myanmar", "\xE1\x80\x80\xE1\x80\x81"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, AnalyticsValues,
+                         ::testing::Values(ValueCase{"Empty", ""}, ValueCase{"Tab", "a\tb"},
+                                           ValueCase{"Equals", "a=b=c"},
+                                           ValueCase{"Percent", "100%25 %"},
+                                           ValueCase{"LineFeed", "one\ntwo\r\n"},
+                                           ValueCase{"Myanmar", "\xE1\x80\x80\xE1\x80\x81"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnalyticsServiceTest, ATornLastLineAndDamagedLinesAreSkipped) {
     ASSERT_TRUE(AnalyticsService::CustomEvent("first", {{"k", "v"}}));
