@@ -7,9 +7,7 @@
 
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <utility>
 
 namespace engine {
 class Behaviour;
@@ -38,11 +36,8 @@ public:
     virtual void ForgetUser() {}
     // The pending player key/value data of the app-wide state, if any.
     virtual std::optional<VD_JObject> PendingKeyValueData() { return std::nullopt; }
-    // The last analytics post of the app-wide state: its event type and its whole field table.
+    // Keeps the last analytics post in the app-wide state: its event type and its field table.
     virtual void HoldAnalyticsPost(std::string_view type, const VD_JObject& fields) {}
-    virtual std::optional<std::pair<std::string, VD_JObject>> HeldAnalyticsPost() {
-        return std::nullopt;
-    }
 
     static VD_ClientUi& Current();
     static void Install(std::shared_ptr<VD_ClientUi> ui); // null puts the silent one back

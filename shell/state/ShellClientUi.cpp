@@ -50,8 +50,3 @@ void ShellClientUi::HoldAnalyticsPost(std::string_view type, const VD_JObject& f
     GlobalVariables::type = std::string(type);
     GlobalVariables::custom_data = fields;
 }
-
-std::optional<std::pair<std::string, VD_JObject>> ShellClientUi::HeldAnalyticsPost() {
-    if (!GlobalVariables::custom_data) return std::nullopt;
-    return std::make_pair(GlobalVariables::type, *GlobalVariables::custom_data);
-}

@@ -18,5 +18,4 @@ public:
     void ForgetUser() override;
     std::optional<VD_JObject> PendingKeyValueData() override;
     void HoldAnalyticsPost(std::string_view type, const VD_JObject& fields) override;
-    std::optional<std::pair<std::string, VD_JObject>> HeldAnalyticsPost() override;
 };

@@ -58,12 +58,10 @@ int VD_AnalyticsEvent::callBackAnalytics(const engine::HttpResult& result) {
     }
     if (!VD_User::LoggedIn()) return 0; // signed out: the event is lost
     PlayerProfile::NeedSync(true);
-    // The held post is the app-wide one: a later post replaces what a failure caches.
-    auto held = VD_ClientUi::Current().HeldAnalyticsPost();
-    const std::string heldType = held ? held->first : postedType_;
-    const VD_JObject heldFields = held ? held->second : postedFields_;
-    VD_OfflineCacheManager::AddToOfflineCache(CacheFile,
-                                              vd_json::Dump(CacheEntry(heldType, heldFields)));
+    // Each failed post caches its own event: the app-wide held post may already be a later
+    // one, and caching that would lose this event.
+    VD_OfflineCacheManager::AddToOfflineCache(
+        CacheFile, vd_json::Dump(CacheEntry(postedType_, postedFields_)));
     return 0;
 }
 

@@ -50,7 +50,7 @@ public:
     static VD_JObject CacheEntry(std::string_view type, const VD_JObject& fields);
 
 private:
-    // The post in flight, for a carrier without the app-wide state.
+    // The post this carrier sent.
     std::string postedType_;
     VD_JObject postedFields_;
 };

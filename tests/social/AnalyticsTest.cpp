@@ -12,6 +12,7 @@
 #include "tests/social/SocialFixture.h"
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 namespace {
@@ -172,6 +173,28 @@ TEST_F(AnalyticsTest, AFailedPostIsCachedOfflineAndSentOnceTheConnectionIsBack) 
     EXPECT_EQ(events[0]["event_id"], "lesson-3");
     EXPECT_EQ(events[0]["data"], (nlohmann::json{{"letter", "kha"}}));
     EXPECT_TRUE(VD_OfflineCacheManager::ReadRecords(CacheFile()).empty());
+}
+
+// Two posts in flight when the connection goes: each failure caches its own event, though the
+// app-wide state holds only the later post.
+TEST_F(AnalyticsTest, TwoPostsThatFailTogetherAreBothCached) {
+    ASSERT_NO_FATAL_FAILURE(SignInDemo());
+    GoOffline();
+    int called = 0;
+    auto count = [&](const engine::HttpResult&) { return ++called, 0; };
+    VD_AnalyticsEvent::AddAnalytics("first", "lesson_done", {{"n", 1}}, count);
+    VD_AnalyticsEvent::AddAnalytics("second", "song_played", {{"n", 2}}, count);
+    EXPECT_EQ(GlobalVariables::type, "song_played");
+    Advance(0.1);
+    EXPECT_EQ(called, 0);
+    ASSERT_TRUE(CachedLines(2));
+    std::set<std::string> cached;
+    for (const std::string& line : VD_OfflineCacheManager::ReadRecords(CacheFile())) {
+        const auto entry = nlohmann::ordered_json::parse(line);
+        cached.insert(entry["type"].get<std::string>() + " " +
+                      entry["data"]["event_id"].get<std::string>());
+    }
+    EXPECT_EQ(cached, (std::set<std::string>{"lesson_done first", "song_played second"}));
 }
 
 TEST_F(AnalyticsTest, AFailedPostWhileSignedOutIsLost) {
