@@ -57,7 +57,7 @@ TEST_F(MoreGamesTest, ListsTheAdvertsWithAStoreLinkWithTheirIconsAndCountsAViewO
     ASSERT_NO_FATAL_FAILURE(OpenBox());
     EXPECT_FALSE(Shown("Menu/Boxes/Box_BusyIndicator/Panel"));
 
-    // The advert without a store link counts as installed.
+    // The advert without a store link counts as installed, and so does the running app.
     EXPECT_EQ(Titles(), (std::vector<std::string>{"ABC Garden", "Number Boat"}));
     const auto items = Items();
     ASSERT_EQ(items.size(), 2u);
@@ -80,6 +80,7 @@ TEST_F(MoreGamesTest, ListsTheAdvertsWithAStoreLinkWithTheirIconsAndCountsAViewO
     EXPECT_EQ(Views(0), 1);
     EXPECT_EQ(Views(1), 1);
     EXPECT_EQ(Views(2), 0);
+    EXPECT_EQ(Views(3), 0);
     EXPECT_EQ(Clicks(0), 0);
 }
 

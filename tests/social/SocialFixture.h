@@ -29,6 +29,9 @@ inline const Advert kAdverts[] = {
     {"a00000000000000000000002", "Number Boat", "com.lorravenn.numberboat",
      "market://details?id=com.lorravenn.numberboat", "icons/boat.png"},
     {"a00000000000000000000003", "No Store Yet", "com.lorravenn.unreleased", "", ""},
+    // The app itself (the bundle id of the desktop settings).
+    {"a00000000000000000000004", "Lorra Venn", "com.lorravenn.desktop",
+     "market://details?id=com.lorravenn.desktop", "icons/abc.png"},
 };
 
 class SocialFixture : public signon_test::SignOnFixture {
