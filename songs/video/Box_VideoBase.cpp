@@ -18,32 +18,28 @@ void Box_VideoBase::Show(bool bInstant) {
 void Box_VideoBase::Started() {
     HUDBox::Started();
     // A player given after the box was enabled is listened to from here.
-    Bind();
+    Listen();
 }
 
 void Box_VideoBase::OnScriptEnable() {
     HUDBox::OnScriptEnable();
-    Bind();
+    Listen();
+}
+
+void Box_VideoBase::Listen() {
+    listener_.Listen(
+        mediaPlayer.get(), [this] { OnPlayerStopped(); }, [this] { OnPlayerEnded(); });
 }
 
 void Box_VideoBase::OnScriptDisable() {
     HUDBox::OnScriptDisable();
-    Unbind();
+    listener_.Stop();
 }
 
-void Box_VideoBase::Bind() {
-    if (!mediaPlayer || boundPlayer_) return;
-    boundPlayer_ = mediaPlayer;
-    stoppedHandler_ = mediaPlayer->stopped.Add([this] { OnPlayerStopped(); });
-    endedHandler_ = mediaPlayer->endReached.Add([this] { OnPlayerEnded(); });
-}
-
-void Box_VideoBase::Unbind() {
-    if (engine::VideoPlayer* player = boundPlayer_.get()) {
-        player->stopped.Remove(stoppedHandler_);
-        player->endReached.Remove(endedHandler_);
-    }
-    boundPlayer_ = nullptr;
+void Box_VideoBase::onBack() {
+    HUDBox::onBack();
+    // A closed box would otherwise go on playing, heard and unseen.
+    if (mediaPlayer) mediaPlayer->Stop();
 }
 
 void Box_VideoBase::EndVideo() {

@@ -3,9 +3,9 @@
 // ends. A derived box sets the path and plays once the box has opened.
 
 #include "engine/core/Ref.h"
-#include "engine/video/VideoEvent.h"
 #include "engine/video/VideoPlayer.h"
 #include "shell/boxes/HUDBox.h"
+#include "songs/video/PlayerListener.h"
 
 class Box_VideoBase : public HUDBox {
     ENGINE_COMPONENT(Box_VideoBase)
@@ -20,6 +20,8 @@ public:
     void Started() override;
     void OnScriptEnable() override;
     void OnScriptDisable() override;
+    // The box's back, and a video left playing stops with it.
+    void onBack() override;
 
     // 100 ms before the end, so that the player reaches the end and says so.
     void EndVideo();
@@ -28,8 +30,6 @@ public:
     void OnPlayerEnded();
 
 private:
-    void Bind();
-    void Unbind();
-    engine::VideoEvent::Id stoppedHandler_ = 0, endedHandler_ = 0;
-    engine::Ref<engine::VideoPlayer> boundPlayer_;
+    void Listen();
+    PlayerListener listener_;
 };

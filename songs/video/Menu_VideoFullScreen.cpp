@@ -24,18 +24,12 @@ void Menu_VideoFullScreen::SetupMenu() {
 }
 
 void Menu_VideoFullScreen::OnScriptEnable() {
-    if (!mediaPlayer || boundPlayer_) return;
-    boundPlayer_ = mediaPlayer;
-    stoppedHandler_ = mediaPlayer->stopped.Add([this] { OnPlayerStopped(); });
-    endedHandler_ = mediaPlayer->endReached.Add([this] { OnPlayerEnded(); });
+    listener_.Listen(
+        mediaPlayer.get(), [this] { OnPlayerStopped(); }, [this] { OnPlayerEnded(); });
 }
 
 void Menu_VideoFullScreen::OnScriptDisable() {
-    if (engine::VideoPlayer* player = boundPlayer_.get()) {
-        player->stopped.Remove(stoppedHandler_);
-        player->endReached.Remove(endedHandler_);
-    }
-    boundPlayer_ = nullptr;
+    listener_.Stop();
 }
 
 void Menu_VideoFullScreen::PlayVideo(const std::string& streamingPath) {

@@ -4,11 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "engine/video/VideoEvent.h"
 #include "engine/video/VideoPlayer.h"
 #include "shell/animators/ItemAnimator.h"
 #include "shell/menus/Menu.h"
 #include "shell/widgets/UI_Button.h"
+#include "songs/video/PlayerListener.h"
 
 #include <string>
 #include <vector>
@@ -42,7 +42,6 @@ public:
     bool leaving() const { return leaving_; }
 
 private:
-    engine::VideoEvent::Id stoppedHandler_ = 0, endedHandler_ = 0;
-    engine::Ref<engine::VideoPlayer> boundPlayer_;
+    PlayerListener listener_;
     bool leaving_ = false;
 };

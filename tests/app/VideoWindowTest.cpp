@@ -3,14 +3,13 @@
 // address on an in-test server, and the short fixture that ends by itself); pause, play, the
 // end and the back key each lead where they should. Skipped where Xvfb or ffmpeg is missing.
 #include "engine/render/ImageCodec.h"
-#include "engine/storage/PreferenceStore.h"
+#include "tests/app/StoredSignIn.h"
 #include "tests/app/WindowRun.h"
 #include "tests/support/InTestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,20 +23,6 @@ using VideoWindowTest = WindowFixture;
 
 std::string ShortClip() {
     return std::string(LORRA_SOURCE_DIR) + "/tests/engine/video/fixtures/clip2s.mp4";
-}
-
-// A user signed in on an earlier run: with no server to answer, the sign-on box opens the main
-// screen from the stored sign-in.
-void SignedIn(const std::filesystem::path& prefs) {
-    engine::PreferenceStore store(prefs);
-    store.SetString("User", R"({"_id":{"$oid":"u-1"},"name":"Aye"})");
-    store.SetString("Player", R"({"_id":{"$oid":"p-1"},"name":"Aye"})");
-    store.SetString("AccessToken", "stored-token-1");
-    store.SetString("LifeStartTime", "2026-01-01T00:00:00Z");
-    char now[32];
-    const std::time_t t = std::time(nullptr);
-    std::strftime(now, sizeof now, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
-    store.SetString("ConfigLastUpdateTime", now);
 }
 
 int Brightness(const std::uint8_t* p) {
@@ -64,7 +49,7 @@ TEST_F(VideoWindowTest, PlayVideoOpensItFullScreenAndTheEndAndBackLeadToTheMainS
     const std::string playing = (dir / "playing.png").string();
     const std::string streamed = (dir / "streamed.png").string();
     const auto prefs = dir / "prefs.sqlite";
-    SignedIn(prefs);
+    window_run::StoreSignIn(prefs);
     const std::string screen = "Menu/Screens/VideoFullScreenMenu/";
     const Result r = window_run::RunUnderXvfb(
         "--window 720x1280 --quit-after 90 --server http://127.0.0.1:1 --data-dir '" +

@@ -308,6 +308,14 @@ TEST_F(VideoBox, StopVideoClosesTheBoxAndOpeningStopsWhatPlayed) {
     EXPECT_EQ(box->mediaPlayer->state(), engine::VideoPlayer::State::Stopped);
 }
 
+TEST_F(VideoBox, BackClosesTheBoxAndStopsItsVideo) {
+    box->onBack();
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(box->mediaPlayer->isPlaying());
+    Play(box->mediaPlayer.get(), 1);
+    EXPECT_FALSE(box->IsShown());
+}
+
 // A screen that keeps what its tabs report.
 class TabListener : public engine::Behaviour {
     ENGINE_COMPONENT(TabListener)
