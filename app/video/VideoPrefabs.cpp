@@ -79,8 +79,10 @@ Menu_VideoFullScreen* VideoPrefabs::VideoFullScreenMenu(GameObject* parent, cons
     tapToPause->audioClicked = nullptr;
     tapToPause->bScaleOnClicked = false;
 
-    // While paused: the picture dims and the big play symbol pops in over it.
-    auto* veil = W::Fill(root, "Paused")->gameObject()->AddComponent<ui::Image>();
+    // While paused: the picture dims (the black around it needs no veil) and the big play
+    // symbol pops in over it.
+    auto* veil =
+        W::Fill(pictureRect->gameObject(), "Paused")->gameObject()->AddComponent<ui::Image>();
     veil->color = {1, 1, 1, 0};
     veil->raycastTarget = false;
     ItemAnimator* dim = FadeIn(veil->gameObject(), 0.6f);

@@ -2,8 +2,9 @@
 // renderer the desktop window uses, with the null audio device, paced at 60 frames a second of
 // real time as the window is: while the 480p demo video plays (its pictures decoded on the
 // player's threads meanwhile), and, for comparison in the same run, while it is paused. Each
-// counter is over every frame: the slowest, the mean, how many took longer than a 60 Hz frame
-// (16 ms), and the pictures the player showed and skipped.
+// counter is over every frame: the slowest (and the slowest update and drawing apart), the mean,
+// how many took longer than a 60 Hz frame (16 ms), and the pictures the player showed and
+// skipped.
 //
 //   cmake --build --preset release --target video_screen_bench demo_content
 //   build/release/bin/video_screen_bench
@@ -79,9 +80,12 @@ struct VideoScene {
             next += std::chrono::microseconds(16667);
             const auto t0 = Clock::now();
             runner->Step();
+            const auto t1 = Clock::now();
             ui->Draw(target.renderer());
+            const auto t2 = Clock::now();
             if constexpr (!std::is_same_v<Each, std::nullptr_t>)
-                each(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                each(std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                     std::chrono::duration<double, std::milli>(t2 - t1).count());
             std::this_thread::sleep_until(next);
         }
     }
@@ -95,16 +99,21 @@ struct VideoScene {
 };
 
 struct FrameStats {
-    double peak = 0, total = 0;
+    double peak = 0, total = 0, peakUpdate = 0, peakDraw = 0;
     long frames = 0, over = 0;
-    void Add(double ms) {
+    void Add(double updateMs, double drawMs) {
+        const double ms = updateMs + drawMs;
         peak = std::max(peak, ms);
+        peakUpdate = std::max(peakUpdate, updateMs);
+        peakDraw = std::max(peakDraw, drawMs);
         total += ms;
         ++frames;
         if (ms > 16.0) ++over;
     }
     void Report(benchmark::State& state) const {
         state.counters["peak_frame_ms"] = peak;
+        state.counters["peak_update_ms"] = peakUpdate;
+        state.counters["peak_draw_ms"] = peakDraw;
         state.counters["mean_frame_ms"] = frames ? total / frames : 0;
         state.counters["frames_over_16ms"] = static_cast<double>(over);
         state.counters["frames"] = static_cast<double>(frames);
@@ -126,7 +135,7 @@ void Frames(benchmark::State& state, bool paused) {
     FrameStats stats;
     const size_t shownBefore = s.backend() ? s.backend()->framesShown() : 0;
     const size_t skippedBefore = s.backend() ? s.backend()->framesSkipped() : 0;
-    for (auto _ : state) s.Paced(60, [&](double ms) { stats.Add(ms); });
+    for (auto _ : state) s.Paced(60, [&](double update, double draw) { stats.Add(update, draw); });
     stats.Report(state);
     if (auto* b = s.backend()) {
         state.counters["pictures_shown"] = static_cast<double>(b->framesShown() - shownBefore);
