@@ -374,6 +374,35 @@ TEST_F(VideoTabs, SelectingATabSendsItsGroupOnceAndDeselectingSendsNothing) {
     EXPECT_EQ(listener->chosen.size(), 2u);
 }
 
+// A screen that opens the video of the group its tab reports, full screen.
+class GroupVideos : public engine::Behaviour {
+    ENGINE_COMPONENT(GroupVideos)
+public:
+    GroupVideos() {
+        Handle<std::string>("OnVideoGroupChanged", [this](const std::string& id) {
+            if (id == group && manager) manager->StartSequence(manager->GoToVideoMenu(Clip()));
+        });
+    }
+    std::string group;
+    MainMenuManager* manager = nullptr;
+};
+
+TEST_F(VideoTabs, ATabChosenOpensItsGroupsVideoFullScreen) {
+    Menu_VideoFullScreen* screen = VideoScreen();
+    manager->CreateMenu(MenuType::MainMenu);
+    auto* videos = Child(nullptr, "VideosList")->AddComponent<GroupVideos>();
+    videos->group = "5cfe37850d9ec332716051e4";
+    videos->manager = manager;
+    VideoGroupItem* tab = Tab("Letters");
+    Run(1);
+    tab->Initialise(videos->gameObject(), nullptr, Group(videos->group, "Letters"));
+    tab->ToggleOn(true);
+    Play(screen->mediaPlayer.get(), 1.5);
+    EXPECT_EQ(manager->activeObject.get(), screen);
+    EXPECT_EQ(screen->mediaPlayer->path(), Clip());
+    EXPECT_TRUE(screen->mediaPlayer->isPlaying());
+}
+
 TEST_F(VideoTabs, ATabWithoutAListenerSendsNothing) {
     VideoGroupItem* tab = Tab("Alone");
     runner().Step();
