@@ -274,4 +274,29 @@ TEST_F(EducationPeer, DownloadableContentsAndThePlayersCollection) {
     EXPECT_TRUE(mine().empty());
 }
 
+// A content folder with school records of its own: the server adds none of that kind.
+class EducationFromTheManifest : public EducationPeer {
+protected:
+    nlohmann::ordered_json Manifest() override {
+        auto manifest = EducationPeer::Manifest();
+        manifest["catalog"]["education_poem"] = {{{"id", "6000000000000000000000e1"},
+                                                  {"index", 0},
+                                                  {"slug", "own-poem"},
+                                                  {"title", {{"en", "Rain"}, {"mm", "မိုး"}}},
+                                                  {"titles", {"Rain"}},
+                                                  {"bodies", {"It rains."}}}};
+        return manifest;
+    }
+};
+
+TEST_F(EducationFromTheManifest, KeepsItsOwnRecordsOfAKindAndGetsTheOthers) {
+    const VD_JObject poems = List([](Callback cb) { VD_Poem::GetPoems({}, cb); });
+    ASSERT_EQ(poems.size(), 1u);
+    VD_Poem poem(poems[0]);
+    EXPECT_EQ(poem.slug, "own-poem");
+    EXPECT_EQ(poem.titles, VD_JObject::array({"Rain"}));
+    EXPECT_EQ(poem.localised_title, Display("မိုး"));
+    EXPECT_EQ(List([](Callback cb) { VD_Essay::GetEssays({}, cb); }).size(), 3u);
+}
+
 } // namespace
