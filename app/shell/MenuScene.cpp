@@ -8,6 +8,7 @@
 #include "app/shell/AccountsPrefabs.h"
 #include "app/shell/ShellPrefabs.h"
 #include "app/social/SocialPrefabs.h"
+#include "app/video/VideoPrefabs.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "client/PermissionsManager.h"
 #include "client/VD_ClientUi.h"
@@ -94,6 +95,7 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.mainMenu = ShellPrefabs::MainMenu(screens, art);
     s.alphabetsMenu = LessonPrefabs::AlphabetsMenu(screens, art, lessons);
     s.alphabetSongsMenu = LessonPrefabs::AlphabetSongsMenu(screens, art, lessons);
+    s.videoMenu = VideoPrefabs::VideoFullScreenMenu(screens, art, lessons);
     GameObject* boxes = ShellWidgets::Fill(root, "Boxes")->gameObject();
     // Under the other boxes: a message that comes with the greeting shows above it.
     s.signOn = AccountsPrefabs::SignOnBox(boxes, art);
@@ -114,6 +116,7 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.manager->objMainMenu = s.mainMenu.get();
     s.manager->objAlphabetsMenu = s.alphabetsMenu.get();
     s.manager->objAlphabetSongsMenu = s.alphabetSongsMenu.get();
+    s.manager->objVideoFullScreenMenu = s.videoMenu.get();
     root->SetActive(true);
     return s;
 }
