@@ -19,7 +19,7 @@ WebViewBackendFactory& InstalledFactory() {
 
 } // namespace
 
-WebView::WebView() : backend_(MakeBackend()) {}
+WebView::WebView() = default;
 
 WebView::WebView(std::unique_ptr<WebViewBackend> backend) : backend_(std::move(backend)) {}
 
@@ -61,7 +61,8 @@ bool WebView::Load(const std::string& url) {
         // A page may only be what a browser shows: file, javascript and app schemes stay out.
         Log::Warning("Web view: refused to load \"" + WithoutQuery(url) +
                      "\": only http and https addresses are loaded");
-        Deliver({WebViewEvent::Kind::Failed, url, "Only http and https addresses are loaded", 0});
+        Deliver({WebViewEvent::Kind::Failed, url, "Only http and https addresses are loaded", 0},
+                false);
         return false;
     }
     if (!open_) return false;
@@ -105,11 +106,11 @@ void WebView::Tick() {
     }
 }
 
-void WebView::Deliver(const WebViewEvent& event) {
+void WebView::Deliver(const WebViewEvent& event, bool logFailure) {
     using Kind = WebViewEvent::Kind;
     if (event.kind == Kind::Navigation) url_ = event.url;
     if (event.kind == Kind::Title || event.kind == Kind::Loaded) title_ = event.text;
-    if (event.kind == Kind::Failed)
+    if (event.kind == Kind::Failed && logFailure)
         Log::Warning(
             "Web view: " + (event.url.empty() ? std::string("the view") : WithoutQuery(event.url)) +
             " failed: " + event.text);
