@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/web/helper/HelperProtocol.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace engine {
 
@@ -37,14 +37,7 @@ std::unique_ptr<WebViewBackend> WebView::MakeBackend() {
 }
 
 bool WebView::IsWebAddress(std::string_view url) {
-    auto colon = url.find("://");
-    if (colon == std::string_view::npos) return false;
-    std::string scheme(url.substr(0, colon));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (scheme != "http" && scheme != "https") return false;
-    std::string_view rest = url.substr(colon + 3);
-    return !rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#';
+    return webhelper::IsWebAddress(url);
 }
 
 void WebView::Open(const WebViewOptions& options) {
