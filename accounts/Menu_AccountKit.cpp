@@ -5,7 +5,7 @@
 #include "shell/menus/MainMenuManager.h"
 
 Menu_AccountKit::Menu_AccountKit() {
-    bDisableBackButton = true;
+    bDisableBackButton = false;
     bHideAtStart = true;
     Handle("onStart", [this] { onStart(); });
 }
@@ -18,6 +18,12 @@ void Menu_AccountKit::Open() {
     ActivateMenu();
     SetupMenu();
     manager->activeObject = this;
+}
+
+void Menu_AccountKit::SetupMenu() {
+    Menu::SetupMenu();
+    // A number shows only once it is verified while the screen is up.
+    if (objProfile) objProfile->SetActive(false);
 }
 
 void Menu_AccountKit::Started() {

@@ -25,6 +25,7 @@ public:
 
     Menu_AccountKit();
     void Open();
+    void SetupMenu() override;
     void Started() override;
     void OnScriptEnable() override;
     void OnScriptDisable() override;

@@ -264,7 +264,6 @@ Menu_AccountKit* AccountsPrefabs::AccountKitMenu(GameObject* parent, const Shell
     W::Label(label->gameObject(), "Text", "ID_VerifiedNumber", 32, colors::Ink, art);
     auto* numberRect = W::Rect(profile, "Number", {0.5f, 1}, {0, -160}, {FieldWidth, 90});
     auto* number = W::Label(numberRect->gameObject(), "Text", "", 48, colors::Ink, art);
-    W::PopIn(profile, 0.1f, EaseType::OutBack);
     // Nothing is verified yet when the screen first opens.
     profile->SetActive(false);
 
@@ -283,8 +282,8 @@ Box_PhoneNumber* AccountsPrefabs::PhoneNumberBox(GameObject* parent, const Shell
     GameObject* root = W::Root(parent, "Box_PhoneNumber");
     W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
     ui::Image* panel =
-        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {660, 560}, colors::Paper, art);
-    panel->sprite = Shape(660, 560, 40);
+        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {660, 480}, colors::Paper, art);
+    panel->sprite = Shape(660, 480, 40);
     GameObject* p = panel->gameObject();
     auto* promptRect = W::Rect(p, "Prompt", {0.5f, 1}, {0, -65}, {FieldWidth, 90});
     auto* prompt =
