@@ -5,6 +5,7 @@
 #include "engine/web/helper/HelperEvents.h"
 
 #include <sstream>
+#include <utility>
 
 namespace engine {
 
