@@ -158,6 +158,15 @@ void HelperWebView::Close() {
 
 std::vector<WebViewEvent> HelperWebView::TakeEvents() {
     Read();
+    // A helper whose page processes still hold the socket open gives no end of stream when it
+    // dies: its exit is looked for as well.
+    int status = 0;
+    if (!dead_ && pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        exitStatus_ = status;
+        Read(); // its last lines come before the failure
+        Reap(false);
+    }
     return std::exchange(events_, {});
 }
 
@@ -194,13 +203,23 @@ void HelperWebView::Reap(bool wait) {
     if (dead_) return;
     std::string why = "The web view helper stopped";
     if (pid_ > 0) {
+        // Its end of the socket is closed: it is exiting, or hangs and is ended.
         int status = 0;
-        pid_t got = waitpid(pid_, &status, wait ? 0 : WNOHANG);
+        pid_t got = waitpid(pid_, &status, WNOHANG);
+        for (int i = 0; wait && got == 0 && i < 100; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            got = waitpid(pid_, &status, WNOHANG);
+        }
+        if (wait && got == 0) {
+            kill(pid_, SIGKILL);
+            got = waitpid(pid_, &status, 0);
+        }
         if (got == pid_) {
-            why += " (" + Describe(status) + ")";
+            exitStatus_ = status;
             pid_ = 0;
         }
     }
+    if (exitStatus_) why += " (" + Describe(*exitStatus_) + ")";
     Died(why);
 }
 

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -41,6 +42,7 @@ private:
     pid_t pid_ = 0;
     int socket_ = -1;
     bool dead_ = false;
+    std::optional<int> exitStatus_; // once reaped
     std::string input_;
     std::string url_;
     std::vector<WebViewEvent> events_;

@@ -102,7 +102,9 @@ void WebView::Tick() {
 void WebView::Deliver(const WebViewEvent& event, bool logFailure) {
     using Kind = WebViewEvent::Kind;
     if (event.kind == Kind::Navigation) url_ = event.url;
-    if (event.kind == Kind::Title || event.kind == Kind::Loaded) title_ = event.text;
+    // The title may come after the end of the load (the desktop's browser tells it apart).
+    if (event.kind == Kind::Title || (event.kind == Kind::Loaded && !event.text.empty()))
+        title_ = event.text;
     if (event.kind == Kind::Failed && logFailure)
         Log::Warning(
             "Web view: " + (event.url.empty() ? std::string("the view") : WithoutQuery(event.url)) +

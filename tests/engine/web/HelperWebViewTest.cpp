@@ -168,6 +168,8 @@ TEST_F(HelperUnderXvfbTest, TheHelperLoadsTheVerificationPageAndSubmitsItsFormBy
     ASSERT_TRUE(runUntil([&] { return count(Kind::Loaded) > 0 || count(Kind::Failed) > 0; }));
     ASSERT_EQ(count(Kind::Failed), 0u) << events.back().text;
     EXPECT_GE(count(Kind::Navigation, "/account_kit?ph_no="), 1u);
+    // The title may come just after the end of the load.
+    EXPECT_TRUE(runUntil([&] { return count(Kind::Title, "Verify your phone number") > 0; }));
     EXPECT_EQ(view.title(), "Verify your phone number");
     EXPECT_GT(raw->pid(), 0);
 
