@@ -407,6 +407,7 @@ void HttpClient::Finish(HttpTransfer& t, int curlCode) {
 bool HttpClient::FollowRedirect(HttpTransfer& t) {
     HttpResult& res = t.result_;
     const long s = res.status_;
+    if (!t.request_.followRedirects) return false;
     if (!res.error_.empty() || (s != 301 && s != 302 && s != 303 && s != 307 && s != 308))
         return false;
     char* location = nullptr;

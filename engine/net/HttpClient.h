@@ -39,6 +39,9 @@ struct HttpRequest {
     // a 2xx reply has arrived and is on disk: a failed download leaves no file under this name
     // and an older one there untouched. Any other status is an error. text() stays empty.
     std::string downloadTo;
+    // When false, a redirect reply is handed back as it is (status and Location header), for a
+    // caller that follows redirects itself.
+    bool followRedirects = true;
 };
 
 // What a redirect reply turns a request into: the request to send next, or why it is refused.
