@@ -121,7 +121,14 @@ struct FaultCase {
     bool half;   // holding the first half of the song only
 };
 
-class ServerFaults : public DownloadsFixture, public ::testing::WithParamInterface<FaultCase> {};
+class ServerFaults : public DownloadsFixture, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    void SetUp() override {
+        // The "timeout" fault answers nothing: a second without a byte ends the request.
+        settings.lowSpeedSeconds = 1;
+        DownloadsFixture::SetUp();
+    }
+};
 
 TEST_P(ServerFaults, LeaveAWholeFileOrNone) {
     const FaultCase& c = GetParam();
@@ -388,8 +395,7 @@ TEST_F(Downloads, AScreenGoneWithItsRunDropsTheRequest) {
     ServeSong("sun", 4 << 20);
     Fault(FaultMode::Slow);
     listener->StartSequence(box->CheckAudio(screen, Song("Sun", SongUrl("sun"))));
-    ASSERT_TRUE(RunUntil([&] { return Progress() > 0.05f; }))
-        << Progress() << " " << http->inFlight() << " " << box->IsDownloading();
+    ASSERT_TRUE(RunUntil([&] { return Progress() > 0.05f; }));
     engine::GameObject::Destroy(screen);
     runner().StepFrames(5);
     EXPECT_EQ(http->inFlight(), 0u);

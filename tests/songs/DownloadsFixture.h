@@ -61,10 +61,6 @@ protected:
         port = devServer->Start("127.0.0.1", 0);
         ASSERT_GT(port, 0) << devServer->BindError();
 
-        engine::HttpClient::Settings settings;
-        // The "timeout" fault answers nothing: a second without a byte ends the request.
-        settings.lowSpeedSeconds = 1;
-        settings.connectTimeoutMs = 2000;
         http = std::make_unique<engine::HttpClient>(settings);
         engine::PumpEachFrame(runner().loop(), *http);
         BuildBox();
@@ -172,6 +168,8 @@ protected:
     }
     float Progress() const { return box->progressBar->imgProgressBar->fillAmount; }
 
+    // Seconds without a byte that end a request: long enough for a loaded machine.
+    engine::HttpClient::Settings settings{.connectTimeoutMs = 2000, .lowSpeedSeconds = 10};
     testing_support::TempFolder data{"lorra-downloads"};
     testing_support::TempFolder server{"lorra-downloads-server"};
     std::filesystem::path content = server.path() / "content";
