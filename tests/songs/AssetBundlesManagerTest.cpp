@@ -141,10 +141,14 @@ TEST_P(ServerFaults, LeaveAWholeFileOrNone) {
         // A well-framed reply of half the body cannot be told from a shorter song.
         EXPECT_EQ(Read(data / "Sun.mp3"), c.half ? bytes.substr(0, bytes.size() / 2) : bytes);
         EXPECT_EQ(log.Count("Could not download"), 0u);
+        EXPECT_EQ(Toast(), "");
     } else {
         EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioFailedToDownload"});
         EXPECT_FALSE(fs::exists(data / "Sun.mp3"));
         EXPECT_EQ(log.Count("Could not download Sun.mp3: "), 1u);
+        // The request's own error text, as it came.
+        EXPECT_TRUE(log.Contains("Could not download Sun.mp3: " + Toast())) << Toast();
+        EXPECT_FALSE(Toast().empty());
         for (const auto& name : DataFiles()) EXPECT_FALSE(name.ends_with(".mp3")) << name;
     }
 }
@@ -197,6 +201,7 @@ TEST_F(Downloads, AFailedSongInAListRaisesOneToastAndTheRunGoesOn) {
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AllAudiosDownloaded"});
     EXPECT_EQ(log.Count("Could not download"), 1u);
     EXPECT_TRUE(log.Contains("Could not download b.mp3: HTTP/1.1 404"));
+    EXPECT_EQ(Toast(), "HTTP/1.1 404");
     EXPECT_EQ(Read(data / "a.mp3"), a);
     EXPECT_EQ(Read(data / "c.mp3"), c);
     EXPECT_FALSE(fs::exists(data / "b.mp3"));
