@@ -408,6 +408,25 @@ TEST_F(Downloads, AScreenGoneWithItsRunDropsTheRequest) {
     EXPECT_FALSE(fs::exists(data / "Sun.mp3"));
 }
 
+// A new run drops the older one's request at once: one request writes a song's partial file.
+TEST_F(Downloads, ANewRunReplacesTheOneUnderWay) {
+    const std::string bytes = ServeSong("sun", 4 << 20);
+    Fault(FaultMode::Slow);
+    listener->StartSequence(box->CheckAudio(screen, Song("Sun", SongUrl("sun"))));
+    ASSERT_TRUE(RunUntil([&] { return Progress() > 0.05f; }));
+    Fault(FaultMode::None);
+    ASSERT_EQ(http->inFlight(), 1u);
+    engine::SequenceHandle again =
+        listener->StartSequence(box->CheckAudio(screen, Song("Sun", SongUrl("sun"))));
+    EXPECT_EQ(http->inFlight(), 1u); // the older request went as the new one was sent
+    ASSERT_TRUE(RunUntil([&] { return !again.running(); }));
+    runner().StepFrames(30);
+    EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
+    EXPECT_EQ(Read(data / "Sun.mp3"), bytes);
+    EXPECT_EQ(DataFiles(), std::vector<std::string>{"Sun.mp3"});
+    EXPECT_EQ(http->inFlight(), 0u);
+}
+
 // A disk that takes no more than a few kB: the write fails and no song file is left; what was
 // written is the start of the song, kept for the next fetch.
 TEST_F(Downloads, AFullDiskLeavesNoSongFile) {
