@@ -9,6 +9,7 @@
 #include "app/shell/AccountsPrefabs.h"
 #include "app/shell/ShellPrefabs.h"
 #include "app/social/SocialPrefabs.h"
+#include "app/songs/DownloadPrefabs.h"
 #include "app/video/VideoPrefabs.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "client/PermissionsManager.h"
@@ -25,6 +26,7 @@
 #include "social/analytics/AnalyticsManager.h"
 #include "social/analytics/VD_AnalyticsEvent.h"
 #include "social/push/VD_PushNotificationsManager.h"
+#include "songs/player/AudioPlayer.h"
 #include "text/UI_FontManager.h"
 
 namespace app {
@@ -70,6 +72,9 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     resources->AddComponent<VD_PushNotificationsManager>();
     // The main screen's once-per-run version check goes through the account records.
     Menu_Main::checkApplication = VD_Combinations::CheckApplication;
+    // A newer version is offered by its prompt; songs play from the files the downloads keep.
+    Menu_Main::showNewerVersion = &Box_Download::ShowInScene;
+    AudioPlayer::GetFilePath = &AssetBundlesManager::GetFilePath;
 
     GameObject* music = GameObject::Create("Music");
     music->SetActive(false);
@@ -104,6 +109,10 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     // Under the other boxes: a message that comes with the greeting shows above it.
     s.signOn = AccountsPrefabs::SignOnBox(boxes, art);
     s.phoneNumberBox = AccountsPrefabs::PhoneNumberBox(boxes, art);
+    // Under the toast, so a failed song's toast shows over a list run's box.
+    DownloadPrefabs::DownloadBox(boxes, art);
+    DownloadPrefabs::NewerVersionBox(boxes, art);
+    DownloadPrefabs::DownloadingBox(boxes, art);
     s.messageBox = ShellPrefabs::MessageBox(boxes, art);
     s.busy = ShellPrefabs::BusyIndicator(boxes, art);
     s.toast = ShellPrefabs::Toast(boxes, art);

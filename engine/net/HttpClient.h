@@ -42,6 +42,13 @@ struct HttpRequest {
     // When false, a redirect reply is handed back as it is (status and Location header), for a
     // caller that follows redirects itself.
     bool followRedirects = true;
+    // When set (and downloadTo is not), the body of a 2xx reply goes to this file as it arrives:
+    // after what the file holds for a 206 reply (the caller asked for the rest with a Range
+    // header), in place of it for any other 2xx. The file is kept as it stands when the
+    // transfer fails or is cancelled, so a later request can go on from it; flushing it and
+    // putting it in place is the caller's. Another status leaves the file untouched and its
+    // body is read into memory. text() stays empty.
+    std::string appendTo;
 };
 
 // What a redirect reply turns a request into: the request to send next, or why it is refused.
@@ -106,8 +113,9 @@ private:
     void* headerList_ = nullptr;
     void* mime_ = nullptr;
     std::string errorBuffer_;
-    std::string abortError_; // why the body callback stopped the transfer
-    int file_ = -1;          // the temporary file of a download to a file
+    std::string abortError_;    // why the body callback stopped the transfer
+    int file_ = -1;             // the temporary file of a download to a file, or the appended one
+    bool appendOpened_ = false; // the reply's status has decided about the appended file
     std::string tempPath_;
     long redirects_ = 0;
     unsigned long servedInPoll_ = 0; // the last poll that moved some of its body
@@ -140,6 +148,9 @@ public:
     static HttpClient* Current();
 
     std::shared_ptr<HttpTransfer> Send(HttpRequest request, HttpCallback callback = {});
+    // Drops a request in flight: its callback never runs and a partial download to a file is
+    // removed. A download already being put in place still lands. Nothing for a finished one.
+    void Cancel(const std::shared_ptr<HttpTransfer>& transfer);
     // Moves every transfer on, for about the poll budget, and calls back those that finished.
     void Poll();
     // Waits up to `timeoutMs` for network activity (tools and tests without a frame loop);
@@ -157,6 +168,8 @@ private:
     bool FollowRedirect(HttpTransfer& t);
     void Complete(const std::shared_ptr<HttpTransfer>& t);
     void CommitFile(HttpTransfer& t);
+    void DropFile(HttpTransfer& t);
+    bool OpenAppended(HttpTransfer& t);
     void DrainInbox();
     bool OverBudget() const;
 
