@@ -335,6 +335,11 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
         ff.text("FB_AppSecret", s.facebookAppConfig.FB_AppSecret);
         ff.text("FB_AccessToken", s.facebookAppConfig.FB_AccessToken);
         ff.text("Permissions", s.facebookAppConfig.Permissions);
+        ff.text("FB_GraphURL", s.facebookAppConfig.FB_GraphURL);
+        ff.text("FB_DialogURL", s.facebookAppConfig.FB_DialogURL);
+        ff.text("FB_RedirectURL", s.facebookAppConfig.FB_RedirectURL);
+        ff.text("FB_LandingPage", s.facebookAppConfig.FB_LandingPage);
+        ff.text("FB_SubstituteMailDomain", s.facebookAppConfig.FB_SubstituteMailDomain);
         ff.warnUnused();
     }
     if (const Json* links = top.object("linksConfig")) {

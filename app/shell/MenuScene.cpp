@@ -18,6 +18,9 @@
 #include "shell/pools/PoolObject.h"
 #include "shell/pools/SpawnManager.h"
 #include "shell/state/ShellClientUi.h"
+#include "social/FacebookHooks.h"
+#include "social/FacebookManager.h"
+#include "social/Vondrel.h"
 #include "text/UI_FontManager.h"
 
 namespace app {
@@ -54,6 +57,10 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     };
     // The main screen's once-per-run version check goes through the account records.
     Menu_Main::checkApplication = VD_Combinations::CheckApplication;
+    // Facebook sign-in, sharing and invites.
+    resources->AddComponent<Vondrel::Vondrel>();
+    resources->AddComponent<FacebookManager>();
+    social::InstallFacebookHooks();
 
     GameObject* music = GameObject::Create("Music");
     music->SetActive(false);

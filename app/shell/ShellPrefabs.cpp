@@ -140,8 +140,11 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     UI_Button* made[5];
     for (int i = 0; i < 5; ++i) made[i] = CategoryTile(root, tiles[i], art, note, 0.05f * i);
 
-    auto* info = W::Rect(root, "Info", {0.5f, 0}, {0, 95}, {660, 130});
+    auto* info = W::Rect(root, "Info", {0.5f, 0}, {-90, 95}, {480, 130});
     W::Label(info->gameObject(), "Text", "ID_Info", 28, colors::Ink, art);
+    // Sharing the app on Facebook, beside the line about it.
+    UI_Button* share = W::Button(root, "ShareOnFacebook", {0.5f, 0}, {250, 95}, {160, 130},
+                                 colors::EnglishSongs, "f", 72, art);
 
     auto* menu = root->AddComponent<Menu_Main>();
     // The back key reaches the main screen: it asks before the app closes.
@@ -151,6 +154,7 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     menu->btnEnglishSongs = made[2];
     menu->btnAlphabetSongs = made[3];
     menu->btnAlphabets = made[4];
+    menu->btnShareOnFacebook = share;
     // The language button is the screen's own, not one of the category or action buttons.
     language->AddEventListener(language->gameObject(), "onLanguage", "onSelectionChanged");
     return menu;

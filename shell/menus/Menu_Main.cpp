@@ -21,6 +21,12 @@ Menu_Main::Menu_Main() {
     Handle("onEnglishSongs", [this] { onEnglishSongs(); });
     Handle("onAlphabetSongs", [this] { onAlphabetSongs(); });
     Handle("onAlphabets", [this] { onAlphabets(); });
+    Handle("onShareOnFacebook", [this] {
+        if (shareOnFacebook)
+            shareOnFacebook(*this);
+        else
+            engine::Log::Info("Facebook sharing is not available");
+    });
     Handle<int32_t>("onMessageBoxOKClicked", [this](int32_t c) { onMessageBoxOKClicked(c); });
     Handle<int32_t>("onMessageBoxCancelledClicked",
                     [this](int32_t c) { onMessageBoxCancelledClicked(c); });
