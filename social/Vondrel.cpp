@@ -267,7 +267,9 @@ engine::Sequence Vondrel::RetrieveList(FriendList list) {
     request.url = FriendsAddress(invitable, token->tokenString);
     auto reply = std::make_shared<std::optional<engine::HttpResult>>();
     client->Send(std::move(request), [reply](const engine::HttpResult& r) { *reply = r; });
-    co_await engine::WaitUntil([reply] { return reply->has_value(); });
+    // A plain pointer in the awaited lambda: the shared one stays with the sequence's frame.
+    const std::optional<engine::HttpResult>* slot = reply.get();
+    co_await engine::WaitUntil([slot] { return slot->has_value(); });
     const engine::HttpResult& result = **reply;
     if (result.hasError()) {
         std::string error = result.error();

@@ -277,11 +277,12 @@ private:
         return form;
     }
 
-    static std::string Buttons(const char* verb) {
-        return "<button id=\"send\" type=\"submit\" name=\"choice\" value=\"send\">" +
-               std::string(verb) +
-               "</button> <button id=\"cancel\" type=\"submit\" name=\"choice\" "
-               "value=\"cancel\">Cancel</button></form>";
+    // The answer and a cancel, each a form of its own with the dialog's fields, as simple pages
+    // offer them.
+    static std::string Buttons(const std::string& form, const char* verb) {
+        return Hidden("choice", "send") + "<button id=\"send\" type=\"submit\">" +
+               std::string(verb) + "</button></form>" + form + Hidden("choice", "cancel") +
+               "<button id=\"cancel\" type=\"submit\">Cancel</button></form>";
     }
 
     Reply ShareDialog(Call& call) {
@@ -301,6 +302,10 @@ private:
             Log::Info("facebook: " + userId + " shared " + href);
             return Redirect(call, call.Param("redirect_uri") + "?post_id=" + UrlEncode(post));
         }
+        const std::string form =
+            DialogForm(call, feed ? "/facebook/dialog/feed" : "/facebook/dialog/share",
+                       {"app_id", "redirect_uri", "href", "title", "link", "name", "caption",
+                        "description", "picture", "to", "source", "access_token"});
         std::string body =
             "<h1>Share on Facebook</h1><p>As " +
             HtmlEscape(person->profile.value("name", std::string())) + "</p><div id=\"preview\">" +
@@ -309,11 +314,8 @@ private:
                  : "<img src=\"" + HtmlEscape(call.Param("picture")) + "\" alt=\"\">") +
             "<h2>" + HtmlEscape(title) + "</h2><p>" + HtmlEscape(call.Param("caption")) +
             "</p><p>" + HtmlEscape(call.Param("description")) + "</p><p><a href=\"" +
-            HtmlEscape(href) + "\">" + HtmlEscape(href) + "</a></p></div>" +
-            DialogForm(call, feed ? "/facebook/dialog/feed" : "/facebook/dialog/share",
-                       {"app_id", "redirect_uri", "href", "title", "link", "name", "caption",
-                        "description", "picture", "to", "source", "access_token"}) +
-            Buttons("Post");
+            HtmlEscape(href) + "\">" + HtmlEscape(href) + "</a></p></div>" + form +
+            Buttons(form, "Post");
         return Page(200, "Share on Facebook", body);
     }
 
@@ -357,18 +359,18 @@ private:
                 location += "&to%5B" + std::to_string(i) + "%5D=" + to[i];
             return Redirect(call, location);
         }
-        std::string body = "<h1>Invite friends</h1><p>" + HtmlEscape(call.Param("message")) +
-                           "</p>" +
-                           DialogForm(call, "/facebook/dialog/apprequests",
-                                      {"app_id", "redirect_uri", "message", "filters", "data",
-                                       "title", "max_recipients", "access_token"});
+        const std::string form = DialogForm(call, "/facebook/dialog/apprequests",
+                                            {"app_id", "redirect_uri", "message", "filters", "data",
+                                             "title", "max_recipients", "access_token"});
+        std::string body =
+            "<h1>Invite friends</h1><p>" + HtmlEscape(call.Param("message")) + "</p>" + form;
         for (const auto& c : candidates) {
             const std::string id = c.profile.value("id", std::string());
             body += "<p><label><input type=\"checkbox\" name=\"to\" value=\"" + HtmlEscape(id) +
                     "\" checked> " + HtmlEscape(c.profile.value("name", std::string())) +
                     "</label></p>";
         }
-        return Page(200, "Invite friends", body + Buttons("Send"));
+        return Page(200, "Invite friends", body + Buttons(form, "Send"));
     }
 
     Reply InviteDialog(Call& call) {
@@ -387,12 +389,13 @@ private:
             Log::Info("facebook: " + userId + " sent app invite " + request);
             return Redirect(call, call.Param("redirect_uri") + "?success=1");
         }
-        std::string body = "<h1>Invite friends to the app</h1><p>" +
-                           HtmlEscape(call.Param("app_link_url")) + "</p>" +
-                           DialogForm(call, "/facebook/dialog/app_invite",
-                                      {"app_id", "redirect_uri", "app_link_url",
-                                       "preview_image_url", "access_token"});
-        return Page(200, "Invite friends", body + Buttons("Send"));
+        const std::string form = DialogForm(
+            call, "/facebook/dialog/app_invite",
+            {"app_id", "redirect_uri", "app_link_url", "preview_image_url", "access_token"});
+        return Page(200, "Invite friends",
+                    "<h1>Invite friends to the app</h1><p>" +
+                        HtmlEscape(call.Param("app_link_url")) + "</p>" + form +
+                        Buttons(form, "Send"));
     }
 
     Reply Records(Call&) {
