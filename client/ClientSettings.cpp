@@ -288,6 +288,8 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
     requireAddress(top, "productionHost", s.productionHost, rule);
     top.text("sandboxHost", s.sandboxHost, true);
     requireAddress(top, "sandboxHost", s.sandboxHost, rule);
+    top.text("webHost", s.webHost);
+    if (!s.webHost.empty()) requireAddress(top, "webHost", s.webHost, rule);
     top.text("SecretCodeEncrypted", s.SecretCodeEncrypted, true);
     if (!VD_Config::DecodeSecretCode(s.SecretCodeEncrypted))
         top.fail("SecretCodeEncrypted",

@@ -54,6 +54,12 @@ std::string VD_Config::Host() {
     return config->bDevelopment ? config->sandboxHost : config->productionHost;
 }
 
+std::string VD_Config::WebHost() {
+    VD_Config* config = instance();
+    if (config && !config->webHost.empty()) return config->webHost;
+    return Host();
+}
+
 std::optional<std::string> VD_Config::SecretCode() {
     return DecodeSecretCode(SecretCodeEncrypted);
 }

@@ -37,6 +37,8 @@ public:
     // The API base address with its scheme: sandbox when bDevelopment, else production.
     // Empty when there is no VD_Config in the scene.
     static std::string Host();
+    // The platform's web site: webHost, or Host() when the settings name none.
+    static std::string WebHost();
     static std::string_view Scheme() { return scheme; }
     static std::string_view SecureScheme() { return secureScheme; }
 

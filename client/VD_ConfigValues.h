@@ -27,4 +27,6 @@ struct VD_ConfigValues {
     // API base addresses with their scheme: production (HTTPS) and sandbox.
     std::string productionHost;
     std::string sandboxHost;
+    // The platform's web site (the phone verification page); empty: the API base address.
+    std::string webHost;
 };

@@ -251,4 +251,62 @@ Box_SSOLogin* AccountsPrefabs::SignOnBox(GameObject* parent, const ShellArt& art
     return box;
 }
 
+Menu_AccountKit* AccountsPrefabs::AccountKitMenu(GameObject* parent, const ShellArt& art) {
+    GameObject* root = Screen(parent, "AccountKitMenu");
+    UI_Button* back = TopButton(root, "Back", colors::Poems, "ID_Back", art, -255);
+    Banner(root, {85, -115}, {490, 140}, "ID_PhoneVerification", art);
+
+    ui::Image* profilePanel =
+        W::Panel(root, "Profile", {0.5f, 1}, {0, -420}, {660, 260}, colors::Paper, art);
+    profilePanel->sprite = Shape(660, 260, 40);
+    GameObject* profile = profilePanel->gameObject();
+    auto* label = W::Rect(profile, "Label", {0.5f, 1}, {0, -60}, {FieldWidth, 60});
+    W::Label(label->gameObject(), "Text", "ID_VerifiedNumber", 32, colors::Ink, art);
+    auto* numberRect = W::Rect(profile, "Number", {0.5f, 1}, {0, -160}, {FieldWidth, 90});
+    auto* number = W::Label(numberRect->gameObject(), "Text", "", 48, colors::Ink, art);
+    // Nothing is verified yet when the screen first opens.
+    profile->SetActive(false);
+
+    UI_Button* start =
+        BigButton(root, "Start", -760, 140, colors::Confirm, "ID_VerifyPhone", 40, art, 0.2f);
+
+    auto* menu = root->AddComponent<Menu_AccountKit>();
+    menu->btnBack = back;
+    menu->btnStart = start;
+    menu->objProfile = profile;
+    menu->txtPhoneNumber = number;
+    return menu;
+}
+
+Box_PhoneNumber* AccountsPrefabs::PhoneNumberBox(GameObject* parent, const ShellArt& art) {
+    GameObject* root = W::Root(parent, "Box_PhoneNumber");
+    W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
+    ui::Image* panel =
+        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {660, 480}, colors::Paper, art);
+    panel->sprite = Shape(660, 480, 40);
+    GameObject* p = panel->gameObject();
+    auto* promptRect = W::Rect(p, "Prompt", {0.5f, 1}, {0, -65}, {FieldWidth, 90});
+    auto* prompt =
+        W::Label(promptRect->gameObject(), "Text", "ID_EnterPhoneNumber", 34, colors::Ink, art);
+    ui::InputField* phone = Field(p, "Phone", "ID_PhoneNumber", -150, false, 20, art);
+    UI_Button* verify =
+        W::Button(p, "Verify", {0.5f, 0}, {150, 90}, {260, 110}, colors::Confirm, "ID_OK", 38, art);
+    UI_Button* cancel = W::Button(p, "Cancel", {0.5f, 0}, {-150, 90}, {260, 110}, colors::Cancel,
+                                  "ID_Cancel", 38, art);
+    W::PopIn(p, 0, EaseType::OutBack);
+
+    auto* box = root->AddComponent<Box_PhoneNumber>();
+    box->inputPhone = phone;
+    box->btnVerify = verify;
+    box->txtMessage = prompt;
+    box->btnBack = cancel;
+    box->audioOpened = art.boxOpened;
+    box->audioClosed = art.boxClosed;
+    engine::Ref<Box_PhoneNumber> target(box);
+    phone->onSubmit.AddListener([target](const std::string&) {
+        if (Box_PhoneNumber* b = target.get()) b->onVerify();
+    });
+    return box;
+}
+
 } // namespace app

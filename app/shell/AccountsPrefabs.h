@@ -3,7 +3,9 @@
 // big rounded buttons, large clear fields with their names above them, a back button on every
 // screen that has somewhere to go back to. Built under an inactive root, like ShellPrefabs.
 
+#include "accounts/Box_PhoneNumber.h"
 #include "accounts/Box_SSOLogin.h"
+#include "accounts/Menu_AccountKit.h"
 #include "accounts/Menu_Login.h"
 #include "accounts/Menu_LoginWithOthers.h"
 #include "accounts/Menu_Register.h"
@@ -23,6 +25,10 @@ public:
     static Menu_Register* RegisterMenu(engine::GameObject* parent, const ShellArt& art);
     // The greeting that stays over the main screen for a few seconds; it takes no taps.
     static Box_SSOLogin* SignOnBox(engine::GameObject* parent, const ShellArt& art);
+    // Phone verification: the verified number under a banner, and the button that starts.
+    static Menu_AccountKit* AccountKitMenu(engine::GameObject* parent, const ShellArt& art);
+    // A prompt, one large number field, and the verify and cancel buttons.
+    static Box_PhoneNumber* PhoneNumberBox(engine::GameObject* parent, const ShellArt& art);
 };
 
 } // namespace app

@@ -1,5 +1,6 @@
 #include "app/shell/MenuScene.h"
 
+#include "accounts/FBAccountKit.h"
 #include "accounts/VD_Combinations.h"
 #include "accounts/VD_PlayerBase.h"
 #include "accounts/VD_User.h"
@@ -45,6 +46,8 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     resources->AddComponent<PermissionsManager>();
     // Touches on empty screen areas reach the app as events.
     resources->AddComponent<InputManager>();
+    // Runs the phone verification page for whichever box asks.
+    resources->AddComponent<FBAccountKit>();
     // The client core's busy steps and messages now reach the shell's boxes.
     VD_ClientUi::Install(std::make_shared<ShellClientUi>());
     // Player updates the client core stores also refresh the cached player and check for a ban.
@@ -86,12 +89,14 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.loginWithOthersMenu = AccountsPrefabs::LoginWithOthersMenu(screens, art);
     s.registerMenu = AccountsPrefabs::RegisterMenu(screens, art);
     s.loginWithOthersMenu->objRegisterMenu = s.registerMenu.get();
+    s.accountKitMenu = AccountsPrefabs::AccountKitMenu(screens, art);
     s.mainMenu = ShellPrefabs::MainMenu(screens, art);
     s.alphabetsMenu = LessonPrefabs::AlphabetsMenu(screens, art, lessons);
     s.alphabetSongsMenu = LessonPrefabs::AlphabetSongsMenu(screens, art, lessons);
     GameObject* boxes = ShellWidgets::Fill(root, "Boxes")->gameObject();
     // Under the other boxes: a message that comes with the greeting shows above it.
     s.signOn = AccountsPrefabs::SignOnBox(boxes, art);
+    s.phoneNumberBox = AccountsPrefabs::PhoneNumberBox(boxes, art);
     s.messageBox = ShellPrefabs::MessageBox(boxes, art);
     s.busy = ShellPrefabs::BusyIndicator(boxes, art);
     s.toast = ShellPrefabs::Toast(boxes, art);

@@ -2,7 +2,9 @@
 // The main scene "Menu": the app-wide resources object (texts, fonts, sounds, the pool), every
 // screen and box (hidden), the main menu manager, and the sign-on box that opens the first screen.
 
+#include "accounts/Box_PhoneNumber.h"
 #include "accounts/Box_SSOLogin.h"
+#include "accounts/Menu_AccountKit.h"
 #include "accounts/Menu_Login.h"
 #include "accounts/Menu_LoginWithOthers.h"
 #include "accounts/Menu_Register.h"
@@ -43,6 +45,8 @@ public:
     engine::Ref<Menu_Login> loginMenu;
     engine::Ref<Menu_LoginWithOthers> loginWithOthersMenu;
     engine::Ref<Menu_Register> registerMenu;
+    engine::Ref<Menu_AccountKit> accountKitMenu;
+    engine::Ref<Box_PhoneNumber> phoneNumberBox;
     engine::Ref<Menu_Main> mainMenu;
     engine::Ref<Menu_Alphabets> alphabetsMenu;
     engine::Ref<Menu_AlphabetSongs> alphabetSongsMenu;

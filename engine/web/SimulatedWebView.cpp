@@ -502,32 +502,45 @@ bool SimulatedWebView::Fill(std::string_view name, std::string value) {
 
 bool SimulatedWebView::Submit(std::string_view button) {
     for (const Form& form : forms_) {
-        const Field* pressed = nullptr;
-        for (const Field& b : form.buttons)
-            if (!button.empty() && (b.name == button || b.value == button)) pressed = &b;
-        if (!button.empty() && !pressed) continue;
-        if (button.empty() && !form.buttons.empty()) pressed = &form.buttons.front();
-        std::string data;
-        auto add = [&data](const std::string& name, const std::string& value) {
-            if (name.empty()) return;
-            data += (data.empty() ? "" : "&") + FormEncode(name) + "=" + FormEncode(value);
-        };
-        for (const Field& f : form.fields) add(f.name, f.value);
-        if (pressed) add(pressed->name, pressed->value);
-        HttpRequest request;
-        request.method = form.method;
-        if (form.method == "POST") {
-            request.url = form.action;
-            request.body = data;
-            request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
-        } else {
-            request.url = form.action.substr(0, form.action.find_first_of("?#")) + "?" + data;
+        if (button.empty()) {
+            Send(form, form.buttons.empty() ? nullptr : &form.buttons.front());
+            return true;
         }
-        redirects_ = 0;
-        Navigate(std::move(request));
-        return true;
+        for (const Field& b : form.buttons)
+            if (b.name == button || b.value == button) {
+                Send(form, &b);
+                return true;
+            }
     }
     return false;
+}
+
+bool SimulatedWebView::SubmitForm(size_t index) {
+    if (index >= forms_.size()) return false;
+    const Form& form = forms_[index];
+    Send(form, form.buttons.empty() ? nullptr : &form.buttons.front());
+    return true;
+}
+
+void SimulatedWebView::Send(const Form& form, const Field* pressed) {
+    std::string data;
+    auto add = [&data](const std::string& name, const std::string& value) {
+        if (name.empty()) return;
+        data += (data.empty() ? "" : "&") + FormEncode(name) + "=" + FormEncode(value);
+    };
+    for (const Field& f : form.fields) add(f.name, f.value);
+    if (pressed) add(pressed->name, pressed->value);
+    HttpRequest request;
+    request.method = form.method;
+    if (form.method == "POST") {
+        request.url = form.action;
+        request.body = data;
+        request.headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+    } else {
+        request.url = form.action.substr(0, form.action.find_first_of("?#")) + "?" + data;
+    }
+    redirects_ = 0;
+    Navigate(std::move(request));
 }
 
 bool SimulatedWebView::Follow(std::string_view text) {

@@ -70,6 +70,8 @@ public:
     // Submits the form holding the button named `button` (or with that label), or the first
     // form when `button` is empty; false when there is no such form.
     bool Submit(std::string_view button = {});
+    // Submits the form at `index` of forms() with its first button; false when there is none.
+    bool SubmitForm(size_t index);
     // Follows the first link whose text or address contains `text`; false when there is none.
     bool Follow(std::string_view text);
     // What the user and the page can do besides.
@@ -79,6 +81,7 @@ public:
 
 private:
     void Navigate(HttpRequest request);
+    void Send(const Form& form, const Field* pressed);
     void Arrived(const HttpResult& result);
     void Push(WebViewEvent event);
 

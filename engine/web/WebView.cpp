@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/web/helper/HelperProtocol.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace engine {
 
@@ -19,7 +19,7 @@ WebViewBackendFactory& InstalledFactory() {
 
 } // namespace
 
-WebView::WebView() : backend_(MakeBackend()) {}
+WebView::WebView() = default;
 
 WebView::WebView(std::unique_ptr<WebViewBackend> backend) : backend_(std::move(backend)) {}
 
@@ -37,14 +37,7 @@ std::unique_ptr<WebViewBackend> WebView::MakeBackend() {
 }
 
 bool WebView::IsWebAddress(std::string_view url) {
-    auto colon = url.find("://");
-    if (colon == std::string_view::npos) return false;
-    std::string scheme(url.substr(0, colon));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (scheme != "http" && scheme != "https") return false;
-    std::string_view rest = url.substr(colon + 3);
-    return !rest.empty() && rest.front() != '/' && rest.front() != '?' && rest.front() != '#';
+    return webhelper::IsWebAddress(url);
 }
 
 void WebView::Open(const WebViewOptions& options) {
@@ -61,7 +54,8 @@ bool WebView::Load(const std::string& url) {
         // A page may only be what a browser shows: file, javascript and app schemes stay out.
         Log::Warning("Web view: refused to load \"" + WithoutQuery(url) +
                      "\": only http and https addresses are loaded");
-        Deliver({WebViewEvent::Kind::Failed, url, "Only http and https addresses are loaded", 0});
+        Deliver({WebViewEvent::Kind::Failed, url, "Only http and https addresses are loaded", 0},
+                false);
         return false;
     }
     if (!open_) return false;
@@ -105,11 +99,13 @@ void WebView::Tick() {
     }
 }
 
-void WebView::Deliver(const WebViewEvent& event) {
+void WebView::Deliver(const WebViewEvent& event, bool logFailure) {
     using Kind = WebViewEvent::Kind;
     if (event.kind == Kind::Navigation) url_ = event.url;
-    if (event.kind == Kind::Title || event.kind == Kind::Loaded) title_ = event.text;
-    if (event.kind == Kind::Failed)
+    // The title may come after the end of the load (the desktop's browser tells it apart).
+    if (event.kind == Kind::Title || (event.kind == Kind::Loaded && !event.text.empty()))
+        title_ = event.text;
+    if (event.kind == Kind::Failed && logFailure)
         Log::Warning(
             "Web view: " + (event.url.empty() ? std::string("the view") : WithoutQuery(event.url)) +
             " failed: " + event.text);

@@ -63,7 +63,8 @@ public:
     using EventHandler = std::function<void(const WebViewEvent&)>;
     using ScriptHandler = std::function<void(bool ok, const std::string& result)>;
 
-    // A view over the installed backend (see InstallBackendFactory); closed until Open.
+    // A view over the backend installed when it opens (see InstallBackendFactory); a view made
+    // over a given backend uses that one for its first opening.
     WebView();
     explicit WebView(std::unique_ptr<WebViewBackend> backend);
     ~WebView(); // closes
@@ -98,7 +99,7 @@ public:
     static bool IsWebAddress(std::string_view url);
 
 private:
-    void Deliver(const WebViewEvent& event);
+    void Deliver(const WebViewEvent& event, bool logFailure = true);
 
     std::unique_ptr<WebViewBackend> backend_;
     bool open_ = false;
