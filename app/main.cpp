@@ -3,6 +3,7 @@
 #include "app/gallery/Gallery.h"
 #include "app/look/ShellArt.h"
 #include "app/shell/MenuScene.h"
+#include "app/social/WebPagePanel.h"
 #include "app/songs/SongDemo.h"
 #include "app/startup/StartupScenes.h"
 #include "client/ClientSettings.h"
@@ -12,6 +13,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
 #include "engine/ui/DesktopUi.h"
+#include "engine/web/SimulatedWebView.h"
 
 #include <CLI/CLI.hpp>
 
@@ -72,8 +74,15 @@ int main(int argc, char** argv) {
     cli.add_option("--play-song", playSong, "show the song screen playing this MP3 file (a demo)");
     cli.add_option("--lyrics", lyricsFile, "the timed lyrics of --play-song");
     cli.add_option("--title", songTitle, "the title shown with --play-song");
+    bool simulatedWebView = false;
+    cli.add_flag("--simulated-web-view", simulatedWebView,
+                 "show web pages (the Facebook dialogs) inside the app, without a browser window");
     CLI11_PARSE(cli, argc, argv);
     if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
+    if (simulatedWebView) {
+        engine::SimulatedWebView::Install();
+        app::WebPagePanel::enabled = true;
+    }
 
     if (!playSong.empty()) {
         app::ShellArt art;

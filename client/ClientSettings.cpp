@@ -371,6 +371,11 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
 void ClientSettings::UseServer(const std::string& address, AddressRule rule) {
     if (std::string problem = addressProblem(address, rule); !problem.empty())
         throw Error("--server " + problem);
+    // The Facebook stand-in lives on the local server: its addresses move along with it.
+    for (std::string* fb : {&facebookAppConfig.FB_GraphURL, &facebookAppConfig.FB_DialogURL,
+                            &facebookAppConfig.FB_RedirectURL, &facebookAppConfig.FB_LandingPage})
+        if (!sandboxHost.empty() && fb->rfind(sandboxHost, 0) == 0)
+            *fb = address + fb->substr(sandboxHost.size());
     productionHost = address;
     sandboxHost = address;
 }

@@ -8,6 +8,7 @@
 #include "app/look/ShellWidgets.h"
 #include "app/shell/AccountsPrefabs.h"
 #include "app/shell/ShellPrefabs.h"
+#include "app/social/WebPagePanel.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "client/PermissionsManager.h"
 #include "client/VD_ClientUi.h"
@@ -101,6 +102,8 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.busy = ShellPrefabs::BusyIndicator(boxes, art);
     s.toast = ShellPrefabs::Toast(boxes, art);
     s.fade = ShellPrefabs::FadeScreen(root, art);
+    // Over everything: the simulated web view's page, when the program uses one.
+    if (WebPagePanel::enabled) WebPagePanel::Build(root, art);
     s.chooseAlphabets = LessonPrefabs::ChooseAlphabets(boxes, art, lessons);
 
     GameObject* managers = GameObject::Create("MenuManager");
