@@ -30,6 +30,29 @@ std::string LabelOf(const engine::SimulatedWebView::Form& form) {
     return "Submit";
 }
 
+// The page's words before its first form (its heading excepted), without tags.
+std::string IntroText(const std::string& body) {
+    std::string html = body.substr(0, body.find("<form"));
+    if (size_t h = html.find("</h1>"); h != std::string::npos) html.erase(0, h + 5);
+    std::string text;
+    bool inTag = false;
+    for (char c : html) {
+        if (c == '<') inTag = true;
+        if (!inTag) text.push_back(c);
+        if (c == '>') {
+            inTag = false;
+            if (!text.empty() && text.back() != ' ') text.push_back(' ');
+        }
+    }
+    for (const auto& [entity, plain] : {std::pair<const char*, const char*>{"&amp;", "&"},
+                                        {"&lt;", "<"},
+                                        {"&gt;", ">"},
+                                        {"&quot;", "\""}})
+        for (size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at))
+            text.replace(at, std::string_view(entity).size(), plain);
+    return text;
+}
+
 } // namespace
 
 WebPagePanel* WebPagePanel::Build(GameObject* parent, const ShellArt& art) {
@@ -59,10 +82,12 @@ void WebPagePanel::Rebuild() {
     paper->color = kPaper;
     auto* title = W::Rect(page, "Title", {0.5f, 1}, {0, -120}, {660, 120});
     W::Text(title->gameObject(), "Text", view->title(), 40, kInk, *art);
+    auto* intro = W::Rect(page, "Intro", {0.5f, 1}, {0, -230}, {660, 100});
+    W::Text(intro->gameObject(), "Text", IntroText(view->body()), 26, kInk, *art);
     const auto& forms = view->forms();
     for (size_t i = 0; i < forms.size() && i < 8; ++i) {
         labels_.push_back(LabelOf(forms[i]));
-        const float y = -300.0f - 150.0f * static_cast<float>(i);
+        const float y = -360.0f - 150.0f * static_cast<float>(i);
         ui::Image* face = W::Panel(page, "Form" + std::to_string(i), {0.5f, 1}, {0, y}, {600, 120},
                                    kAction, *art);
         auto* button = face->gameObject()->AddComponent<ui::Button>();
