@@ -234,6 +234,35 @@ TEST_F(FacebookFlowTest, ShareWhileSignedOutOfFacebookSignsInFirstThenShares) {
     EXPECT_EQ(server->Facebook().Shares().size(), 1u);
 }
 
+TEST_F(FacebookFlowTest, ThePublishPermissionIsAskedOnceAndAnnounced) {
+    ASSERT_NO_FATAL_FAILURE(SignInAs("Continue as Aye Aye Mon"));
+    EXPECT_FALSE(Vondrel::Vondrel::bHasPublishPermission());
+    int announced = 0;
+    VD_Events::onUserPublishedPermission.Add([&](bool value) { announced += value ? 1 : 0; });
+    Vondrel::Vondrel::LoginWithFacebookPublishAction();
+    ASSERT_NO_FATAL_FAILURE(Choose("Continue as Aye Aye Mon"));
+    EXPECT_TRUE(Vondrel::Vondrel::bHasPublishPermission());
+    EXPECT_TRUE(FacebookSdk::CurrentAccessToken()->HasPermission("email"));
+    EXPECT_EQ(announced, 1);
+    engine::LogCapture log;
+    Vondrel::Vondrel::LoginWithFacebookPublishAction();
+    EXPECT_TRUE(log.Contains("Already have publish actions"));
+    EXPECT_EQ(FacebookSdk::DialogObject(), nullptr);
+}
+
+TEST_F(FacebookFlowTest, AScoreShareCreditsTheInviteBonusUnderTheStoreId) {
+    ASSERT_NO_FATAL_FAILURE(SignInAs("Continue as Aye Aye Mon"));
+    const int64_t credits = ServerPlayer()["credits"].get<int64_t>();
+    Manager().ShareScoresOnFacebook(1234);
+    ASSERT_NO_FATAL_FAILURE(Choose("Post"));
+    Advance(1);
+    EXPECT_EQ(ServerPlayer()["credits"].get<int64_t>(), credits + 1000);
+    auto shares = server->Facebook().Shares();
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].title, Text("ID_NewHighscore"));
+    EXPECT_NE(shares[0].description.find("1234"), std::string::npos);
+}
+
 TEST_F(FacebookFlowTest, NoFacebookTokenReachesALogLine) {
     engine::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(SignInAs("Continue as Aye Aye Mon"));
