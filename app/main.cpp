@@ -6,12 +6,14 @@
 #include "app/social/WebPagePanel.h"
 #include "app/songs/SongDemo.h"
 #include "app/startup/StartupScenes.h"
+#include "app/video/VideoLaunch.h"
 #include "client/ClientSettings.h"
 #include "client/VD_Connector.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
+#include "engine/ui/Automation.h"
 #include "engine/ui/DesktopUi.h"
 #include "engine/web/SimulatedWebView.h"
 
@@ -74,10 +76,19 @@ int main(int argc, char** argv) {
     cli.add_option("--play-song", playSong, "show the song screen playing this MP3 file (a demo)");
     cli.add_option("--lyrics", lyricsFile, "the timed lyrics of --play-song");
     cli.add_option("--title", songTitle, "the title shown with --play-song");
+    std::string playVideo;
+    cli.add_option("--play-video", playVideo,
+                   "PATH|URL: once the first screen shows, play this video full screen");
     bool simulatedWebView = false;
     cli.add_flag("--simulated-web-view", simulatedWebView,
                  "show web pages (the Facebook dialogs) inside the app, without a browser window");
     CLI11_PARSE(cli, argc, argv);
+    // A script opens a video as --play-video does: "play-video PATH|URL".
+    engine::ui::Automation::AddStep("play-video", [](const std::string& path) {
+        std::string error;
+        if (path.empty()) return std::string("play-video takes a path or an address");
+        return app::VideoLaunch::Open(path, error) ? std::string() : error;
+    });
     if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
     if (simulatedWebView) {
         engine::SimulatedWebView::Install();
@@ -153,6 +164,9 @@ int main(int argc, char** argv) {
             app::StartupScenes::Register(art, app::StartupScenes::ResourcesTemplate(*settings));
             app::MenuScene::Register(art, LORRA_RESOURCE_DIR);
             engine::SceneManager::LoadSceneAsync(app::StartupScenes::PreSplashName);
+            if (!playVideo.empty()) app::VideoLaunch::OpenWhenReady(ui.loop(), playVideo);
+            // A playing video changes the picture every frame: no idle sleep meanwhile.
+            ui.AddBusyCheck(app::VideoLaunch::Playing);
         });
     }
 

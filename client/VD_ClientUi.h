@@ -36,6 +36,8 @@ public:
     virtual void ForgetUser() {}
     // The pending player key/value data of the app-wide state, if any.
     virtual std::optional<VD_JObject> PendingKeyValueData() { return std::nullopt; }
+    // Keeps the last analytics post in the app-wide state: its event type and its field table.
+    virtual void HoldAnalyticsPost(std::string_view type, const VD_JObject& fields) {}
 
     static VD_ClientUi& Current();
     static void Install(std::shared_ptr<VD_ClientUi> ui); // null puts the silent one back

@@ -1,6 +1,7 @@
 #include "devserver/ContentSeeder.h"
 
 #include "devserver/Crypto.h"
+#include "devserver/EducationSeeds.h"
 #include "devserver/Log.h"
 #include "devserver/Validation.h"
 
@@ -205,6 +206,10 @@ SeedReport ContentSeeder::SeedIfNeeded(const std::string& demoAccountsFile) {
                       std::to_string(report.skipped) + " skipped");
         }
     }
+    // The school contents the manifest lacks come from the server itself, after any new
+    // catalog has replaced the old one.
+    if (const int school = SeedEducationIfMissing(store_.Catalog()))
+        Log::Info("seed: " + std::to_string(school) + " school records of the server's own");
     if (first) {
         if (!demoAccountsFile.empty()) {
             if (auto accounts = ReadJsonFile(demoAccountsFile))

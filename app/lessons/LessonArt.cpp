@@ -108,6 +108,11 @@ std::string LessonArt::Folder() {
     return LORRA_LESSON_DIR;
 }
 
+std::shared_ptr<engine::render::Texture>
+LessonArt::Draw(const std::function<bool(float, float)>& inside) {
+    return DrawIcon(inside);
+}
+
 void LessonArt::DrawIcons(LessonArt& art) {
     constexpr float kStroke = 0.13f;
     art.previous = DrawIcon(Strokes({{{0.62f, 0.2f}, {0.34f, 0.5f}, {0.62f, 0.8f}}}, kStroke));

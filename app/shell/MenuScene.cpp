@@ -8,11 +8,14 @@
 #include "app/look/ShellWidgets.h"
 #include "app/shell/AccountsPrefabs.h"
 #include "app/shell/ShellPrefabs.h"
+#include "app/social/SocialPrefabs.h"
 #include "app/social/WebPagePanel.h"
+#include "app/video/VideoPrefabs.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "client/PermissionsManager.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_NativeWrapper.h"
+#include "client/VD_OfflineCacheManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/pool/ObjectPool.h"
@@ -20,9 +23,12 @@
 #include "shell/pools/PoolObject.h"
 #include "shell/pools/SpawnManager.h"
 #include "shell/state/ShellClientUi.h"
-#include "social/FacebookHooks.h"
-#include "social/FacebookManager.h"
-#include "social/Vondrel.h"
+#include "social/analytics/AnalyticsManager.h"
+#include "social/analytics/VD_AnalyticsEvent.h"
+#include "social/facebook/FacebookHooks.h"
+#include "social/facebook/FacebookManager.h"
+#include "social/facebook/Vondrel.h"
+#include "social/push/VD_PushNotificationsManager.h"
 #include "text/UI_FontManager.h"
 
 namespace app {
@@ -44,6 +50,7 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     auto* spawner = resources->AddComponent<SpawnManager>();
     const LessonArt lessons = LessonArt::Load(LessonArt::Folder());
     LessonPrefabs::FillTemplates(*spawner, art, lessons);
+    spawner->MoreGameItem = SocialPrefabs::MoreGameItem(art);
     resources->AddComponent<PermissionsManager>();
     // Touches on empty screen areas reach the app as events.
     resources->AddComponent<InputManager>();
@@ -59,6 +66,12 @@ MenuScene MenuScene::Build(const ShellArt& art) {
         if (MyConfigurationsManager* manager = MyConfigurationsManager::instance())
             manager->DownloadLatestConfigurations(bForce);
     };
+    // Records that waited offline go once the sign-on box has confirmed the sign-in; analytics
+    // events are sent again as they were posted.
+    resources->AddComponent<VD_OfflineCacheManager>();
+    VD_AnalyticsEvent::InstallOfflineSender();
+    resources->AddComponent<AnalyticsManager>();
+    resources->AddComponent<VD_PushNotificationsManager>();
     // The main screen's once-per-run version check goes through the account records.
     Menu_Main::checkApplication = VD_Combinations::CheckApplication;
     // Facebook sign-in, sharing and invites.
@@ -94,6 +107,7 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.mainMenu = ShellPrefabs::MainMenu(screens, art);
     s.alphabetsMenu = LessonPrefabs::AlphabetsMenu(screens, art, lessons);
     s.alphabetSongsMenu = LessonPrefabs::AlphabetSongsMenu(screens, art, lessons);
+    s.videoMenu = VideoPrefabs::VideoFullScreenMenu(screens, art, lessons);
     GameObject* boxes = ShellWidgets::Fill(root, "Boxes")->gameObject();
     // Under the other boxes: a message that comes with the greeting shows above it.
     s.signOn = AccountsPrefabs::SignOnBox(boxes, art);
@@ -105,6 +119,10 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     // Over everything: the simulated web view's page, when the program uses one.
     if (WebPagePanel::enabled) WebPagePanel::Build(root, art);
     s.chooseAlphabets = LessonPrefabs::ChooseAlphabets(boxes, art, lessons);
+    s.moreGames = SocialPrefabs::MoreGamesBox(boxes, art);
+    Menu_Main::showMoreGames = [] {
+        if (Box_MoreGames* box = Box_MoreGames::instance()) box->Show();
+    };
 
     GameObject* managers = GameObject::Create("MenuManager");
     s.manager = managers->AddComponent<MainMenuManager>();
@@ -113,6 +131,7 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.manager->objMainMenu = s.mainMenu.get();
     s.manager->objAlphabetsMenu = s.alphabetsMenu.get();
     s.manager->objAlphabetSongsMenu = s.alphabetSongsMenu.get();
+    s.manager->objVideoFullScreenMenu = s.videoMenu.get();
     root->SetActive(true);
     return s;
 }

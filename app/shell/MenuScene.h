@@ -18,9 +18,11 @@
 #include "shell/menus/MainMenuManager.h"
 #include "shell/menus/Menu_Main.h"
 #include "shell/state/SoundManager.h"
+#include "social/promotion/Box_MoreGames.h"
 #include "songs/lessons/Box_ChooseAlphabets.h"
 #include "songs/lessons/Menu_AlphabetSongs.h"
 #include "songs/lessons/Menu_Alphabets.h"
+#include "songs/video/Menu_VideoFullScreen.h"
 #include "text/Localisation.h"
 
 #include <memory>
@@ -51,6 +53,8 @@ public:
     engine::Ref<Menu_Alphabets> alphabetsMenu;
     engine::Ref<Menu_AlphabetSongs> alphabetSongsMenu;
     engine::Ref<Box_ChooseAlphabets> chooseAlphabets;
+    engine::Ref<Box_MoreGames> moreGames;
+    engine::Ref<Menu_VideoFullScreen> videoMenu;
     engine::Ref<Box_SSOLogin> signOn;
     engine::Ref<Box_Message> messageBox;
     engine::Ref<Box_Toast> toast;

@@ -140,10 +140,10 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     UI_Button* made[5];
     for (int i = 0; i < 5; ++i) made[i] = CategoryTile(root, tiles[i], art, note, 0.05f * i);
 
-    auto* info = W::Rect(root, "Info", {0.5f, 0}, {-90, 95}, {480, 130});
-    W::Label(info->gameObject(), "Text", "ID_Info", 28, colors::Ink, art);
-    // Sharing the app on Facebook, beside the line about it.
-    UI_Button* share = W::Button(root, "ShareOnFacebook", {0.5f, 0}, {250, 95}, {160, 130},
+    // The info line leaves the corner on its right to the share and more-games buttons.
+    auto* info = W::Rect(root, "Info", {0.5f, 0}, {-170, 95}, {320, 130});
+    W::Label(info->gameObject(), "Text", "ID_Info", 26, colors::Ink, art);
+    UI_Button* share = W::Button(root, "ShareOnFacebook", {0.5f, 0}, {85, 95}, {150, 130},
                                  colors::EnglishSongs, "f", 72, art);
 
     auto* menu = root->AddComponent<Menu_Main>();
@@ -155,6 +155,10 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     menu->btnAlphabetSongs = made[3];
     menu->btnAlphabets = made[4];
     menu->btnShareOnFacebook = share;
+    UI_Button* moreGames = W::Button(root, "MoreGames", {0.5f, 0}, {255, 95}, {150, 130},
+                                     colors::Poems, "ID_MoreGames", 26, art);
+    W::PopIn(moreGames->gameObject(), 0.3f, EaseType::OutBack);
+    menu->btnMoreGames = moreGames;
     // The language button is the screen's own, not one of the category or action buttons.
     language->AddEventListener(language->gameObject(), "onLanguage", "onSelectionChanged");
     return menu;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 namespace engine::ui {
@@ -39,6 +40,11 @@ std::optional<KeyCode> KeyByName(const std::string& n) {
     for (auto& [name, key] : keys)
         if (n == name) return key;
     return std::nullopt;
+}
+
+std::map<std::string, Automation::ProgramStep>& ProgramSteps() {
+    static std::map<std::string, Automation::ProgramStep> steps;
+    return steps;
 }
 
 void DumpNode(const GameObject* o, std::vector<std::string>& out) {
@@ -103,12 +109,16 @@ bool Automation::Parse(const std::string& script, const std::string& name, std::
         } else if (s.verb == "type") {
         } else if (s.verb == "back" || s.verb == "dump" || s.verb == "quit") {
             if (n != 0) return bad(s.verb + " takes nothing");
-        } else {
+        } else if (!ProgramSteps().contains(s.verb)) {
             return bad("unknown step");
         }
         steps_.push_back(std::move(s));
     }
     return true;
+}
+
+void Automation::AddStep(std::string verb, ProgramStep run) {
+    ProgramSteps()[std::move(verb)] = std::move(run);
 }
 
 bool Automation::Load(const std::string& path, std::string& error) {
@@ -287,6 +297,11 @@ bool Automation::RunStep() {
         Application::Quit();
         finished_ = true;
         return false;
+    }
+    if (auto it = ProgramSteps().find(s.verb); it != ProgramSteps().end()) {
+        if (const std::string why = it->second(s.rest); !why.empty()) return Fail(why), false;
+        Next();
+        return false; // what the step started shows from the next frame
     }
     return done();
 }

@@ -15,6 +15,8 @@
 //   dump                      the active objects, one a line: path, screen rectangle, text
 //   quit
 //
+// A program may add steps of its own (AddStep): its verb and the rest of the line.
+//
 // Blank lines and lines starting with "#" are skipped. A failing step prints the step and its
 // line, and the application quits with a non-zero status.
 
@@ -43,6 +45,11 @@ public:
         std::vector<std::string> args;
         std::string rest; // everything after the verb
     };
+
+    // A step the program adds: `run` gets the rest of the line and gives the failure's reason,
+    // or "" when the step is done. Add before the script is read.
+    using ProgramStep = std::function<std::string(const std::string& rest)>;
+    static void AddStep(std::string verb, ProgramStep run);
 
     // Reads a script; false (with `error` naming the line) when a line is not a step.
     bool Parse(const std::string& script, const std::string& name, std::string& error);

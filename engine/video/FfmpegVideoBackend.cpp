@@ -479,6 +479,9 @@ void FfmpegVideoBackend::Close() {
     shownTime_ = -1;
     needPicture_ = true;
     shown_ = skipped_ = 0;
+    // The next file's picture thread counts its seeks from 0 again: pictures tagged with an old
+    // count would all be thrown away, and the end never come.
+    serial_ = 0;
 }
 
 void FfmpegVideoBackend::Open(const std::string& path) {

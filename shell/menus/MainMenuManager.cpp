@@ -45,6 +45,8 @@ Menu* MainMenuManager::GetActiveObject(MenuType type) {
         return objAlphabetSongsMenu.get();
     case MenuType::AlphabetsMenu:
         return objAlphabetsMenu.get();
+    case MenuType::VideoFullScreenMenu:
+        return objVideoFullScreenMenu.get();
     default:
         return nullptr;
     }
@@ -64,6 +66,19 @@ engine::Sequence MainMenuManager::GoToAlphabetSongsMenu() {
     co_await engine::Wait(0.5f);
     DestroyMenu();
     CreateMenu(MenuType::AlphabetSongsMenu);
+    co_await engine::Wait(0.3f);
+    if (FadeManager* fade = FadeManager::instance()) fade->Hide();
+}
+
+engine::Sequence MainMenuManager::GoToVideoMenu(std::string streamingPath) {
+    if (FadeManager* fade = FadeManager::instance()) fade->Show();
+    co_await engine::Wait(0.3f);
+    DestroyMenu();
+    CreateMenu(MenuType::VideoFullScreenMenu);
+    if (Menu* screen = objVideoFullScreenMenu.get()) {
+        const engine::Arg path = streamingPath;
+        screen->RunHandler("PlayVideo", &path);
+    }
     co_await engine::Wait(0.3f);
     if (FadeManager* fade = FadeManager::instance()) fade->Hide();
 }

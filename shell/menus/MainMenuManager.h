@@ -4,6 +4,8 @@
 #include "engine/core/Sequence.h"
 #include "shell/menus/MenuManager.h"
 
+#include <string>
+
 class MainMenuManager : public MenuManager {
     ENGINE_COMPONENT(MainMenuManager)
 public:
@@ -17,6 +19,8 @@ public:
     engine::Ref<Menu> objSongDetailsMenu;
     engine::Ref<Menu> objAlphabetSongsMenu;
     engine::Ref<Menu> objAlphabetsMenu;
+    // A screen that plays a video when asked by the handler "PlayVideo" (a path or address).
+    engine::Ref<Menu> objVideoFullScreenMenu;
 
     void Awake() override;
     void Started() override;
@@ -25,4 +29,6 @@ public:
 
     engine::Sequence GoToMainMenu();
     engine::Sequence GoToAlphabetSongsMenu();
+    // Fades over to the full-screen video screen and plays `streamingPath` there.
+    engine::Sequence GoToVideoMenu(std::string streamingPath);
 };

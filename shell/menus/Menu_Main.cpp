@@ -21,6 +21,7 @@ Menu_Main::Menu_Main() {
     Handle("onEnglishSongs", [this] { onEnglishSongs(); });
     Handle("onAlphabetSongs", [this] { onAlphabetSongs(); });
     Handle("onAlphabets", [this] { onAlphabets(); });
+    Handle("onMoreGames", [this] { onMoreGames(); });
     Handle("onShareOnFacebook", [this] {
         if (shareOnFacebook)
             shareOnFacebook(*this);
@@ -151,6 +152,13 @@ void Menu_Main::onAlphabetSongs() {
     GlobalVariables::songType = SongType::Alphabets;
     if (MainMenuManager* manager = MainMenuManager::instance())
         StartSequence(manager->GoToAlphabetSongsMenu());
+}
+
+void Menu_Main::onMoreGames() {
+    if (showMoreGames)
+        showMoreGames();
+    else
+        engine::Log::Info("There is no more-games box in this scene");
 }
 
 void Menu_Main::onBack() {

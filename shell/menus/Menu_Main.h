@@ -54,6 +54,9 @@ public:
     void onEnglishSongs();
     void onAlphabetSongs();
     void onAlphabets();
+    // Opens the more-games box, which the main scene installs here (it sits above the shell).
+    void onMoreGames();
+    static inline std::function<void()> showMoreGames;
     void onMessageBoxOKClicked(int32_t code);
     void onMessageBoxCancelledClicked(int32_t code);
 

@@ -45,3 +45,8 @@ void ShellClientUi::ForgetUser() {
 std::optional<VD_JObject> ShellClientUi::PendingKeyValueData() {
     return GlobalVariables::keyvalue_data;
 }
+
+void ShellClientUi::HoldAnalyticsPost(std::string_view type, const VD_JObject& fields) {
+    GlobalVariables::type = std::string(type);
+    GlobalVariables::custom_data = fields;
+}

@@ -17,4 +17,5 @@ public:
     void ForgetPlayer() override;
     void ForgetUser() override;
     std::optional<VD_JObject> PendingKeyValueData() override;
+    void HoldAnalyticsPost(std::string_view type, const VD_JObject& fields) override;
 };

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/ui/Text.h"
+#include "engine/web/HelperWebView.h"
 #include "engine/web/SimulatedWebView.h"
 #include "profile/PlayerProfile.h"
 #include "shell/state/GlobalVariables.h"
@@ -168,6 +169,25 @@ TEST_F(PhoneVerificationTest, APageThatFailsToLoadClosesTheViewAndSaysSo) {
               "Could not connect to the server. Please check your internet connection and try "
               "again.");
     EXPECT_TRUE(verified.empty());
+}
+
+TEST_F(PhoneVerificationTest, AWebViewHelperThatDiesEndsTheFlowAndSaysSo) {
+    // The desktop's own web view, over a helper that stops at once.
+    engine::HelperWebView::SetHelperPath("/bin/false");
+    engine::WebView::InstallBackendFactory(
+        [] { return std::make_unique<engine::HelperWebView>(); });
+    engine::LogCapture log;
+    Start("09420004545");
+    ASSERT_TRUE(RunUntil([&] { return !kit->objWebView; }));
+    engine::HelperWebView::SetHelperPath({});
+    EXPECT_TRUE(log.Contains("Phone verification: the page could not be shown: The web view helper "
+                             "stopped (exit status 1)"));
+    runner.RunFor(0.6);
+    EXPECT_EQ(ToastText(),
+              "Could not connect to the server. Please check your internet connection and try "
+              "again.");
+    EXPECT_TRUE(verified.empty());
+    EXPECT_EQ(StoredPhones(), "");
 }
 
 TEST_F(PhoneVerificationTest, APageAskingToCloseIsClosed) {

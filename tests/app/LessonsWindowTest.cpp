@@ -2,12 +2,11 @@
 // main screen to the letters (two taps), back, to the letter cards (next twice), back. Its
 // screenshots and object dumps are read back. Skipped where Xvfb is missing.
 #include "engine/render/ImageCodec.h"
-#include "engine/storage/PreferenceStore.h"
+#include "tests/app/StoredSignIn.h"
 #include "tests/app/WindowRun.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
 
 namespace {
@@ -23,18 +22,7 @@ TEST_F(LessonsWindowTest, AScriptTapsThroughBothLessonsAndBack) {
     // A user signed in on an earlier run: with no server to answer, the sign-on box opens the
     // main screen from the stored sign-in.
     const auto prefs = dir / "prefs.sqlite";
-    {
-        engine::PreferenceStore store(prefs);
-        store.SetString("User", R"({"_id":{"$oid":"u-1"},"name":"Aye"})");
-        store.SetString("Player", R"({"_id":{"$oid":"p-1"},"name":"Aye"})");
-        store.SetString("AccessToken", "stored-token-1");
-        store.SetString("LifeStartTime", "2026-01-01T00:00:00Z");
-        // Its configurations fetched just now: the start reads them back, asks for nothing.
-        char now[32];
-        const std::time_t t = std::time(nullptr);
-        std::strftime(now, sizeof now, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&t));
-        store.SetString("ConfigLastUpdateTime", now);
-    }
+    window_run::StoreSignIn(prefs);
     // Letter k of the grid sits at (80 + 140 column, 280 + 140 row) on the 720 x 1280 screen.
     const Result r = window_run::RunUnderXvfb(
         "--window 720x1280 --quit-after 60 --server http://127.0.0.1:1 --data-dir '" +

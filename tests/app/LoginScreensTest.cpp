@@ -8,7 +8,7 @@
 #include "accounts/VD_User.h"
 #include "engine/core/Log.h"
 #include "engine/web/SimulatedWebView.h"
-#include "social/FacebookSdk.h"
+#include "social/facebook/FacebookSdk.h"
 #include "tests/app/SignOnFixture.h"
 
 #include <fstream>

@@ -98,8 +98,9 @@ TEST_F(SignOnTest, AConfirmedSignInSyncsTheOfflineCaches) {
     PlayerProfile::NeedSync(true);
     releaseBuild = false; // the client's debug lines name the requests it sends
     engine::LogCapture log;
-    ASSERT_NO_FATAL_FAILURE(Relaunch(
-        [] { engine::GameObject::Create("Offline")->AddComponent<VD_OfflineCacheManager>(); }));
+    // The scene's own manager: the main scene carries one.
+    ASSERT_NO_FATAL_FAILURE(Relaunch());
+    EXPECT_FALSE(log.Contains("Could not locate an VD_OfflineCacheManager"));
     ASSERT_TRUE(scene.signOn->isAuthorised());
     EXPECT_TRUE(
         log.Contains("GET : http://127.0.0.1:" + std::to_string(port) + "/check_connection"));

@@ -90,7 +90,8 @@ TEST_F(ServerTest, LeaderboardAndGlossaryAnswerWithLists) {
     auto board = Body(GetApp("/combination/leaderboards", {{"country_code", "all"}}, token));
     ASSERT_EQ(board["code"], 200);
     EXPECT_EQ(board["message"]["credits"][0]["name"], "Tester");
-    auto words = Body(GetApp("/education/glossaries", {{"search_string", "x"},
+    // The server's own glossary words are there: a search for what none of them holds.
+    auto words = Body(GetApp("/education/glossaries", {{"search_string", "qqzz"},
                                                        {"order_by", "index"},
                                                        {"order", "1"},
                                                        {"page_index", "0"},

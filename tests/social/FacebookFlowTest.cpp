@@ -5,9 +5,9 @@
 #include "client/VD_Redaction.h"
 #include "engine/core/Time.h"
 #include "engine/web/SimulatedWebView.h"
-#include "social/FacebookManager.h"
-#include "social/FacebookSdk.h"
-#include "social/Vondrel.h"
+#include "social/facebook/FacebookManager.h"
+#include "social/facebook/FacebookSdk.h"
+#include "social/facebook/Vondrel.h"
 #include "tests/app/SignOnFixture.h"
 
 namespace social_test {

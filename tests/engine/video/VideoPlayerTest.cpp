@@ -258,6 +258,22 @@ TEST_F(VideoTest, StopRaisesStoppedOnceAndGoesBackToTheStart) {
     EXPECT_EQ(ends, 0);
 }
 
+// A screen that plays one video after another: the pictures of the new one show and it ends.
+TEST_F(VideoTest, APathSetAfterSeeksAndAStopPlaysToItsEnd) {
+    Open(Fixture("clip2s.mp4"));
+    player->Play();
+    Frames(10);
+    player->SetTime(500);
+    Frames(5);
+    player->Stop();
+    Open(Fixture("clip2s.mp4"));
+    player->Play();
+    Frames(3);
+    EXPECT_GT(backend().framesShown(), 0u);
+    ASSERT_TRUE(FramesUntil([&] { return ends == 1; }, 3));
+    EXPECT_EQ(stops, 1);
+}
+
 TEST_F(VideoTest, RemovedHandlersAreNotCalled) {
     int calls = 0;
     const auto id = player->endReached.Add([&] { ++calls; });

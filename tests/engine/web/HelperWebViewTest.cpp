@@ -5,11 +5,13 @@
 #include "engine/web/HelperWebView.h"
 
 #include "devserver/DevServer.h"
+#include "tests/engine/net/TestCertificate.h"
 #include "tests/engine/web/WebViewDriver.h"
 #include "tests/support/TempFolder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 extern char** environ;
 
@@ -195,6 +198,29 @@ TEST_F(HelperUnderXvfbTest, TheHelperLoadsTheVerificationPageAndSubmitsItsFormBy
     ASSERT_TRUE(runUntil([&] { return count(Kind::Loaded) > loadsBefore; }));
     EXPECT_NE(script("document.body.innerHTML").find("is verified"), std::string::npos);
     EXPECT_TRUE(server->Store().PhoneCodes().IsVerified("+959420008888"));
+
+    // A site whose certificate nobody vouches for shows nothing.
+    {
+        net_test::TestCertificate certificate;
+        httplib::SSLServer secure(certificate.cert(), certificate.key());
+        secure.Get("/", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<title>Secret</title>", "text/html");
+        });
+        const int securePort = secure.bind_to_any_port("127.0.0.1");
+        std::thread thread([&] { secure.listen_after_bind(); });
+        while (!secure.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(view.Load("https://127.0.0.1:" + std::to_string(securePort) + "/"));
+        const bool failed = runUntil([&] { return count(Kind::Failed) > 0; });
+        secure.stop();
+        thread.join();
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(count(Kind::Failed), 1u);
+        EXPECT_EQ(count(Kind::Failed, "The site's certificate is not trusted"), 1u);
+        EXPECT_NE(view.title(), "Secret");
+        events.erase(std::remove_if(events.begin(), events.end(),
+                                    [](const WebViewEvent& e) { return e.kind == Kind::Failed; }),
+                     events.end());
+    }
 
     // A helper that dies ends the view with a failure that says so.
     kill(raw->pid(), SIGKILL);

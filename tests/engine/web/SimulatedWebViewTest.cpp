@@ -3,10 +3,13 @@
 #include "engine/web/SimulatedWebView.h"
 
 #include "engine/core/Log.h"
+#include "tests/engine/net/TestCertificate.h"
 #include "tests/engine/web/WebViewDriver.h"
 #include "tests/support/InTestServer.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace engine;
 using Kind = WebViewEvent::Kind;
@@ -214,6 +217,27 @@ TEST_F(SimulatedWebViewTest, APageThatCannotBeReachedFailsWithTheReason) {
     EXPECT_FALSE(web.Last(Kind::Failed)->text.empty());
     EXPECT_EQ(web.Count(Kind::Loaded), 0u);
     EXPECT_TRUE(log.Contains("Web view: " + url + " failed: "));
+}
+
+TEST_F(SimulatedWebViewTest, AnHttpsPageWithAnUntrustedCertificateFails) {
+    net_test::TestCertificate certificate;
+    httplib::SSLServer secure(certificate.cert(), certificate.key());
+    bool served = false;
+    secure.Get("/form", [&](const httplib::Request&, httplib::Response& res) {
+        served = true;
+        res.set_content(Page("Secret", ""), "text/html");
+    });
+    const int port = secure.bind_to_any_port("127.0.0.1");
+    std::thread thread([&] { secure.listen_after_bind(); });
+    while (!secure.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    ASSERT_TRUE(web.view.Load("https://127.0.0.1:" + std::to_string(port) + "/form"));
+    const bool failed = web.RunUntilEvent(Kind::Failed);
+    secure.stop();
+    thread.join();
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(web.Count(Kind::Loaded), 0u);
+    EXPECT_FALSE(served);
 }
 
 TEST_F(SimulatedWebViewTest, AScriptItCannotRunFailsAndAClosedViewAnswersNothing) {

@@ -3,10 +3,11 @@
 // credits, within the limits the player's server-side counters keep ("share_count",
 // "invite_count"); the local counters count the dialogs opened.
 
+#include "client/VD_Event.h"
 #include "client/VD_Resource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Singleton.h"
-#include "social/FacebookSdk.h"
+#include "social/facebook/FacebookSdk.h"
 
 #include <cstdint>
 #include <functional>
@@ -25,11 +26,6 @@ public:
     bool bSharing = false;
     int32_t numFriends = 0;
 
-    // The analytics events of a completed share and invite; the app points them at the
-    // analytics manager. Until then they log.
-    static inline std::function<void()> recordShare;
-    static inline std::function<void()> recordFriendsInvited;
-
     static FacebookManager* instance() {
         return engine::SceneSingleton<FacebookManager>::instance();
     }
@@ -47,8 +43,10 @@ public:
     void onInviteResult(const FacebookResult& result);
     int callbackUpdateCreditsFBShare(const engine::HttpResult& result);
     int callbackUpdateCreditsFBInvite(const engine::HttpResult& result);
-    // The advert service's coins-rewarded event.
+    // The advert service's coins-rewarded event, heard while enabled.
     void OnCoinsRewarded(bool value);
+    void OnEnable() override;
+    void OnDisable() override;
 
     // Bonus times friends, kept within 5000 and 100000.
     static int32_t InviteReward(int32_t bonus, int32_t friends);
@@ -57,5 +55,6 @@ public:
 
 private:
     void Share(std::string_view link);
+    VD_Event<bool>::Id coinsRewarded_ = 0;
     int ShowReward(const engine::HttpResult& result, const std::string& text);
 };

@@ -1,4 +1,4 @@
-#include "social/FacebookManager.h"
+#include "social/facebook/FacebookManager.h"
 
 #include "accounts/VD_PlayerBase.h"
 #include "catalog/Config_Links.h"
@@ -11,7 +11,9 @@
 #include "shell/boxes/Box_Message.h"
 #include "shell/boxes/Box_Toast.h"
 #include "shell/state/GlobalVariables.h"
-#include "social/Vondrel.h"
+#include "social/analytics/AnalyticsManager.h"
+#include "social/facebook/Vondrel.h"
+#include "social/promotion/VD_AdsEvents.h"
 #include "text/Localisation.h"
 
 #include <algorithm>
@@ -43,11 +45,8 @@ void ShowBox(const std::string& title, const std::string& text, bool translate) 
         box->Show(nullptr, title, text, MessageBoxType::OK, -1, translate);
 }
 
-void Record(const std::function<void()>& event, std::string_view name) {
-    if (event)
-        event();
-    else
-        engine::Log::Info(std::string("Analytics event ") + std::string(name));
+void RecordShare() {
+    if (AnalyticsManager* analytics = AnalyticsManager::instance()) analytics->AddShareOnFacebook();
 }
 
 } // namespace
@@ -89,7 +88,7 @@ void FacebookManager::Share(std::string_view link) {
 void FacebookManager::onShareResult(const FacebookResult& result) {
     bSharing = false;
     if (!result.ok()) return;
-    Record(recordShare, "share_on_facebook");
+    RecordShare();
     if (PlayerCounter("share_count") <= 0) {
         Box_BusyIndicator::ShowInScene();
         engine::Ref<FacebookManager> self(this);
@@ -144,7 +143,8 @@ void FacebookManager::InviteFriends(std::string_view titleID, std::string_view d
 void FacebookManager::onInviteResult(const FacebookResult& result) {
     Box_BusyIndicator::HideInScene();
     if (!result.ok()) return;
-    Record(recordFriendsInvited, "facebook_friends_invited");
+    if (AnalyticsManager* analytics = AnalyticsManager::instance())
+        analytics->AddFacebookFriendsInvited();
     if (PlayerCounter("invite_count") > 1) {
         if (Box_Toast* toast = Box_Toast::instance()) toast->Show("ID_InviteLimitReached", true);
     } else {
@@ -182,8 +182,21 @@ void FacebookManager::ShareScoresOnFacebook(int32_t score) {
                                std::string sku;
                                if (VD_Config* config = VD_Config::instance()) sku = config->appSKU;
                                VD_PlayerBase::AddCredits(Bonus(false), "share_scores", sku);
-                               Record(recordShare, "share_on_facebook");
+                               RecordShare();
                            });
+}
+
+void FacebookManager::OnEnable() {
+    VD_AdsEvents::onCoinsRewarded.Remove(coinsRewarded_);
+    engine::Ref<FacebookManager> self(this);
+    coinsRewarded_ = VD_AdsEvents::onCoinsRewarded.Add([self](bool value) {
+        if (self) self->OnCoinsRewarded(value);
+    });
+}
+
+void FacebookManager::OnDisable() {
+    VD_AdsEvents::onCoinsRewarded.Remove(coinsRewarded_);
+    coinsRewarded_ = 0;
 }
 
 void FacebookManager::OnCoinsRewarded(bool) {

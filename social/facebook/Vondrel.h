@@ -7,8 +7,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Singleton.h"
 #include "engine/net/HttpClient.h"
-#include "social/FBFriendProfile.h"
-#include "social/FacebookSdk.h"
+#include "social/facebook/FBFriendProfile.h"
+#include "social/facebook/FacebookSdk.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "social/FacebookHooks.h"
+#include "social/facebook/FacebookHooks.h"
 
 #include "accounts/Menu_Login.h"
 #include "client/VD_Events.h"
 #include "shell/menus/Menu_Main.h"
-#include "social/FacebookManager.h"
-#include "social/Vondrel.h"
+#include "social/facebook/FacebookManager.h"
+#include "social/facebook/Vondrel.h"
 
 namespace social {
 namespace {

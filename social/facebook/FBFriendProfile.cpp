@@ -1,4 +1,4 @@
-#include "social/FBFriendProfile.h"
+#include "social/facebook/FBFriendProfile.h"
 
 #include "client/VD_Utility.h"
 

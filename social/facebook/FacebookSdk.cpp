@@ -1,4 +1,4 @@
-#include "social/FacebookSdk.h"
+#include "social/facebook/FacebookSdk.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

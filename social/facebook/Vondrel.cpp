@@ -1,4 +1,4 @@
-#include "social/Vondrel.h"
+#include "social/facebook/Vondrel.h"
 
 #include "accounts/VD_User.h"
 #include "client/VD_ClientUi.h"

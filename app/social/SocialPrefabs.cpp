@@ -1,0 +1,117 @@
+#include "app/social/SocialPrefabs.h"
+
+#include "app/look/ShellWidgets.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/ScrollRect.h"
+
+namespace app {
+
+using engine::GameObject;
+using W = ShellWidgets;
+namespace ui = engine::ui;
+
+namespace {
+
+constexpr float kItemWidth = 620, kItemHeight = 200;
+
+// What an item shows until its icon arrives: a soft tile with a white ring, drawn by code.
+ui::Sprite PlaceholderIcon() {
+    engine::render::Bitmap b(96, 96);
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 96; ++x) {
+            const float dx = x - 47.5f, dy = y - 47.5f, r2 = dx * dx + dy * dy;
+            const bool ring = r2 <= 26 * 26 && r2 >= 18 * 18;
+            auto* p = b.at(x, y);
+            p[0] = ring ? 255 : 196;
+            p[1] = ring ? 255 : 214;
+            p[2] = ring ? 255 : 232;
+            p[3] = 255;
+        }
+    return {std::make_shared<engine::render::Texture>(std::move(b)), {}};
+}
+
+} // namespace
+
+engine::Prefab SocialPrefabs::MoreGameItem(const ShellArt& shell) {
+    // One picture of the item's own size for every item, so its corners stay round.
+    return {"MoreGameItem", [art = shell, placeholder = PlaceholderIcon(),
+                             shape = ShellArt::RoundedAt(int(kItemWidth), int(kItemHeight), 32)](
+                                GameObject* parent) {
+                ui::Image* face = W::Panel(parent, "MoreGameItem", {0.5f, 1}, {},
+                                           {kItemWidth, kItemHeight}, colors::White, art);
+                face->sprite = shape;
+                GameObject* o = face->gameObject();
+                // The pool builds under its active object: the item wakes once, complete.
+                o->SetActive(false);
+                face->raycastTarget = false;
+
+                auto* iconRect = W::Rect(o, "Icon", {0, 0.5f}, {100, 0}, {160, 160});
+                auto* icon = iconRect->gameObject()->AddComponent<ui::RawImage>();
+                icon->raycastTarget = false;
+                icon->texture = placeholder.texture;
+                auto* picture = iconRect->gameObject()->AddComponent<UI_Image>();
+                picture->imgIcon = icon;
+                picture->defaultSprite = placeholder;
+
+                auto* titleRect = W::Rect(o, "Title", {0, 1}, {200 + 190, -45}, {380, 60});
+                FontSelector* title = W::Label(titleRect->gameObject(), "Text", "", 36, colors::Ink,
+                                               art, ui::TextAnchor::MiddleLeft);
+                auto* descRect = W::Rect(o, "Description", {0, 1}, {200 + 190, -105}, {380, 60});
+                FontSelector* desc = W::Label(descRect->gameObject(), "Text", "", 26, colors::Ink,
+                                              art, ui::TextAnchor::MiddleLeft);
+                UI_Button* download = W::Button(o, "Download", {1, 0}, {-110, 45}, {190, 70},
+                                                colors::Confirm, "ID_Download", 28, art);
+
+                auto* item = o->AddComponent<::MoreGameItem>();
+                item->imgIcon = picture;
+                item->defaultAvater = placeholder;
+                item->txtTitle = title;
+                item->txtDescription = desc;
+                item->btnDownload = download;
+                o->SetActive(true);
+                return o;
+            }};
+}
+
+Box_MoreGames* SocialPrefabs::MoreGamesBox(GameObject* parent, const ShellArt& art) {
+    GameObject* root = W::Root(parent, "Box_MoreGames");
+    W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
+    ui::Image* panel =
+        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {680, 1060}, colors::Paper, art);
+    panel->sprite = ShellArt::RoundedAt(680, 1060, 48);
+    GameObject* p = panel->gameObject();
+    ui::Image* banner =
+        W::Panel(p, "Title", {0.5f, 1}, {-60, -80}, {480, 110}, colors::Banner, art);
+    W::Label(banner->gameObject(), "Text", "ID_MoreGames", 42, colors::Ink, art);
+    UI_Button* close =
+        W::Button(p, "Close", {1, 1}, {-80, -80}, {110, 110}, colors::Cancel, "", 0, art);
+    auto* cross = W::Rect(close->gameObject(), "Cross", {0.5f, 0.5f}, {}, {110, 110});
+    W::Text(cross->gameObject(), "Text", "X", 54, colors::White, art);
+
+    // The adverts, top down, in a window that scrolls when they outgrow it.
+    auto* window = W::Rect(p, "List", {0.5f, 1}, {0, -160}, {kItemWidth + 20, 860});
+    window->pivot = {0.5f, 1};
+    window->gameObject()->AddComponent<ui::Mask>()->showMaskGraphic = false;
+    window->gameObject()->AddComponent<ui::Image>()->color = {1, 1, 1, 0};
+    auto* content = W::Rect(window->gameObject(), "Items", {0.5f, 1}, {}, {kItemWidth, 0});
+    content->pivot = {0.5f, 1};
+    auto* layout = content->gameObject()->AddComponent<ui::VerticalLayoutGroup>();
+    layout->spacing = 20;
+    layout->fitContent = true;
+    layout->padding = {0, 0, 10, 10};
+    auto* scroll = window->gameObject()->AddComponent<ui::ScrollRect>();
+    scroll->content = content;
+    W::PopIn(p, 0, EaseType::OutBack);
+
+    auto* box = root->AddComponent<Box_MoreGames>();
+    box->btnBack = close;
+    box->parentItem = content->gameObject();
+    box->audioOpened = art.boxOpened;
+    box->audioClosed = art.boxClosed;
+    return box;
+}
+
+} // namespace app

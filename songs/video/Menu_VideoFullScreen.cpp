@@ -1,0 +1,79 @@
+#include "songs/video/Menu_VideoFullScreen.h"
+
+#include "shell/menus/MainMenuManager.h"
+
+Menu_VideoFullScreen::Menu_VideoFullScreen() {
+    bDisableBackButton = true;
+    bHideAtStart = true;
+    Handle("onPlayPause", [this] { onPlayPause(); });
+    Handle<std::string>("PlayVideo", [this](const std::string& path) { PlayVideo(path); });
+}
+
+void Menu_VideoFullScreen::Started() {
+    Menu::Started();
+    // A player given after the screen was enabled is listened to from here.
+    OnScriptEnable();
+    if (btnPlayPause)
+        btnPlayPause->AddEventListener(gameObject(), "onPlayPause", "onSelectionChanged");
+}
+
+void Menu_VideoFullScreen::SetupMenu() {
+    Menu::SetupMenu();
+    leaving_ = false;
+    if (objPlay) objPlay->SetActive(false);
+}
+
+void Menu_VideoFullScreen::OnScriptEnable() {
+    listener_.Listen(
+        mediaPlayer.get(), [this] { OnPlayerStopped(); }, [this] { OnPlayerEnded(); });
+}
+
+void Menu_VideoFullScreen::OnScriptDisable() {
+    listener_.Stop();
+}
+
+void Menu_VideoFullScreen::PlayVideo(const std::string& streamingPath) {
+    // A video that starts is not paused: a pause left from the last visit would otherwise keep
+    // its elements over the playing picture and make the first tap do nothing.
+    if (bPause) {
+        bPause = false;
+        for (auto& a : pauseAnimators)
+            if (a) a->HideAnimationsIntant();
+        if (objPlay) objPlay->SetActive(false);
+    }
+    if (!mediaPlayer) return;
+    mediaPlayer->SetPath(streamingPath);
+    mediaPlayer->Play();
+}
+
+void Menu_VideoFullScreen::onPlayPause() {
+    if (bPause) {
+        if (mediaPlayer) mediaPlayer->Play();
+        for (auto& a : pauseAnimators)
+            if (a) a->HideAnimations(0);
+        if (objPlay) objPlay->SetActive(false);
+    } else {
+        if (mediaPlayer) mediaPlayer->Pause();
+        for (auto& a : pauseAnimators)
+            if (a) a->ShowAnimations();
+        if (objPlay) objPlay->SetActive(true);
+    }
+    bPause = !bPause;
+}
+
+void Menu_VideoFullScreen::onBack() {
+    // Stopping raises the stopped event, which comes back here: the way back runs once.
+    if (leaving_) return;
+    leaving_ = true;
+    if (mediaPlayer) mediaPlayer->Stop();
+    if (MainMenuManager* manager = MainMenuManager::instance())
+        manager->StartSequence(manager->GoToMainMenu());
+}
+
+void Menu_VideoFullScreen::OnPlayerStopped() {
+    onBack();
+}
+
+void Menu_VideoFullScreen::OnPlayerEnded() {
+    onBack();
+}
