@@ -8,6 +8,7 @@
 #include "social/facebook/FacebookManager.h"
 #include "social/facebook/FacebookSdk.h"
 #include "social/facebook/Vondrel.h"
+#include "social/promotion/VD_AdsEvents.h"
 #include "tests/app/SignOnFixture.h"
 
 namespace social_test {
@@ -261,6 +262,17 @@ TEST_F(FacebookFlowTest, AScoreShareCreditsTheInviteBonusUnderTheStoreId) {
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].title, Text("ID_NewHighscore"));
     EXPECT_NE(shares[0].description.find("1234"), std::string::npos);
+}
+
+TEST_F(FacebookFlowTest, ARewardedVideoCreditsTenThousand) {
+    ASSERT_NO_FATAL_FAILURE(SignInAs("Continue as Aye Aye Mon"));
+    const int64_t credits = ServerPlayer()["credits"].get<int64_t>();
+    VD_AdsEvents::FireCoinsRewardedEvent(true);
+    ASSERT_TRUE(Until([&] { return BoxUp(); }));
+    EXPECT_EQ(BoxTitle(), Text("ID_Successful"));
+    EXPECT_EQ(BoxText(), FacebookManager::FormatText(Text("ID_Reward_Video"), {"10000"}));
+    Advance(1);
+    EXPECT_EQ(ServerPlayer()["credits"].get<int64_t>(), credits + 10000);
 }
 
 TEST_F(FacebookFlowTest, NoFacebookTokenReachesALogLine) {
