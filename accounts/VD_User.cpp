@@ -120,7 +120,8 @@ void VD_User::Register(std::string_view name, std::string_view username, std::st
 }
 
 void VD_User::AuthenticateWithFacebook(std::string_view email, int32_t age, std::string_view fbId,
-                                       std::string_view fbProfile, Callback callback) {
+                                       std::string_view fbProfile, std::string_view fbAccessToken,
+                                       Callback callback) {
     Post("/user/social_authenticate",
          WithAppDetails({{"email", email},
                          {"age", age},
@@ -129,7 +130,8 @@ void VD_User::AuthenticateWithFacebook(std::string_view email, int32_t age, std:
                          {"bonus_credits", bonusCredits()},
                          {"ph_no", VD_NativeWrapper::PhoneNum()},
                          {"country_code", VD_Config::ServerLocale()},
-                         {"device_id", VD_Config::DeviceID()}}),
+                         {"device_id", VD_Config::DeviceID()},
+                         {"fb_access_token", fbAccessToken}}),
          CarriedBy(carrierWith(std::move(callback)), &VD_User::callbackAuthenticate));
 }
 

@@ -59,8 +59,10 @@ public:
                          int32_t age, std::string_view birthday, std::string_view gender,
                          std::string_view fbId, std::string_view fbProfile,
                          std::string_view password, Callback callback);
+    // `fbAccessToken` lets the server confirm that the Facebook id is the caller's own.
     static void AuthenticateWithFacebook(std::string_view email, int32_t age, std::string_view fbId,
-                                         std::string_view fbProfile, Callback callback);
+                                         std::string_view fbProfile, std::string_view fbAccessToken,
+                                         Callback callback);
     static void Authorize(Callback callback);
     // Without a callback the logout handler clears the stored user and player.
     static void Logout(Callback callback = nullptr);

@@ -3,6 +3,7 @@
 #include "app/gallery/Gallery.h"
 #include "app/look/ShellArt.h"
 #include "app/shell/MenuScene.h"
+#include "app/social/WebPagePanel.h"
 #include "app/songs/SongDemo.h"
 #include "app/startup/StartupScenes.h"
 #include "app/video/VideoLaunch.h"
@@ -14,6 +15,7 @@
 #include "engine/net/HttpPump.h"
 #include "engine/ui/Automation.h"
 #include "engine/ui/DesktopUi.h"
+#include "engine/web/SimulatedWebView.h"
 
 #include <CLI/CLI.hpp>
 
@@ -77,6 +79,9 @@ int main(int argc, char** argv) {
     std::string playVideo;
     cli.add_option("--play-video", playVideo,
                    "PATH|URL: once the first screen shows, play this video full screen");
+    bool simulatedWebView = false;
+    cli.add_flag("--simulated-web-view", simulatedWebView,
+                 "show web pages (the Facebook dialogs) inside the app, without a browser window");
     CLI11_PARSE(cli, argc, argv);
     // A script opens a video as --play-video does: "play-video PATH|URL".
     engine::ui::Automation::AddStep("play-video", [](const std::string& path) {
@@ -85,6 +90,10 @@ int main(int argc, char** argv) {
         return app::VideoLaunch::Open(path, error) ? std::string() : error;
     });
     if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
+    if (simulatedWebView) {
+        engine::SimulatedWebView::Install();
+        app::WebPagePanel::enabled = true;
+    }
 
     if (!playSong.empty()) {
         app::ShellArt art;

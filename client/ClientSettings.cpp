@@ -337,6 +337,11 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
         ff.text("FB_AppSecret", s.facebookAppConfig.FB_AppSecret);
         ff.text("FB_AccessToken", s.facebookAppConfig.FB_AccessToken);
         ff.text("Permissions", s.facebookAppConfig.Permissions);
+        ff.text("FB_GraphURL", s.facebookAppConfig.FB_GraphURL);
+        ff.text("FB_DialogURL", s.facebookAppConfig.FB_DialogURL);
+        ff.text("FB_RedirectURL", s.facebookAppConfig.FB_RedirectURL);
+        ff.text("FB_LandingPage", s.facebookAppConfig.FB_LandingPage);
+        ff.text("FB_SubstituteMailDomain", s.facebookAppConfig.FB_SubstituteMailDomain);
         ff.warnUnused();
     }
     if (const Json* links = top.object("linksConfig")) {
@@ -366,6 +371,11 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
 void ClientSettings::UseServer(const std::string& address, AddressRule rule) {
     if (std::string problem = addressProblem(address, rule); !problem.empty())
         throw Error("--server " + problem);
+    // The Facebook stand-in lives on the local server: its addresses move along with it.
+    for (std::string* fb : {&facebookAppConfig.FB_GraphURL, &facebookAppConfig.FB_DialogURL,
+                            &facebookAppConfig.FB_RedirectURL, &facebookAppConfig.FB_LandingPage})
+        if (!sandboxHost.empty() && fb->rfind(sandboxHost, 0) == 0)
+            *fb = address + fb->substr(sandboxHost.size());
     productionHost = address;
     sandboxHost = address;
 }

@@ -56,7 +56,8 @@ public:
                                AddressRule rule = BuildAddressRule());
 
     // Points both base addresses at `address` (the desktop's --server option), checked as the
-    // file's addresses are; Error when it is not one.
+    // file's addresses are; Error when it is not one. Facebook addresses on the old sandbox
+    // server (the local stand-in) follow.
     void UseServer(const std::string& address, AddressRule rule = BuildAddressRule());
     // "WxH" with both sides from 1 to 16384; false when the text is not such a size.
     static bool ParseWindowSize(std::string_view text, int& width, int& height);

@@ -122,6 +122,8 @@ VD_Redaction::Secrets VD_Redaction::CurrentSecrets() {
     s.debug = !VD_Config::bReleaseVersion;
     s.values.push_back(VD_Profile::AccessToken());
     s.values.push_back(VD_Profile::AppSecret());
+    if (extraSecrets)
+        for (std::string& value : extraSecrets()) s.values.push_back(std::move(value));
     if (auto code = VD_Config::SecretCode()) s.values.push_back(*code);
     // Looked up without the singleton's warning: a log line must not log.
     VD_Config* config = engine::SceneSingleton<VD_Config>::kept();

@@ -2,6 +2,7 @@
 // Takes secrets out of a text before it reaches a log line: the access token, the app key, the
 // secret code, the signing secret, passwords and signed tokens.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ public:
         bool debug = false;
     };
     static Secrets CurrentSecrets();
+    // More secret values from layers above the client (the Facebook token); none by default.
+    static inline std::function<std::vector<std::string>()> extraSecrets;
 
     // Replaces, wherever they appear: the values of secret names in "name=value" pairs and in
     // JSON members ("name": "value"), signed tokens (three base64url parts, the first one

@@ -81,7 +81,13 @@ DevServer::DevServer(DevServerOptions options)
         res.status = 500;
         res.set_content(R"({"code":500,"message":"Internal server error"})", "application/json");
     });
-    AddUserRoutes(routes_, *store_);
+    // The platform's check of a Facebook sign-in: the stand-in's token check, answered here.
+    AddUserRoutes(routes_, *store_, [this](const std::string& token, const std::string& fbId) {
+        const Json data = FacebookStandIn::CheckReply(facebook_.Check(token));
+        return data.value("is_valid", false) &&
+               data.value("app_id", std::string()) == options_.settings.facebookAppId &&
+               data.value("user_id", std::string()) == fbId;
+    });
     AddPlayerRoutes(routes_, *store_);
     AddCatalogRoutes(routes_, *store_);
     AddEducationRoutes(routes_, *store_);
@@ -89,6 +95,7 @@ DevServer::DevServer(DevServerOptions options)
     AddAnalyticsRoutes(routes_, *store_);
     AddAdvertRoutes(routes_, *store_, options_.settings);
     AddWebPageRoutes(routes_, *store_);
+    AddFacebookRoutes(routes_, facebook_, options_.settings);
 }
 
 DevServer::~DevServer() {

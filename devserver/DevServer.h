@@ -8,6 +8,7 @@
 #include "devserver/FaultInjector.h"
 #include "devserver/Log.h"
 #include "devserver/MediaFiles.h"
+#include "devserver/facebook/FacebookStandIn.h"
 #include "devserver/routes/RouteTable.h"
 
 #include <memory>
@@ -59,6 +60,7 @@ public:
     int Port() const { return port_; }
 
     DevStore& Store() { return *store_; }
+    FacebookStandIn& Facebook() { return facebook_; }
     FaultInjector& Faults() { return faults_; }
     const DevServerOptions& Options() const { return options_; }
 
@@ -74,6 +76,7 @@ private:
 
     DevServerOptions options_;
     std::unique_ptr<DevStore> store_;
+    FacebookStandIn facebook_;
     MediaFiles media_;
     FaultInjector faults_;
     std::unique_ptr<HttpServer> http_;

@@ -98,6 +98,10 @@ DevSettings DevSettings::FromJsonText(const std::string& text) {
     s.campaignMongoId = Text(*campaign, "MongoID");
     s.campaignId = Text(*campaign, "ID");
     s.campaignKey = Text(*campaign, "Key");
+    if (auto fb = root.find("facebookAppConfig"); fb != root.end() && fb->is_object()) {
+        s.facebookAppId = Text(*fb, "FB_AppID");
+        s.facebookAppSecret = Text(*fb, "FB_AppSecret");
+    }
     if (s.appId.empty() || s.appKey.empty() || s.secretCode.empty())
         throw std::runtime_error("settings: app id, app key and secret code must not be empty");
     return s;

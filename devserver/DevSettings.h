@@ -17,6 +17,9 @@ struct DevSettings {
     std::string campaignKey;
     std::string configName = "global-settings";
     int bonusCredits = 500;
+    // The Facebook app the login stand-in serves and the secret of its token checks.
+    std::string facebookAppId;
+    std::string facebookAppSecret;
     // Signing key of the "app_auth" header: the app signs with its stored "AppSecret", which it
     // never receives, so the shared value is the empty text. The access token inside is what
     // authenticates the caller.

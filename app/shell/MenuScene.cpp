@@ -9,6 +9,7 @@
 #include "app/shell/AccountsPrefabs.h"
 #include "app/shell/ShellPrefabs.h"
 #include "app/social/SocialPrefabs.h"
+#include "app/social/WebPagePanel.h"
 #include "app/songs/DownloadPrefabs.h"
 #include "app/video/VideoPrefabs.h"
 #include "catalog/MyConfigurationsManager.h"
@@ -25,6 +26,9 @@
 #include "shell/state/ShellClientUi.h"
 #include "social/analytics/AnalyticsManager.h"
 #include "social/analytics/VD_AnalyticsEvent.h"
+#include "social/facebook/FacebookHooks.h"
+#include "social/facebook/FacebookManager.h"
+#include "social/facebook/Vondrel.h"
 #include "social/push/VD_PushNotificationsManager.h"
 #include "songs/player/AudioPlayer.h"
 #include "text/UI_FontManager.h"
@@ -75,6 +79,10 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     // A newer version is offered by its prompt; songs play from the files the downloads keep.
     Menu_Main::showNewerVersion = &Box_Download::ShowInScene;
     AudioPlayer::GetFilePath = &AssetBundlesManager::GetFilePath;
+    // Facebook sign-in, sharing and invites.
+    resources->AddComponent<Vondrel::Vondrel>();
+    resources->AddComponent<FacebookManager>();
+    social::InstallFacebookHooks();
 
     GameObject* music = GameObject::Create("Music");
     music->SetActive(false);
@@ -117,6 +125,8 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.busy = ShellPrefabs::BusyIndicator(boxes, art);
     s.toast = ShellPrefabs::Toast(boxes, art);
     s.fade = ShellPrefabs::FadeScreen(root, art);
+    // Over everything: the simulated web view's page, when the program uses one.
+    if (WebPagePanel::enabled) WebPagePanel::Build(root, art);
     s.chooseAlphabets = LessonPrefabs::ChooseAlphabets(boxes, art, lessons);
     s.moreGames = SocialPrefabs::MoreGamesBox(boxes, art);
     Menu_Main::showMoreGames = [] {

@@ -140,9 +140,11 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     UI_Button* made[5];
     for (int i = 0; i < 5; ++i) made[i] = CategoryTile(root, tiles[i], art, note, 0.05f * i);
 
-    // The info line leaves the corner on its right to the more-games button.
-    auto* info = W::Rect(root, "Info", {0.5f, 0}, {-90, 95}, {480, 130});
-    W::Label(info->gameObject(), "Text", "ID_Info", 28, colors::Ink, art);
+    // The info line leaves the corner on its right to the share and more-games buttons.
+    auto* info = W::Rect(root, "Info", {0.5f, 0}, {-170, 95}, {320, 130});
+    W::Label(info->gameObject(), "Text", "ID_Info", 26, colors::Ink, art);
+    UI_Button* share = W::Button(root, "ShareOnFacebook", {0.5f, 0}, {85, 95}, {150, 130},
+                                 colors::EnglishSongs, "f", 72, art);
 
     auto* menu = root->AddComponent<Menu_Main>();
     // The back key reaches the main screen: it asks before the app closes.
@@ -152,6 +154,7 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     menu->btnEnglishSongs = made[2];
     menu->btnAlphabetSongs = made[3];
     menu->btnAlphabets = made[4];
+    menu->btnShareOnFacebook = share;
     UI_Button* moreGames = W::Button(root, "MoreGames", {0.5f, 0}, {255, 95}, {150, 130},
                                      colors::Poems, "ID_MoreGames", 26, art);
     W::PopIn(moreGames->gameObject(), 0.3f, EaseType::OutBack);

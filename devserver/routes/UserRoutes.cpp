@@ -23,7 +23,7 @@ Fields Collect(const Call& call, std::initializer_list<const char*> names) {
 
 } // namespace
 
-void AddUserRoutes(RouteTable& routes, DevStore& store) {
+void AddUserRoutes(RouteTable& routes, DevStore& store, FacebookTokenCheck facebook) {
     UserStore& users = store.Users();
     auto signIn = [&store](const std::string& userId) {
         return SignInReply(store, userId, store.Users().IssueToken(userId));
@@ -39,11 +39,16 @@ void AddUserRoutes(RouteTable& routes, DevStore& store) {
             Collect(call, {"name", "username", "email", "age", "birthday", "gender", "phone_no",
                            "country_code", "fb_id", "fb_profile", "password", "platform"})));
     });
-    routes.Add("POST", "/user/social_authenticate", Guard::App, [&users, signIn](Call& call) {
-        return signIn(
-            users.SocialAuthenticate(Collect(call, {"email", "age", "fb_id", "fb_profile", "ph_no",
-                                                    "country_code", "device_id", "platform"})));
-    });
+    routes.Add("POST", "/user/social_authenticate", Guard::App,
+               [&users, signIn, facebook](Call& call) {
+                   // An id alone would let anyone who knows it into that account.
+                   if (call.Has("fb_id") && !call.Param("fb_id").empty() &&
+                       !facebook(call.Param("fb_access_token"), call.Param("fb_id")))
+                       return Fail(401, "The Facebook sign-in could not be confirmed");
+                   return signIn(users.SocialAuthenticate(
+                       Collect(call, {"email", "age", "fb_id", "fb_profile", "ph_no",
+                                      "country_code", "device_id", "platform"})));
+               });
     auto authorize = [&store](Call& call) {
         if (store.Players().OfUser(call.userId).value("is_banned", false)) {
             store.Users().RevokeToken(call.token);

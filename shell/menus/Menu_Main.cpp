@@ -22,6 +22,12 @@ Menu_Main::Menu_Main() {
     Handle("onAlphabetSongs", [this] { onAlphabetSongs(); });
     Handle("onAlphabets", [this] { onAlphabets(); });
     Handle("onMoreGames", [this] { onMoreGames(); });
+    Handle("onShareOnFacebook", [this] {
+        if (shareOnFacebook)
+            shareOnFacebook(*this);
+        else
+            engine::Log::Info("Facebook sharing is not available");
+    });
     Handle<int32_t>("onMessageBoxOKClicked", [this](int32_t c) { onMessageBoxOKClicked(c); });
     Handle<int32_t>("onMessageBoxCancelledClicked",
                     [this](int32_t c) { onMessageBoxCancelledClicked(c); });

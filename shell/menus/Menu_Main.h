@@ -66,6 +66,10 @@ public:
     static inline std::function<void(int32_t, int32_t, int32_t, std::string_view,
                                      VD_Resource::Callback)>
         checkApplication;
+    // The share action ("onShareOnFacebook"): the Facebook layer, above the shell, fills it;
+    // without one the tap only logs.
+    static inline std::function<void(Menu_Main&)> shareOnFacebook;
+
     // Once per run for a signed-in user: asks whether the server has a newer bundle code.
     void CheckForNewerVersion();
     // The check's reply: a newer version is logged and offered through `showNewerVersion`.

@@ -7,6 +7,8 @@
 #include "accounts/VD_Player.h"
 #include "accounts/VD_User.h"
 #include "engine/core/Log.h"
+#include "engine/web/SimulatedWebView.h"
+#include "social/facebook/FacebookSdk.h"
 #include "tests/app/SignOnFixture.h"
 
 #include <fstream>
@@ -236,9 +238,18 @@ TEST_F(LoginScreensTest, ANewAccountGoesOnToTheMainScreen) {
     EXPECT_EQ(scene.signOn->txtStatus->Text(), "Welcome Mya");
 }
 
+// Facebook out of reach: its dialog cannot load, which ends as a cancelled login.
 TEST_F(LoginScreensTest, TheFacebookButtonEndsAsACancelledLogin) {
+    engine::SimulatedWebView::Install();
+    FacebookSdk::Reset();
+    editSettings = [](ClientSettings& s) {
+        s.facebookAppConfig.FB_DialogURL = "http://127.0.0.1:1/facebook/dialog";
+    };
+    ASSERT_NO_FATAL_FAILURE(Relaunch());
     ASSERT_NO_FATAL_FAILURE(Press(kLogin + "FacebookLogin"));
-    ASSERT_TRUE(BoxUp());
+    ASSERT_TRUE(Until([&] { return BoxUp(); }));
+    engine::SimulatedWebView::Uninstall();
+    FacebookSdk::Reset();
     EXPECT_EQ(BoxTitle(), Text("ID_Error"));
     EXPECT_EQ(BoxText(), Text("ID_ErrorFacebookLogin"));
     EXPECT_FALSE(Shown(kBox + "Cancel"));

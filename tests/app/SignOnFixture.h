@@ -112,6 +112,7 @@ protected:
         s.productionHost = s.sandboxHost = "http://127.0.0.1:" + std::to_string(port);
         s.bReleaseVersion = releaseBuild;
         if (!appKey.empty()) s.serverConfig.AppKey = appKey;
+        if (editSettings) editSettings(s);
         auto* config = engine::GameObject::Create("Config");
         config->AddComponent<VD_Config>(s);
         config->AddComponent<VD_Connector>();
@@ -228,7 +229,8 @@ protected:
     std::unique_ptr<devserver::DevServer> server;
     int port = 0;
     bool releaseBuild = true;
-    std::string appKey; // "" keeps the settings file's
+    std::string appKey;                                // "" keeps the settings file's
+    std::function<void(ClientSettings&)> editSettings; // more changes to the settings file's
     std::optional<engine::HeadlessRunner> runner;
     std::optional<engine::ui::UiSystem> ui;
     std::unique_ptr<engine::HttpClient> http;

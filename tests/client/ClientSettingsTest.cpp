@@ -344,6 +344,18 @@ TEST_P(AddressTest, IsTakenByADevelopmentBuildAndByAReleaseBuildOnlyWhenSafe) {
     }
 }
 
+TEST(ClientSettingsTest, TheLocalFacebookStandInMovesWithTheServerOption) {
+    Json j = minimal();
+    j["sandboxHost"] = "http://127.0.0.1:8787";
+    j["facebookAppConfig"] = {{"FB_GraphURL", "http://127.0.0.1:8787/facebook/graph"},
+                              {"FB_DialogURL", "https://m.social.example/dialog"}};
+    auto s = ClientSettings::Parse(j.dump(), "t.json", Rule::AnyHost);
+    s.UseServer("http://127.0.0.1:40123", Rule::AnyHost);
+    EXPECT_EQ(s.facebookAppConfig.FB_GraphURL, "http://127.0.0.1:40123/facebook/graph");
+    // An address elsewhere is no part of the local server.
+    EXPECT_EQ(s.facebookAppConfig.FB_DialogURL, "https://m.social.example/dialog");
+}
+
 TEST(ClientSettingsTest, AServerOptionThatIsNoAddressIsRefusedAndChangesNothing) {
     auto s = ClientSettings::Parse(minimal().dump(), "t.json", Rule::AnyHost);
     for (const char* bad : {"127.0.0.1:8787", "http://127.0.0.1:99999", "http://a b", ""}) {

@@ -141,6 +141,9 @@ TEST_F(ServerTest, FacebookSignInFindsOrCreatesTheLinkedAccount) {
                    {"age", "7"},
                    {"fb_id", "1234"},
                    {"fb_profile", R"({"name":"Mya","location":{"name":"Yangon"}})"}};
+    server_->Facebook().AddPerson({{{"id", "1234"}, {"name", "Mya"}}, true, {}});
+    fields["fb_access_token"] =
+        server_->Facebook().IssueToken("1234", settings_.facebookAppId, {"public_profile"});
     auto a = Body(PostApp("/user/social_authenticate", fields));
     ASSERT_EQ(a["code"], 200) << a.dump();
     EXPECT_EQ(a["user"]["name"], "Mya");
