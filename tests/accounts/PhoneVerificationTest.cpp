@@ -224,6 +224,9 @@ TEST_F(PhoneVerificationTest, TheScreenAsksForANumberAndShowsTheVerifiedOne) {
     auto* screenObject = engine::GameObject::Create("Menu_AccountKit");
     auto* profile = engine::GameObject::Create("Profile", screenObject);
     auto* screen = screenObject->AddComponent<Menu_AccountKit>();
+    // Shown as the menu manager shows it: no hiding of the children 0.2 s after start, which
+    // would otherwise race the verified event.
+    screen->bHideAtStart = false;
     screen->objProfile = profile;
     auto* number = engine::GameObject::Create("Number", profile);
     number->AddComponent<engine::ui::Text>();
