@@ -3,6 +3,7 @@
 #include "accounts/VD_User.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "client/VD_Redaction.h"
+#include "client/VD_Utility.h"
 #include "engine/core/Time.h"
 #include "engine/web/SimulatedWebView.h"
 #include "social/facebook/FacebookManager.h"
@@ -167,6 +168,13 @@ TEST_F(FacebookFlowTest, TheFirstShareIsRewardedOnceAndEveryShareCounted) {
     EXPECT_EQ(shares[0].userId, kAye);
     EXPECT_EQ(shares[0].href, "http://127.0.0.1:" + std::to_string(port) + "/landing");
     EXPECT_EQ(shares[0].title, scene.localisation->GetText("ID_Songs", ELanguage::Myanmar_Zawgyi));
+    // The limit is read from the player record the counter's reply brings back.
+    ASSERT_TRUE(Until([] {
+        const auto& player = GlobalVariables::Player();
+        return player.is_object() &&
+               VD_Utility::ParseInt(VD_Utility::ParseHashtable(player, "custom_data"),
+                                    "share_count") == 1;
+    }));
 
     ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/ShareOnFacebook"));
     ASSERT_NO_FATAL_FAILURE(Choose("Post"));
