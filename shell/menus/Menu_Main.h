@@ -54,6 +54,13 @@ public:
     void onEnglishSongs();
     void onAlphabetSongs();
     void onAlphabets();
+    // The action buttons and the profile panel. Every way out of the child's part asks the
+    // grown-ups' gate first.
+    void onProfile();
+    void onSettings();
+    void onHelp();
+    void onMoreGames();
+    void onShareOnFacebook();
     void onMessageBoxOKClicked(int32_t code);
     void onMessageBoxCancelledClicked(int32_t code);
 
@@ -63,11 +70,23 @@ public:
     static inline std::function<void(int32_t, int32_t, int32_t, std::string_view,
                                      VD_Resource::Callback)>
         checkApplication;
+    // The boxes of the action buttons and the profile panel live above the shell: the main scene
+    // fills these. An empty one logs and shows nothing.
+    struct Actions {
+        std::function<void()> showProfile, showSettings, showHelp, showMoreGames, updateProfile;
+    };
+    static inline Actions actions;
+
     // Once per run for a signed-in user: asks whether the server has a newer bundle code.
     void CheckForNewerVersion();
     // The check's reply: a newer version is only logged until its download box exists.
     static int OnApplicationChecked(const engine::HttpResult& result);
 
 private:
+    void ShareStep();
+    void UpdateProfile();
+    static void Run(const std::function<void()>& action, const char* what);
+
     VD_Event<const std::vector<AndroidPermissionRequestResult>&>::Id permissions_ = 0;
+    VD_Event<bool>::Id registered_ = 0, authorised_ = 0, cancelledLogin_ = 0;
 };
