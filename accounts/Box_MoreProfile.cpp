@@ -29,9 +29,9 @@ Box_MoreProfile::Box_MoreProfile() {
 }
 
 void Box_MoreProfile::Started() {
-    engine::Ref<UI_Button>* buttons[] = {&btnNotes,       &btnMyThings,       &btnMyGifts,
-                                         &btnMyTransfers, &btnMyClan,         &btnClans,
-                                         &btnReferrals,   &btnFriends,        &btnSearchPlayers,
+    engine::Ref<UI_Button>* buttons[] = {&btnNotes,          &btnMyThings,  &btnMyGifts,
+                                         &btnMyTransfers,    &btnMyClan,    &btnClans,
+                                         &btnReferrals,      &btnFriends,   &btnSearchPlayers,
                                          &btnBlockedPlayers, &btnLastEvents};
     for (size_t i = 0; i < std::size(buttons); ++i)
         if (*buttons[i])

@@ -1,8 +1,8 @@
 #include "accounts/Box_MyProfile.h"
 
 #include "accounts/Box_MoreProfile.h"
-#include "client/VD_ClientUi.h"
 #include "accounts/VD_User.h"
+#include "client/VD_ClientUi.h"
 #include "shell/boxes/BoxCovers.h"
 #include "shell/boxes/Box_ParentalGate.h"
 #include "shell/menus/MainMenuManager.h"

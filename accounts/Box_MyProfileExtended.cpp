@@ -139,7 +139,7 @@ int Box_MyProfileExtended::callbackLogout(const engine::HttpResult& result) {
 }
 
 engine::Sequence Box_MyProfileExtended::ShowWhenFree(std::string title, std::string text,
-                                                    bool localise) {
+                                                     bool localise) {
     // The logout question may still be closing; a message shown meanwhile would be dropped.
     co_await engine::WaitUntil([] {
         const Box_Message* box = Box_Message::instance();

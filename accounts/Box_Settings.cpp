@@ -51,7 +51,8 @@ namespace {
 // Shows a state without reporting it: a reported change would switch it again.
 void ShowState(UI_ToggleButton* toggle, bool on) {
     if (!toggle) return;
-    if (!toggle->btnMain) toggle->btnMain = toggle->gameObject()->GetComponent<engine::ui::Toggle>();
+    if (!toggle->btnMain)
+        toggle->btnMain = toggle->gameObject()->GetComponent<engine::ui::Toggle>();
     if (toggle->btnMain) toggle->btnMain->SetIsOnWithoutNotify(on);
 }
 } // namespace

@@ -40,8 +40,6 @@ void Box_EarnFreeCoins::Started() {
         {btnWatchVideo, "onWatchVideo"}};
     for (const auto& [button, handler] : buttons)
         if (button) button->AddEventListener(gameObject(), handler, "onSelectionChanged");
-    if (btnWatchVideo && VD_NativeWrapper::NetworkCountryISO() == "mm")
-        btnWatchVideo->gameObject()->SetActive(false);
 }
 
 void Box_EarnFreeCoins::OnScriptEnable() {
@@ -65,6 +63,13 @@ void Box_EarnFreeCoins::OnScriptDisable() {
 
 void Box_EarnFreeCoins::Show() {
     HUDBox::Show();
+    // Asked when the box is first seen rather than at the scene's start: the device is asked
+    // nothing before it is needed.
+    if (!countryChecked_) {
+        countryChecked_ = true;
+        bWatchVideoHidden = VD_NativeWrapper::NetworkCountryISO() == "mm";
+    }
+    if (btnWatchVideo && bWatchVideoHidden) btnWatchVideo->gameObject()->SetActive(false);
     if (txtShareOnFacebook)
         txtShareOnFacebook->SetText(TextWithAmount("ID_Free_FBShare", 50000), false, false);
     if (txtInviteFriends)
@@ -83,8 +88,9 @@ void Box_EarnFreeCoins::onRateGame() {
 void Box_EarnFreeCoins::onShareOnMessenger() {
     Box_ParentalGate::Ask([] {
         const Localisation* loc = Localisation::instance();
-        const std::string subject = loc ? loc->GetText("ID_SharingMessage", ELanguage::Myanmar_Zawgyi)
-                                        : std::string("ID_SharingMessage");
+        const std::string subject =
+            loc ? loc->GetText("ID_SharingMessage", ELanguage::Myanmar_Zawgyi)
+                : std::string("ID_SharingMessage");
         const std::string link = Config_Links::GetStoreLink();
         if (VD_NativeWrapper::IsAndroid()) {
             VD_NativeWrapper::Share(link, subject, "", {}, "text/plain", true, subject);

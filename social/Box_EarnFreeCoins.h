@@ -46,4 +46,6 @@ private:
     void OnUserRegistered();
 
     VD_Event<bool>::Id registered_ = 0, cancelled_ = 0;
+    bool countryChecked_ = false;
+    bool bWatchVideoHidden = false;
 };

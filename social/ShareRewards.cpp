@@ -27,8 +27,9 @@ void ShareRewards::CreditShare() {
     VD_ClientUi& ui = VD_ClientUi::Current();
     if (ShareCount() <= 0) {
         ui.ShowBusy();
-        VD_PlayerBase::AddCredits(ShareBonus(), ShareReason, ShareReason,
-                                  [](const engine::HttpResult& r) { return callbackShareReward(r); });
+        VD_PlayerBase::AddCredits(
+            ShareBonus(), ShareReason, ShareReason,
+            [](const engine::HttpResult& r) { return callbackShareReward(r); });
     } else {
         ui.ShowMessage("ID_Warning", "ID_ShareLimitReached", VD_ClientUi::OK, 0, nullptr, true);
     }

@@ -58,8 +58,7 @@ Box* Finish(const Frame& f, const ShellArt& art) {
 
 FontSelector* LabelAt(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 pos,
                       Vector2 size, const std::string& id, int fontSize, engine::Color color,
-                      const ShellArt& art,
-                      ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
+                      const ShellArt& art, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
     auto* rt = W::Rect(parent, name, anchor, pos, size);
     return W::Label(rt->gameObject(), "Text", id, fontSize, color, art, align);
 }
@@ -79,9 +78,9 @@ std::shared_ptr<engine::render::Texture> AvatarPicture() {
             }
             // Sky disc, a head and shoulders in white.
             const bool head = (dx * dx + (dy + 14) * (dy + 14)) < 22 * 22;
-            const bool body = dy > 22 && (dx * dx) / (44.0f * 44.0f) + ((dy - 70) * (dy - 70)) /
-                                                                           (48.0f * 48.0f) <
-                                             1;
+            const bool body =
+                dy > 22 &&
+                (dx * dx) / (44.0f * 44.0f) + ((dy - 70) * (dy - 70)) / (48.0f * 48.0f) < 1;
             const bool white = head || body;
             p[0] = white ? 255 : 56;
             p[1] = white ? 255 : 153;
@@ -116,8 +115,8 @@ UI_ToggleButton* Switch(GameObject* parent, const std::string& name, Vector2 pos
     ui::Image* on = W::Panel(o, "On", {0.5f, 0.5f}, {0, 0}, size, color, art);
     on->raycastTarget = false;
     // The caption rides on the coloured face when there is a text for each state.
-    auto* caption = W::Rect(offCaptionID ? on->gameObject() : o, "Caption", {0.5f, 0.5f}, {0, 0},
-                            size);
+    auto* caption =
+        W::Rect(offCaptionID ? on->gameObject() : o, "Caption", {0.5f, 0.5f}, {0, 0}, size);
     W::Label(caption->gameObject(), "Text", captionID, 34, colors::White, art);
     auto* toggle = o->AddComponent<ui::Toggle>();
     toggle->targetGraphic = face;
@@ -171,8 +170,8 @@ PlayerInfoSetter* ProfilePrefabs::MainScreenActions(GameObject* screen, Menu_Mai
     GameObject* p = profile->gameObject();
     auto* setter = p->AddComponent<PlayerInfoSetter>();
     setter->imgIcon = Avatar(p, {0.5f, 1}, {0, -48}, 80, setter->defaultAvater);
-    setter->txtName = LabelAt(p, "Name", {0.5f, 0}, {0, 24}, {140, 40}, "GUEST", 22, colors::Ink,
-                              art);
+    setter->txtName =
+        LabelAt(p, "Name", {0.5f, 0}, {0, 24}, {140, 40}, "GUEST", 22, colors::Ink, art);
     W::PopIn(p, 0.05f, EaseType::OutBack);
     menu->btnProfile = profile;
 
@@ -237,20 +236,19 @@ Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const Shel
         {"Mytel", box->txtPhNoMyTel, box->objMyTel, box->objVerifiedMyTel, box->btnVerifyMyTel}};
     y -= 20;
     for (const auto& op : operators) {
-        GameObject* row = W::Panel(p, std::string("Phone") + op.name, {0.5f, 1}, {0, y},
-                                   {600, 64}, kSoft, art)
-                              ->gameObject();
+        GameObject* row =
+            W::Panel(p, std::string("Phone") + op.name, {0.5f, 1}, {0, y}, {600, 64}, kSoft, art)
+                ->gameObject();
         auto* name = W::Rect(row, "Operator", {0, 0.5f}, {70, 0}, {120, 64});
         W::Text(name->gameObject(), "Text", op.name, 24, colors::Ink, art);
-        op.label = LabelAt(row, "Number", {0, 0.5f}, {245, 0}, {230, 64}, "", 26, colors::Ink,
-                           art);
+        op.label = LabelAt(row, "Number", {0, 0.5f}, {245, 0}, {230, 64}, "", 26, colors::Ink, art);
         ui::Image* mark =
             W::Panel(row, "Verified", {1, 0.5f}, {-225, 0}, {110, 44}, kVerified, art);
         W::Label(mark->gameObject(), "Text", "ID_Verified", 20, colors::White, art);
         op.mark = mark->gameObject();
         GameObject* panel = W::Rect(row, "Panel", {1, 0.5f}, {-80, 0}, {150, 56})->gameObject();
-        op.verify = W::Button(panel, "Verify", {0.5f, 0.5f}, {0, 0}, {150, 56}, colors::EnglishSongs,
-                              "ID_Verify", 22, art);
+        op.verify = W::Button(panel, "Verify", {0.5f, 0.5f}, {0, 0}, {150, 56},
+                              colors::EnglishSongs, "ID_Verify", 22, art);
         op.panel = panel;
         y -= 74;
     }
@@ -267,8 +265,8 @@ Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const Shel
         const float x = -240.0f + 120 * i;
         LabelAt(about, versions[i].first, {0.5f, 0.5f}, {x, 18}, {118, 36}, versions[i].first, 18,
                 colors::Ink, art);
-        *versions[i].second = LabelAt(about, std::string(versions[i].first) + "Value",
-                                      {0.5f, 0.5f}, {x, -18}, {118, 36}, "", 20, colors::Ink, art);
+        *versions[i].second = LabelAt(about, std::string(versions[i].first) + "Value", {0.5f, 0.5f},
+                                      {x, -18}, {118, 36}, "", 20, colors::Ink, art);
     }
 
     box->btnRefresh = W::Button(p, "Refresh", {0.5f, 0}, {-150, 195}, {280, 96}, colors::Confirm,
@@ -308,8 +306,8 @@ Box_MoreProfile* ProfilePrefabs::MoreProfileBox(GameObject* parent, const ShellA
     box->objNotification =
         W::Panel(f.panel, "Notification", {1, 1}, {-50, -50}, {56, 56}, colors::Songs, art)
             ->gameObject();
-    box->txtNotificationCount = W::Label(box->objNotification.get(), "Text", "0", 26,
-                                         colors::White, art);
+    box->txtNotificationCount =
+        W::Label(box->objNotification.get(), "Text", "0", 26, colors::White, art);
     box->objNotification->SetActive(false);
     return box;
 }
@@ -323,21 +321,21 @@ Box_Settings* ProfilePrefabs::SettingsBox(GameObject* parent, const ShellArt& ar
 
     LabelAt(p, "LanguageCaption", {0.5f, 1}, {0, -395}, {560, 50}, "ID_Language", 32, colors::Ink,
             art, ui::TextAnchor::MiddleLeft);
-    box->btnEnglish = Switch(p, "English", {-140, -470}, {260, 90}, colors::EnglishSongs,
-                             "ID_English", art);
-    box->btnMyanmar = Switch(p, "Myanmar", {140, -470}, {260, 90}, colors::EnglishSongs,
-                             "ID_Myanmar", art);
+    box->btnEnglish =
+        Switch(p, "English", {-140, -470}, {260, 90}, colors::EnglishSongs, "ID_English", art);
+    box->btnMyanmar =
+        Switch(p, "Myanmar", {140, -470}, {260, 90}, colors::EnglishSongs, "ID_Myanmar", art);
     // The English toggle is the design's own: the box wires only the Myanmar one.
     box->btnEnglish->AddEventListener(f.root, "onEnglish", "");
 
     box->btnRate = Wide(p, "Rate", -590, colors::Alphabets, "ID_RateApp", art);
-    box->btnUpdateConfig = Wide(p, "UpdateConfig", -700, colors::AlphabetSongs, "ID_UpdateSongs",
-                                art);
+    box->btnUpdateConfig =
+        Wide(p, "UpdateConfig", -700, colors::AlphabetSongs, "ID_UpdateSongs", art);
     box->btnClearCaches = Wide(p, "ClearCaches", -810, colors::Songs, "ID_ClearCaches", art);
     box->btnClearCaches->AddEventListener(f.root, "onClearCaches", "onSelectionChanged");
 
-    LabelAt(p, "GateCaption", {0.5f, 1}, {-110, -920}, {340, 80}, "ID_GateSetting", 28,
-            colors::Ink, art, ui::TextAnchor::MiddleLeft);
+    LabelAt(p, "GateCaption", {0.5f, 1}, {-110, -920}, {340, 80}, "ID_GateSetting", 28, colors::Ink,
+            art, ui::TextAnchor::MiddleLeft);
     box->btnParentalGate =
         Switch(p, "ParentalGate", {180, -920}, {200, 80}, colors::Confirm, "ID_On", art, "ID_Off");
     box->btnParentalGate->AddEventListener(f.root, "onParentalGateOn", "onParentalGateOff");
@@ -380,8 +378,8 @@ Box_Ratings* ProfilePrefabs::RatingsBox(GameObject* parent, const ShellArt& art)
         LabelAt(f.panel, "Message", {0.5f, 1}, {0, -210}, {560, 170}, "", 32, colors::Ink, art);
     box->btnRate = W::Button(f.panel, "Rate", {0.5f, 0}, {150, 200}, {260, 100}, colors::Alphabets,
                              "ID_RateNow", 34, art);
-    box->btnNever = W::Button(f.panel, "Never", {0.5f, 0}, {-150, 200}, {260, 100},
-                              colors::Cancel, "ID_Never", 34, art);
+    box->btnNever = W::Button(f.panel, "Never", {0.5f, 0}, {-150, 200}, {260, 100}, colors::Cancel,
+                              "ID_Never", 34, art);
     return box;
 }
 
@@ -397,9 +395,8 @@ Box_ParentalGate* ProfilePrefabs::ParentalGate(GameObject* parent, const ShellAr
     Frame f = BoxFrame(parent, "Box_ParentalGate", {640, 820}, "ID_GateTitle", art);
     GameObject* p = f.panel;
     auto* box = Finish<Box_ParentalGate>(f, art);
-    box->txtQuestion =
-        LabelAt(p, "Question", {0.5f, 1}, {0, -170}, {560, 120}, "ID_GateHold", 30, colors::Ink,
-                art);
+    box->txtQuestion = LabelAt(p, "Question", {0.5f, 1}, {0, -170}, {560, 120}, "ID_GateHold", 30,
+                               colors::Ink, art);
     // The hold button in the middle of a ring of dots.
     GameObject* ring = W::Rect(p, "Ring", {0.5f, 0.5f}, {0, -40}, {330, 330})->gameObject();
     constexpr int dots = 12;
@@ -433,21 +430,21 @@ Box_EarnFreeCoins* ProfilePrefabs::EarnFreeCoinsBox(GameObject* parent,
     GameObject* p = f.panel;
     auto* box = Finish<Box_EarnFreeCoins>(f, art);
     box->btnRateGame = Wide(p, "RateGame", -160, colors::Alphabets, "ID_RateApp", art);
-    box->btnShareOnMessenger = Wide(p, "ShareOnMessenger", -270, colors::AlphabetSongs,
-                                    "ID_ShareWithFriends", art);
+    box->btnShareOnMessenger =
+        Wide(p, "ShareOnMessenger", -270, colors::AlphabetSongs, "ID_ShareWithFriends", art);
     box->btnShareOnFacebook =
         Wide(p, "ShareOnFacebook", -380, colors::EnglishSongs, "ID_ShareOnFacebook", art);
-    box->txtShareOnFacebook = LabelAt(p, "ShareAmount", {0.5f, 1}, {0, -455}, {540, 44}, "", 24,
-                                      colors::Ink, art);
+    box->txtShareOnFacebook =
+        LabelAt(p, "ShareAmount", {0.5f, 1}, {0, -455}, {540, 44}, "", 24, colors::Ink, art);
     box->btnInviteFriends = Wide(p, "InviteFriends", -530, colors::Poems, "ID_InviteFriends", art);
-    box->txtInviteFriends = LabelAt(p, "InviteAmount", {0.5f, 1}, {0, -605}, {540, 44}, "", 24,
-                                    colors::Ink, art);
+    box->txtInviteFriends =
+        LabelAt(p, "InviteAmount", {0.5f, 1}, {0, -605}, {540, 44}, "", 24, colors::Ink, art);
     box->btnWatchVideo = Wide(p, "WatchVideo", -680, colors::Songs, "ID_WatchVideo", art);
 
     // The coin on the profile box opens it.
-    UI_Button* coin = W::Button(profile->gameObject()->Find("Panel"), "FreeCoins", {1, 1},
-                                {-95, -190}, {130, 130}, colors::Alphabets, "ID_FreeCoins", 24,
-                                art);
+    UI_Button* coin =
+        W::Button(profile->gameObject()->Find("Panel"), "FreeCoins", {1, 1}, {-95, -190},
+                  {130, 130}, colors::Alphabets, "ID_FreeCoins", 24, art);
     if (auto* face = coin->gameObject()->GetComponent<ui::Image>()) face->sprite = art.Circle();
     coin->AddEventListener(f.root, "onOpen", "onSelectionChanged");
     box->Handle("onOpen", [box] { box->Show(); });

@@ -33,8 +33,7 @@ public:
     static Box_ParentalGate* ParentalGate(engine::GameObject* parent, const ShellArt& art);
     // The free-credits offers, opened from the profile box's coin button.
     static Box_EarnFreeCoins* EarnFreeCoinsBox(engine::GameObject* parent,
-                                               Box_MyProfileExtended* profile,
-                                               const ShellArt& art);
+                                               Box_MyProfileExtended* profile, const ShellArt& art);
 
     // Points the main screen's action buttons and the profile panel at these boxes.
     static void WireMainScreen();

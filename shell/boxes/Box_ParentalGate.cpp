@@ -80,8 +80,8 @@ void Box_ParentalGate::Finish(bool answered) {
 }
 
 void Box_ParentalGate::ShowProgress(float fraction) {
-    const auto lit = static_cast<size_t>(std::floor(std::clamp(fraction, 0.0f, 1.0f) *
-                                                    static_cast<float>(ringDots.size())));
+    const auto lit = static_cast<size_t>(
+        std::floor(std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(ringDots.size())));
     for (size_t i = 0; i < ringDots.size(); ++i)
         if (ringDots[i]) ringDots[i]->color = i < lit ? dotOn : dotOff;
 }

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "shell/input/AppEvents.h"
 #include "shell/state/FacebookSignIn.h"
-#include "tests/app/SignOnFixture.h"
+#include "tests/app/BoxesFixture.h"
 #include "tests/support/SimulatedAndroidBridge.h"
 #include "tests/support/SimulatedAndroidPlugin.h"
 #include "text/Quorin.h"
@@ -20,59 +20,16 @@
 
 namespace {
 
-using signon_test::SignOnFixture;
 namespace fs = std::filesystem;
 
-const std::string kMain = "Menu/Screens/MainMenu/";
-const std::string kBoxes = "Menu/Boxes/";
-const std::string kGate = "Menu/Boxes/Box_ParentalGate/Panel/";
-const std::string kSettings = "Menu/Boxes/Box_Settings/Panel/";
-const std::string kProfile = "Menu/Boxes/Box_MyProfile/Panel/";
-const std::string kHelp = "Menu/Boxes/Box_CustomerService/Panel/";
+using boxes_test::kBoxes;
+using boxes_test::kGate;
+using boxes_test::kHelp;
+using boxes_test::kMain;
+using boxes_test::kProfile;
+using boxes_test::kSettings;
 
-class ProfileBoxesTest : public SignOnFixture {
-protected:
-    void SetUp() override {
-        SignOnFixture::SetUp();
-        if (HasFatalFailure()) return;
-        FacebookSignIn::Reset();
-        ASSERT_NO_FATAL_FAILURE(Launch());
-        ASSERT_NO_FATAL_FAILURE(SignIn("demo", "demo-password"));
-        ASSERT_EQ(Current(), scene.mainMenu.get());
-        Advance(3.5); // the greeting goes
-        VD_Config::instance()->linksConfig.AppStoreLink_Playstore = kStore;
-        VD_Config::instance()->linksConfig.AppStoreLink_PlaystoreM = kStore + ".mm";
-        // The fixture only counts the sign-in's refresh: the help box needs the configuration.
-        MyConfigurationsManager::instance()->DownloadLatestConfigurations(true);
-        ASSERT_TRUE(Until([] { return !VD_Profile::ConfigGlobalSettings().empty(); }));
-        Advance(4.5); // its toast goes
-    }
-    static inline const std::string kStore = "https://store.example/lorra";
-    void TearDown() override {
-        FacebookSignIn::Reset();
-        SignOnFixture::TearDown();
-    }
-
-    bool GateUp() { return scene.parentalGate->IsAsking() && Shown(kGate + "Ring/Hold"); }
-    // A grown-up holds the gate's button for `seconds` and lets go.
-    void HoldGate(double seconds) {
-        engine::GameObject* hold = Find(kGate + "Ring/Hold");
-        ASSERT_TRUE(hold && hold->activeInHierarchy()) << "the gate is not up";
-        auto p = engine::ui::Automation::ScreenCentre(hold);
-        ASSERT_TRUE(p);
-        engine::Input::SetMousePosition(*p);
-        engine::Input::SetMouseButton(0, true);
-        Advance(seconds);
-        engine::Input::SetMouseButton(0, false);
-        Advance(0.6);
-    }
-    void AnswerGate() { ASSERT_NO_FATAL_FAILURE(HoldGate(3.2)); }
-    void OpenSettings() {
-        ASSERT_NO_FATAL_FAILURE(Press(kMain + "Settings"));
-        ASSERT_TRUE(scene.settingsBox->IsShown());
-    }
-    std::vector<std::string> Opened() { return runner->openedUrls(); }
-};
+class ProfileBoxesTest : public boxes_test::BoxesFixture {};
 
 // Each action button opens its box; the profile takes the main screen's place until its back.
 struct ActionCase {
@@ -129,9 +86,9 @@ TEST_F(ProfileBoxesTest, TheProfileRefreshShowsTheServersNewData) {
     EXPECT_FALSE(box->txtVersion->Text().empty());
 
     // The number arrived with the refresh: one operator has it, verified; the others have none.
-    const auto shownNumbers = std::vector<std::string>{
-        box->txtPhNoOoredoo->Text(), box->txtPhNoTelenor->Text(), box->txtPhNoMPT->Text(),
-        box->txtPhNoMyTel->Text()};
+    const auto shownNumbers =
+        std::vector<std::string>{box->txtPhNoOoredoo->Text(), box->txtPhNoTelenor->Text(),
+                                 box->txtPhNoMPT->Text(), box->txtPhNoMyTel->Text()};
     EXPECT_EQ(std::count(shownNumbers.begin(), shownNumbers.end(), "09250000001"), 1);
     EXPECT_EQ(std::count(shownNumbers.begin(), shownNumbers.end(), "----------------"), 3);
     EXPECT_EQ(std::string(Box_MyProfileExtended::NoNumber).size(), 16u);
@@ -182,9 +139,9 @@ TEST_F(ProfileBoxesTest, AZawgyiPlayerNameShowsConvertedAndShaped) {
     player["name"] = zawgyi;
     GlobalVariables::SetPlayer(player);
     ASSERT_EQ(VD_CodeConverter::DetectEncoding(zawgyi), VD_CodeConverter::MyanmarFontType::Zawgyi);
-    const std::string expected = Sorvane::Quorin::processText(
-        VD_CodeConverter::ConvertZawgyiToUnicode(zawgyi), Sorvane::Quorin::TEXT_UNICODE, true,
-        false);
+    const std::string expected =
+        Sorvane::Quorin::processText(VD_CodeConverter::ConvertZawgyiToUnicode(zawgyi),
+                                     Sorvane::Quorin::TEXT_UNICODE, true, false);
     scene.playerInfo->UpdateProfile();
     EXPECT_EQ(scene.playerInfo->txtName->Text(), expected);
     EXPECT_NE(expected, zawgyi);
@@ -448,8 +405,8 @@ TEST_F(HelpBoxTest, TheFacebookButtonsOpenThePageAndTheChat) {
     EXPECT_EQ(Opened(), std::vector<std::string>{"fb://page/lorravenn"});
     ASSERT_NO_FATAL_FAILURE(Press(kHelp + "FacebookChat"));
     ASSERT_NO_FATAL_FAILURE(AnswerGate());
-    EXPECT_EQ(Opened(), (std::vector<std::string>{"fb://page/lorravenn",
-                                                  "fb://messaging/lorravennchat"}));
+    EXPECT_EQ(Opened(),
+              (std::vector<std::string>{"fb://page/lorravenn", "fb://messaging/lorravennchat"}));
     EXPECT_TRUE(plugin->CallsOf("CallPhone").empty());
 }
 
