@@ -5,7 +5,7 @@
 #include "profile/VD_Profile.h"
 #include "shell/boxes/BoxCovers.h"
 #include "shell/boxes/Box_ParentalGate.h"
-#include "text/Localisation.h"
+#include "shell/state/MyUtility.h"
 
 Box_Ratings::Box_Ratings() {
     Handle("onRate", [this] { onRate(); });
@@ -13,13 +13,7 @@ Box_Ratings::Box_Ratings() {
 }
 
 void Box_Ratings::Started() {
-    if (txtTitle) {
-        std::string text = Localisation::instance()
-                               ? Localisation::instance()->GetText("ID_RatingMessage")
-                               : std::string("ID_RatingMessage");
-        if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, "1000");
-        txtTitle->SetText(text, false, false);
-    }
+    if (txtTitle) txtTitle->SetText(MyUtility::TextWith("ID_RatingMessage", "1000"), false, false);
     if (btnRate) btnRate->AddEventListener(gameObject(), "onRate", "onSelectionChanged");
     if (btnNever) btnNever->AddEventListener(gameObject(), "onNever", "onSelectionChanged");
 }

@@ -8,20 +8,11 @@
 #include "shell/boxes/BoxCovers.h"
 #include "shell/boxes/Box_ParentalGate.h"
 #include "shell/state/FacebookSignIn.h"
+#include "shell/state/MyUtility.h"
 #include "social/ShareRewards.h"
 #include "text/Localisation.h"
 
 #include <string>
-
-namespace {
-std::string TextWithAmount(const char* id, int amount) {
-    const Localisation* loc = Localisation::instance();
-    std::string text = loc ? loc->GetText(id) : std::string(id);
-    if (auto at = text.find("{0}"); at != std::string::npos)
-        text.replace(at, 3, std::to_string(amount));
-    return text;
-}
-} // namespace
 
 Box_EarnFreeCoins::Box_EarnFreeCoins() {
     Handle("onRateGame", [this] { onRateGame(); });
@@ -71,9 +62,9 @@ void Box_EarnFreeCoins::Show() {
     }
     if (btnWatchVideo && bWatchVideoHidden) btnWatchVideo->gameObject()->SetActive(false);
     if (txtShareOnFacebook)
-        txtShareOnFacebook->SetText(TextWithAmount("ID_Free_FBShare", 50000), false, false);
+        txtShareOnFacebook->SetText(MyUtility::TextWith("ID_Free_FBShare", "50000"), false, false);
     if (txtInviteFriends)
-        txtInviteFriends->SetText(TextWithAmount("ID_Free_FBInvite", 5000), false, false);
+        txtInviteFriends->SetText(MyUtility::TextWith("ID_Free_FBInvite", "5000"), false, false);
 }
 
 void Box_EarnFreeCoins::onBack() {

@@ -5,7 +5,7 @@
 #include "client/VD_ClientUi.h"
 #include "client/VD_Resource.h"
 #include "shell/state/GlobalVariables.h"
-#include "text/Localisation.h"
+#include "shell/state/MyUtility.h"
 
 #include <string>
 
@@ -50,11 +50,8 @@ int ShareRewards::callbackShareReward(const engine::HttpResult& result) {
         ui.ShowMessage("Error", result.text(), VD_ClientUi::OK, 0, nullptr, false);
         return 0;
     }
-    const Localisation* loc = Localisation::instance();
-    std::string text = loc ? loc->GetText("ID_Reward_ShareFacebook") : "ID_Reward_ShareFacebook";
-    if (auto at = text.find("{0}"); at != std::string::npos)
-        text.replace(at, 3, std::to_string(ShareBonus()));
-    ui.ShowMessage(loc ? loc->GetText("ID_Congratulations") : "ID_Congratulations", text,
+    ui.ShowMessage(MyUtility::TextWith("ID_Congratulations", ""),
+                   MyUtility::TextWith("ID_Reward_ShareFacebook", std::to_string(ShareBonus())),
                    VD_ClientUi::OK, 0, nullptr, false);
     return 0;
 }

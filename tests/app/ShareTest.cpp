@@ -53,10 +53,12 @@ protected:
 };
 
 TEST_F(ShareTest, TheShareLinkNamesTheApplicationTheShareAndHalfTheTicks) {
-    const std::string link = VD_Applink::GetShareURL("65b000000000000000000001", 638000000000000001);
-    EXPECT_EQ(link, VD_Config::Host() + "/applink/facebook_shares?app_id=" + VD_Resource::AppID() +
-                        "&app_key=" + VD_Resource::AppKey() +
-                        "&facebook_share_id=65b000000000000000000001&random_seed=319000000000000000");
+    const std::string link =
+        VD_Applink::GetShareURL("65b000000000000000000001", 638000000000000001);
+    EXPECT_EQ(link,
+              VD_Config::Host() + "/applink/facebook_shares?app_id=" + VD_Resource::AppID() +
+                  "&app_key=" + VD_Resource::AppKey() +
+                  "&facebook_share_id=65b000000000000000000001&random_seed=319000000000000000");
     // Now in ticks: 2026 lies between these two.
     EXPECT_GT(VD_Applink::UtcTicks(), 638712864000000000); // 2025-01-01
     EXPECT_LT(VD_Applink::UtcTicks(), 640000000000000000);
@@ -71,14 +73,13 @@ TEST_F(ShareTest, TheShareRecordsComeFromTheServerAndTheirLinkPageAnswers) {
         if (code == 200 && data.is_array() && !data.empty()) listed.emplace(data[0]);
         return 0;
     });
-    VD_FacebookShare::GetFacebookShareDetails("65b000000000000000000001",
-                                              [&](const engine::HttpResult& r) {
-                                                  int code = -1;
-                                                  const auto data =
-                                                      VD_Resource::LoadJData(r.text(), code);
-                                                  if (code == 200) detailed.emplace(data);
-                                                  return 0;
-                                              });
+    VD_FacebookShare::GetFacebookShareDetails(
+        "65b000000000000000000001", [&](const engine::HttpResult& r) {
+            int code = -1;
+            const auto data = VD_Resource::LoadJData(r.text(), code);
+            if (code == 200) detailed.emplace(data);
+            return 0;
+        });
     Advance(0.2);
     ASSERT_TRUE(listed);
     ASSERT_TRUE(detailed);
