@@ -107,7 +107,7 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     banner->rectTransform()->SetAnchoredPosition3D(slide->startPos);
 
     UI_Button* language = W::Button(root, "Language", {0.5f, 1}, {265, -115}, {130, 140},
-                                    colors::EnglishSongs, "ID_Language", 26, art);
+                                    colors::EnglishSongs, "ID_Language", 22, art);
     language->gameObject()->AddComponent<LanguageSwitch>();
     W::PopIn(language->gameObject(), 0.1f, EaseType::OutBack);
 

@@ -152,6 +152,18 @@ TEST_F(ShareTest, TheShareWaitsForTheGateAndTheBackKeyDropsIt) {
     EXPECT_TRUE(scene.earnFreeCoinsBox->IsShown());
 }
 
+TEST_F(ShareTest, TheBackKeyClosesTheFreeCoinsBoxAndLeavesTheProfile) {
+    ASSERT_NO_FATAL_FAILURE(OpenFreeCoins());
+    Back();
+    Advance(1);
+    EXPECT_FALSE(scene.earnFreeCoinsBox->IsShown());
+    EXPECT_TRUE(scene.profileBox->IsShown());
+    Back();
+    Advance(1);
+    EXPECT_FALSE(scene.profileBox->IsShown());
+    EXPECT_EQ(Current(), scene.mainMenu.get());
+}
+
 TEST_F(ShareTest, TheFreeCoinsBoxShowsTheOfferedAmounts) {
     ASSERT_NO_FATAL_FAILURE(OpenFreeCoins());
     EXPECT_NE(scene.earnFreeCoinsBox->txtShareOnFacebook->Text().find("50000"), std::string::npos);
