@@ -1,6 +1,7 @@
 #include "social/VD_Applink.h"
 
 #include "client/VD_Config.h"
+#include "client/VD_Connector.h"
 
 #include <chrono>
 
@@ -15,8 +16,15 @@ std::string VD_Applink::GetShareURL(std::string_view shareId) {
     return GetShareURL(shareId, UtcTicks());
 }
 
+namespace {
+// A value that holds "&" or "=" must not add or change a field of the link.
+std::string Value(std::string_view text) {
+    return VD_Connector::EscapeUri(text, "&=?#+");
+}
+} // namespace
+
 std::string VD_Applink::GetShareURL(std::string_view shareId, int64_t ticks) {
-    return VD_Config::Host() + "/applink/facebook_shares?app_id=" + AppID() +
-           "&app_key=" + AppKey() + "&facebook_share_id=" + std::string(shareId) +
+    return VD_Config::Host() + "/applink/facebook_shares?app_id=" + Value(AppID()) +
+           "&app_key=" + Value(AppKey()) + "&facebook_share_id=" + Value(shareId) +
            "&random_seed=" + std::to_string(ticks / 2);
 }

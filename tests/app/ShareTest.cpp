@@ -59,6 +59,10 @@ TEST_F(ShareTest, TheShareLinkNamesTheApplicationTheShareAndHalfTheTicks) {
               VD_Config::Host() + "/applink/facebook_shares?app_id=" + VD_Resource::AppID() +
                   "&app_key=" + VD_Resource::AppKey() +
                   "&facebook_share_id=65b000000000000000000001&random_seed=319000000000000000");
+    // A share id cannot add a field to the link.
+    EXPECT_NE(VD_Applink::GetShareURL("1&app_key=other", 2)
+                  .find("facebook_share_id=1%26app_key%3Dother&"),
+              std::string::npos);
     // Now in ticks: 2026 lies between these two.
     EXPECT_GT(VD_Applink::UtcTicks(), 638712864000000000); // 2025-01-01
     EXPECT_LT(VD_Applink::UtcTicks(), 640000000000000000);
