@@ -123,7 +123,9 @@ TEST_F(ShareTest, OnTheDesktopTheShareGoesOnTheClipboardAndIsRewardedOnce) {
     EXPECT_EQ(BoxTitle(), Text("ID_Congratulations"));
     ASSERT_NO_FATAL_FAILURE(Press(kBox + "OK"));
 
-    // A second share: the limit is reached; the counter still counts.
+    // A second share: the limit is reached; the counter still counts. Which of the first share's
+    // two replies came last decides what the cached player says, so either the app knows the
+    // limit or the server refuses the credit; it is credited once either way.
     ASSERT_NO_FATAL_FAILURE(Press(kEarn + "ShareOnMessenger"));
     ASSERT_NO_FATAL_FAILURE(HoldGate(3.2));
     Advance(1);
@@ -131,7 +133,9 @@ TEST_F(ShareTest, OnTheDesktopTheShareGoesOnTheClipboardAndIsRewardedOnce) {
     EXPECT_EQ(Credits(), startCredits + bonus);
     EXPECT_EQ(ServerShareCount(), 2);
     ASSERT_TRUE(BoxUp());
-    EXPECT_EQ(BoxText(), Text("ID_ShareLimitReached"));
+    EXPECT_TRUE(BoxText() == Text("ID_ShareLimitReached") ||
+                BoxText() == "The reward \"facebook_share\" has already been credited")
+        << BoxText();
 }
 
 TEST_F(ShareTest, TwoSharesBeforeTheCounterAnswersAreStillRewardedOnce) {
