@@ -17,6 +17,8 @@ public:
     LORRA_PROFILE_BOOL(AudioGroupsSynced, "AudioGroupsSynced")
     LORRA_PROFILE_BOOL(AudioContentsSynced, "AudioContentsSynced")
     LORRA_PROFILE_TEXT(LastLoginTime, "LastLoginTime")
+    // The grown-ups' gate is on for every new install; a parent may turn it off.
+    LORRA_PROFILE_BOOL(ParentalGateOff, "ParentalGateOff")
 
     // First run: no reset has completed yet ("LifeStartTime" missing or empty).
     static bool IsFirstRun();

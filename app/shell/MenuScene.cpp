@@ -6,6 +6,7 @@
 #include "accounts/VD_User.h"
 #include "app/lessons/LessonPrefabs.h"
 #include "app/look/ShellWidgets.h"
+#include "app/profile/ProfilePrefabs.h"
 #include "app/shell/AccountsPrefabs.h"
 #include "app/shell/ShellPrefabs.h"
 #include "app/social/SocialPrefabs.h"
@@ -20,6 +21,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneManager.h"
 #include "engine/pool/ObjectPool.h"
+#include "shell/boxes/BoxCovers.h"
 #include "shell/input/InputManager.h"
 #include "shell/pools/PoolObject.h"
 #include "shell/pools/SpawnManager.h"
@@ -110,6 +112,9 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.loginWithOthersMenu->objRegisterMenu = s.registerMenu.get();
     s.accountKitMenu = AccountsPrefabs::AccountKitMenu(screens, art);
     s.mainMenu = ShellPrefabs::MainMenu(screens, art);
+    s.playerInfo =
+        ProfilePrefabs::MainScreenActions(s.mainMenu->gameObject(), s.mainMenu.get(), art);
+    ProfilePrefabs::WireMainScreen();
     s.alphabetsMenu = LessonPrefabs::AlphabetsMenu(screens, art, lessons);
     s.alphabetSongsMenu = LessonPrefabs::AlphabetSongsMenu(screens, art, lessons);
     s.videoMenu = VideoPrefabs::VideoFullScreenMenu(screens, art, lessons);
@@ -121,15 +126,29 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     DownloadPrefabs::DownloadBox(boxes, art);
     DownloadPrefabs::NewerVersionBox(boxes, art);
     DownloadPrefabs::DownloadingBox(boxes, art);
+    // The account and settings boxes, the gate over them, the message box over all.
+    s.profileBox = ProfilePrefabs::ProfileBox(boxes, art);
+    s.moreProfileBox = ProfilePrefabs::MoreProfileBox(boxes, art);
+    s.settingsBox = ProfilePrefabs::SettingsBox(boxes, art);
+    s.helpBox = ProfilePrefabs::HelpBox(boxes, art);
+    s.ratingsBox = ProfilePrefabs::RatingsBox(boxes, art);
+    s.creditsBox = ProfilePrefabs::CreditsBox(boxes, art);
+    s.earnFreeCoinsBox = ProfilePrefabs::EarnFreeCoinsBox(boxes, s.profileBox.get(), art);
+    s.parentalGate = ProfilePrefabs::ParentalGate(boxes, art);
     s.messageBox = ShellPrefabs::MessageBox(boxes, art);
     s.busy = ShellPrefabs::BusyIndicator(boxes, art);
     s.toast = ShellPrefabs::Toast(boxes, art);
     s.fade = ShellPrefabs::FadeScreen(root, art);
     // Over everything: the simulated web view's page, when the program uses one.
     if (WebPagePanel::enabled) WebPagePanel::Build(root, art);
+    // The boxes that open over another box take the back key from the one below.
+    for (HUDBox* cover : std::initializer_list<HUDBox*>{s.messageBox.get(), s.parentalGate.get(),
+                                                        s.creditsBox.get(), s.moreProfileBox.get(),
+                                                        s.earnFreeCoinsBox.get()})
+        BoxCovers::Add(cover);
     s.chooseAlphabets = LessonPrefabs::ChooseAlphabets(boxes, art, lessons);
     s.moreGames = SocialPrefabs::MoreGamesBox(boxes, art);
-    Menu_Main::showMoreGames = [] {
+    Menu_Main::actions.showMoreGames = [] {
         if (Box_MoreGames* box = Box_MoreGames::instance()) box->Show();
     };
 

@@ -2,22 +2,31 @@
 // The main scene "Menu": the app-wide resources object (texts, fonts, sounds, the pool), every
 // screen and box (hidden), the main menu manager, and the sign-on box that opens the first screen.
 
+#include "accounts/Box_Credits.h"
+#include "accounts/Box_CustomerService.h"
+#include "accounts/Box_MoreProfile.h"
+#include "accounts/Box_MyProfileExtended.h"
 #include "accounts/Box_PhoneNumber.h"
+#include "accounts/Box_Ratings.h"
 #include "accounts/Box_SSOLogin.h"
+#include "accounts/Box_Settings.h"
 #include "accounts/Menu_AccountKit.h"
 #include "accounts/Menu_Login.h"
 #include "accounts/Menu_LoginWithOthers.h"
 #include "accounts/Menu_Register.h"
+#include "accounts/PlayerInfoSetter.h"
 #include "app/look/ShellArt.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Canvas.h"
 #include "shell/boxes/Box_BusyIndicator.h"
 #include "shell/boxes/Box_Message.h"
+#include "shell/boxes/Box_ParentalGate.h"
 #include "shell/boxes/Box_Toast.h"
 #include "shell/boxes/FadeManager.h"
 #include "shell/menus/MainMenuManager.h"
 #include "shell/menus/Menu_Main.h"
 #include "shell/state/SoundManager.h"
+#include "social/Box_EarnFreeCoins.h"
 #include "social/promotion/Box_MoreGames.h"
 #include "songs/lessons/Box_ChooseAlphabets.h"
 #include "songs/lessons/Menu_AlphabetSongs.h"
@@ -56,6 +65,15 @@ public:
     engine::Ref<Box_MoreGames> moreGames;
     engine::Ref<Menu_VideoFullScreen> videoMenu;
     engine::Ref<Box_SSOLogin> signOn;
+    engine::Ref<PlayerInfoSetter> playerInfo;
+    engine::Ref<Box_MyProfileExtended> profileBox;
+    engine::Ref<Box_MoreProfile> moreProfileBox;
+    engine::Ref<Box_Settings> settingsBox;
+    engine::Ref<Box_CustomerService> helpBox;
+    engine::Ref<Box_Ratings> ratingsBox;
+    engine::Ref<Box_Credits> creditsBox;
+    engine::Ref<Box_EarnFreeCoins> earnFreeCoinsBox;
+    engine::Ref<Box_ParentalGate> parentalGate;
     engine::Ref<Box_Message> messageBox;
     engine::Ref<Box_Toast> toast;
     engine::Ref<Box_BusyIndicator> busy;

@@ -94,20 +94,20 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     auto* bg = W::Fill(root, "Background")->gameObject()->AddComponent<ui::Image>();
     bg->color = colors::Sky;
 
-    // Title banner and the language button beside it; 30-unit margins and 20-unit gaps
-    // throughout, as between the tiles.
+    // The player's tile (beside the left edge, added with the actions), the title banner and the
+    // language button; 30-unit margins and 20-unit gaps throughout, as between the tiles.
     ui::Image* banner =
-        W::Panel(root, "Header", {0.5f, 1}, {-85, -115}, {490, 140}, colors::Banner, art);
-    W::Label(banner->gameObject(), "Title", "ID_MainTitle", 40, colors::Ink, art);
+        W::Panel(root, "Header", {0.5f, 1}, {10, -115}, {340, 140}, colors::Banner, art);
+    W::Label(banner->gameObject(), "Title", "ID_MainTitle", 36, colors::Ink, art);
     auto* slide = banner->gameObject()->AddComponent<ItemAnimator>();
     slide->animationType = UI_AnimationType::Movement;
-    slide->startPos = {-85, 120, 0};
-    slide->endPos = {-85, -115, 0};
+    slide->startPos = {10, 120, 0};
+    slide->endPos = {10, -115, 0};
     slide->showTime = 0.5f;
     banner->rectTransform()->SetAnchoredPosition3D(slide->startPos);
 
-    UI_Button* language = W::Button(root, "Language", {0.5f, 1}, {255, -115}, {150, 140},
-                                    colors::EnglishSongs, "ID_Language", 26, art);
+    UI_Button* language = W::Button(root, "Language", {0.5f, 1}, {265, -115}, {130, 140},
+                                    colors::EnglishSongs, "ID_Language", 22, art);
     language->gameObject()->AddComponent<LanguageSwitch>();
     W::PopIn(language->gameObject(), 0.1f, EaseType::OutBack);
 
@@ -140,11 +140,7 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     UI_Button* made[5];
     for (int i = 0; i < 5; ++i) made[i] = CategoryTile(root, tiles[i], art, note, 0.05f * i);
 
-    // The info line leaves the corner on its right to the share and more-games buttons.
-    auto* info = W::Rect(root, "Info", {0.5f, 0}, {-170, 95}, {320, 130});
-    W::Label(info->gameObject(), "Text", "ID_Info", 26, colors::Ink, art);
-    UI_Button* share = W::Button(root, "ShareOnFacebook", {0.5f, 0}, {85, 95}, {150, 130},
-                                 colors::EnglishSongs, "f", 72, art);
+    // The foot of the screen holds the action buttons (added with the boxes they open).
 
     auto* menu = root->AddComponent<Menu_Main>();
     // The back key reaches the main screen: it asks before the app closes.
@@ -154,11 +150,6 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     menu->btnEnglishSongs = made[2];
     menu->btnAlphabetSongs = made[3];
     menu->btnAlphabets = made[4];
-    menu->btnShareOnFacebook = share;
-    UI_Button* moreGames = W::Button(root, "MoreGames", {0.5f, 0}, {255, 95}, {150, 130},
-                                     colors::Poems, "ID_MoreGames", 26, art);
-    W::PopIn(moreGames->gameObject(), 0.3f, EaseType::OutBack);
-    menu->btnMoreGames = moreGames;
     // The language button is the screen's own, not one of the category or action buttons.
     language->AddEventListener(language->gameObject(), "onLanguage", "onSelectionChanged");
     return menu;

@@ -58,6 +58,7 @@ DesktopRunner::~DesktopRunner() {
     // The world goes first: its teardown hooks may still draw or play.
     loop_.reset();
     Screen::SetModeHandler(nullptr);
+    Application::SetClipboardWriter(nullptr);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) SDL_Quit();
@@ -123,6 +124,8 @@ bool DesktopRunner::Open(std::string& error) {
         Screen::ReportSize(options_.givenWidth, options_.givenHeight);
         break;
     }
+    Application::SetClipboardWriter(
+        [](std::string_view text) { return SDL_SetClipboardText(std::string(text).c_str()) == 0; });
     Screen::SetModeHandler([this](int w, int h, bool full) {
         // On the desktop a "full screen" phone mode stays a window, scaled down to fit the
         // display's usable area with its frame.

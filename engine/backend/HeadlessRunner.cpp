@@ -30,12 +30,17 @@ HeadlessRunner::HeadlessRunner(Options options)
         openedUrls_.emplace_back(url);
         return true;
     });
+    Application::SetClipboardWriter([this](std::string_view text) {
+        clipboardTexts_.emplace_back(text);
+        return true;
+    });
 }
 
 HeadlessRunner::~HeadlessRunner() {
     loop_.Quit();
     // Teardown hooks must not reach the real system either.
     Application::SetUrlOpener([](std::string_view) { return false; });
+    Application::SetClipboardWriter(nullptr);
 }
 
 void HeadlessRunner::Step(std::optional<double> seconds) {

@@ -41,10 +41,13 @@ public:
     double frameSeconds() const { return options_.frameSeconds; }
     // Addresses the app asked the system to open.
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+    // Texts the app put on the clipboard, in order.
+    const std::vector<std::string>& clipboardTexts() const { return clipboardTexts_; }
 
 private:
     Options options_;
     std::vector<std::string> openedUrls_;
+    std::vector<std::string> clipboardTexts_;
     FrameLoop loop_;
 };
 

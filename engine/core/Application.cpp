@@ -26,6 +26,7 @@ struct State {
     std::string dataPath;
     bool dataPathReady = false;
     std::function<bool(std::string_view)> opener;
+    std::function<bool(std::string_view)> clipboard;
 };
 
 State& state() {
@@ -151,6 +152,18 @@ void Application::SetUrlOpener(std::function<bool(std::string_view)> opener) {
     state().opener = std::move(opener);
 }
 
+bool Application::SetClipboardText(std::string_view text) {
+    if (!state().clipboard) {
+        Log::Warning("No clipboard on this system");
+        return false;
+    }
+    return state().clipboard(text);
+}
+
+void Application::SetClipboardWriter(std::function<bool(std::string_view)> writer) {
+    state().clipboard = std::move(writer);
+}
+
 void Application::NotifyPause(bool paused) {
     if (state().paused == paused) return;
     state().paused = paused;
@@ -171,6 +184,7 @@ void Application::Reset() {
     s.paused = false;
     s.focused = true;
     s.opener = nullptr;
+    s.clipboard = nullptr;
 }
 
 } // namespace engine

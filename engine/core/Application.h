@@ -45,6 +45,10 @@ public:
     static bool OpenURL(std::string_view url);
     // Replaces how addresses are opened (the headless runner records them instead).
     static void SetUrlOpener(std::function<bool(std::string_view)> opener);
+    // Puts a text on the system clipboard; false when there is none (the window's runner
+    // installs it, the headless runner records the text).
+    static bool SetClipboardText(std::string_view text);
+    static void SetClipboardWriter(std::function<bool(std::string_view)> writer);
 
     // Called by the runners.
     static void NotifyPause(bool paused);

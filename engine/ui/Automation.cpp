@@ -97,6 +97,8 @@ bool Automation::Parse(const std::string& script, const std::string& name, std::
             if (n != 5) return bad("drag takes X1 Y1 X2 Y2 SECONDS");
             for (auto& a : s.args)
                 if (!Number(a)) return bad("not a number: " + a);
+        } else if (s.verb == "hold") {
+            if (n != 2 || !Number(s.args[1])) return bad("hold takes a path and seconds");
         } else if (s.verb == "wait") {
             if (n != 1 || !Number(s.args[0])) return bad("wait takes seconds");
         } else if (s.verb == "wait-for" || s.verb == "wait-for-shown") {
@@ -228,6 +230,26 @@ bool Automation::RunStep() {
             const float k = t > 1 ? 1 : t;
             Input::SetMousePosition(from_ + (to_ - from_) * k);
             if (t >= 1) phase_ = 2;
+            return false;
+        }
+        Input::SetMouseButton(0, false);
+        Next();
+        return false;
+    }
+    if (s.verb == "hold") {
+        if (phase_ == 0) {
+            GameObject* o = world.Find(s.args[0]);
+            if (!o) return Fail("no object at " + s.args[0]), false;
+            if (!o->activeInHierarchy()) return Fail(s.args[0] + " is not active"), false;
+            auto c = ScreenCentre(o);
+            if (!c) return Fail(s.args[0] + " has no rectangle on a canvas"), false;
+            Input::SetMousePosition(*c);
+            Input::SetMouseButton(0, true);
+            phase_ = 1;
+            return false;
+        }
+        if (phase_ == 1) {
+            if (now - startTime_ + 1e-9 >= *Number(s.args[1])) phase_ = 2;
             return false;
         }
         Input::SetMouseButton(0, false);

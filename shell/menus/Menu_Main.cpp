@@ -9,7 +9,9 @@
 #include "engine/core/Log.h"
 #include "profile/VD_Profile.h"
 #include "shell/boxes/Box_Message.h"
+#include "shell/boxes/Box_ParentalGate.h"
 #include "shell/menus/MainMenuManager.h"
+#include "shell/state/FacebookSignIn.h"
 #include "shell/state/GlobalVariables.h"
 #include "shell/state/SoundManager.h"
 
@@ -21,13 +23,11 @@ Menu_Main::Menu_Main() {
     Handle("onEnglishSongs", [this] { onEnglishSongs(); });
     Handle("onAlphabetSongs", [this] { onAlphabetSongs(); });
     Handle("onAlphabets", [this] { onAlphabets(); });
+    Handle("onProfile", [this] { onProfile(); });
+    Handle("onSettings", [this] { onSettings(); });
+    Handle("onHelp", [this] { onHelp(); });
     Handle("onMoreGames", [this] { onMoreGames(); });
-    Handle("onShareOnFacebook", [this] {
-        if (shareOnFacebook)
-            shareOnFacebook(*this);
-        else
-            engine::Log::Info("Facebook sharing is not available");
-    });
+    Handle("onShareOnFacebook", [this] { onShareOnFacebook(); });
     Handle<int32_t>("onMessageBoxOKClicked", [this](int32_t c) { onMessageBoxOKClicked(c); });
     Handle<int32_t>("onMessageBoxCancelledClicked",
                     [this](int32_t c) { onMessageBoxCancelledClicked(c); });
@@ -62,12 +62,32 @@ void Menu_Main::OnScriptEnable() {
         [self](const std::vector<AndroidPermissionRequestResult>& results) {
             if (Menu_Main* m = self.get()) m->OnAndroidPermissionCallback(results);
         });
+    registered_ = VD_Events::onUserRegistered.Add([self](bool) {
+        Menu_Main* m = self.get();
+        if (!m) return;
+        if (m->bSharing) {
+            m->bSharing = false;
+            m->ShareStep();
+        }
+        m->UpdateProfile();
+    });
+    authorised_ = VD_Events::onUserAuthorised.Add([self](bool) {
+        if (Menu_Main* m = self.get()) m->UpdateProfile();
+    });
+    // A sign-in that ends without a user drops the waiting share: a later, unrelated sign-in
+    // must not post on the user's behalf.
+    cancelledLogin_ = VD_Events::onCancelledLogin.Add([self](bool) {
+        if (Menu_Main* m = self.get()) m->bSharing = false;
+    });
 }
 
 void Menu_Main::OnScriptDisable() {
     Menu::OnScriptDisable();
     VD_Events::OnAndroidPermissionCallback.Remove(permissions_);
-    permissions_ = 0;
+    VD_Events::onUserRegistered.Remove(registered_);
+    VD_Events::onUserAuthorised.Remove(authorised_);
+    VD_Events::onCancelledLogin.Remove(cancelledLogin_);
+    permissions_ = registered_ = authorised_ = cancelledLogin_ = 0;
 }
 
 void Menu_Main::OnAndroidPermissionCallback(
@@ -84,6 +104,7 @@ void Menu_Main::OnAndroidPermissionCallback(
 
 void Menu_Main::SetupMenu() {
     Menu::SetupMenu();
+    UpdateProfile();
     if (VD_Profile::SignedIn())
         if (SoundManager* sound = SoundManager::instance()) sound->ResumeMusic();
     CheckForNewerVersion();
@@ -97,6 +118,8 @@ void Menu_Main::CheckForNewerVersion() {
 
 int Menu_Main::OnApplicationChecked(const engine::HttpResult& result) {
     if (result.hasError()) return 0;
+    // The check's reply carries the player's balances: the panel follows them.
+    if (actions.updateProfile) actions.updateProfile();
     auto root = vd_json::ParseObjectModel(result.text());
     if (!root || !root->is_object() || VD_Utility::ParseInt(*root, "code") != 200) return 0;
     const VD_Application application(VD_Utility::ParseHashtable(*root, "application"));
@@ -156,13 +179,6 @@ void Menu_Main::onAlphabetSongs() {
         StartSequence(manager->GoToAlphabetSongsMenu());
 }
 
-void Menu_Main::onMoreGames() {
-    if (showMoreGames)
-        showMoreGames();
-    else
-        engine::Log::Info("There is no more-games box in this scene");
-}
-
 void Menu_Main::onBack() {
     if (!bActive || bMessageBoxShowing || GlobalVariables::bShowingPopupBox) return;
     Box_Message* box = Box_Message::instance();
@@ -172,10 +188,56 @@ void Menu_Main::onBack() {
               true);
 }
 
+void Menu_Main::Run(const std::function<void()>& action, const char* what) {
+    if (action)
+        action();
+    else
+        engine::Log::Info(std::string("No ") + what + " in this build");
+}
+
+void Menu_Main::UpdateProfile() {
+    if (actions.updateProfile) actions.updateProfile();
+}
+
+void Menu_Main::onProfile() {
+    if (MainMenuManager* manager = MainMenuManager::instance()) manager->DestroyMenu();
+    Run(actions.showProfile, "profile box");
+}
+
+void Menu_Main::onSettings() {
+    Run(actions.showSettings, "settings box");
+}
+
+void Menu_Main::onHelp() {
+    Run(actions.showHelp, "help box");
+}
+
+void Menu_Main::onMoreGames() {
+    Run(actions.showMoreGames, "more-games box");
+}
+
+void Menu_Main::onShareOnFacebook() {
+    engine::Ref<Menu_Main> self(this);
+    Box_ParentalGate::Ask([self] {
+        if (Menu_Main* m = self.get()) m->ShareStep();
+    });
+}
+
+void Menu_Main::ShareStep() {
+    if (FacebookSignIn::LoggedIn()) {
+        FacebookSignIn::Share("ID_Songs", "ID_Info");
+        return;
+    }
+    bSharing = true;
+    FacebookSignIn::Login();
+}
+
 void Menu_Main::onMessageBoxOKClicked(int32_t code) {
     bMessageBoxShowing = false;
     if (code == QuitCode)
         engine::Application::Quit();
+    else if (code == FacebookCode)
+        FacebookSignIn::Login();
     else if (code == PermissionsCode)
         VD_NativeWrapper::GotoAppSettings();
 }

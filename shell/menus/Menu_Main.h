@@ -54,9 +54,13 @@ public:
     void onEnglishSongs();
     void onAlphabetSongs();
     void onAlphabets();
-    // Opens the more-games box, which the main scene installs here (it sits above the shell).
+    // The action buttons and the profile panel. Every way out of the child's part asks the
+    // grown-ups' gate first.
+    void onProfile();
+    void onSettings();
+    void onHelp();
     void onMoreGames();
-    static inline std::function<void()> showMoreGames;
+    void onShareOnFacebook();
     void onMessageBoxOKClicked(int32_t code);
     void onMessageBoxCancelledClicked(int32_t code);
 
@@ -66,9 +70,12 @@ public:
     static inline std::function<void(int32_t, int32_t, int32_t, std::string_view,
                                      VD_Resource::Callback)>
         checkApplication;
-    // The share action ("onShareOnFacebook"): the Facebook layer, above the shell, fills it;
-    // without one the tap only logs.
-    static inline std::function<void(Menu_Main&)> shareOnFacebook;
+    // The boxes of the action buttons and the profile panel live above the shell: the main scene
+    // fills these. An empty one logs and shows nothing.
+    struct Actions {
+        std::function<void()> showProfile, showSettings, showHelp, showMoreGames, updateProfile;
+    };
+    static inline Actions actions;
 
     // Once per run for a signed-in user: asks whether the server has a newer bundle code.
     void CheckForNewerVersion();
@@ -78,5 +85,10 @@ public:
     static inline std::function<void()> showNewerVersion;
 
 private:
+    void ShareStep();
+    void UpdateProfile();
+    static void Run(const std::function<void()>& action, const char* what);
+
     VD_Event<const std::vector<AndroidPermissionRequestResult>&>::Id permissions_ = 0;
+    VD_Event<bool>::Id registered_ = 0, authorised_ = 0, cancelledLogin_ = 0;
 };

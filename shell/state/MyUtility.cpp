@@ -1,6 +1,7 @@
 #include "shell/state/MyUtility.h"
 
 #include "shell/widgets/UI_Image.h"
+#include "text/Localisation.h"
 
 #include <cstdio>
 
@@ -37,6 +38,13 @@ std::string PlayerIcon(const GlobalVariables::Record& player, const std::string&
 }
 
 } // namespace
+
+std::string MyUtility::TextWith(std::string_view id, std::string_view value) {
+    const Localisation* loc = Localisation::instance();
+    std::string text = loc ? loc->GetText(id) : std::string(id);
+    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, value);
+    return text;
+}
 
 std::string MyUtility::ProfileIconURL() {
     return PlayerIcon(GlobalVariables::Player(), Icon100(GlobalVariables::User()));

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class MyUtility {
 public:
@@ -17,6 +18,10 @@ public:
     static std::string toShortCurrency(int64_t value, bool bCheckThousand) {
         return GetShortCurrency(value, bCheckThousand);
     }
+
+    // The text of a localisation identifier in the current language with its placeholder {0}
+    // replaced by `value`; the identifier itself without the localisation service.
+    static std::string TextWith(std::string_view id, std::string_view value);
 
     // The current player's picture address: its own "profile_icon_url_100", else its Facebook
     // picture, else the current user's "profile_icon_url_100".

@@ -120,6 +120,25 @@ TEST_F(AutomationTest, DragBackAndTypeReachTheScene) {
     EXPECT_EQ(backs, 1);
 }
 
+// A hold keeps the press down for its time at the object's centre, then lets go.
+TEST_F(AutomationTest, HoldKeepsThePressDownForItsSeconds) {
+    auto* button = root()->Find("Button")->GetComponent<Button>();
+    double pressedFor = 0;
+    bool released = false;
+    runner_.loop().AddHook(FrameLoop::Hook::EndOfFrame, [&] {
+        if (button->isPressed())
+            pressedFor += Time::unscaledDeltaTime();
+        else if (pressedFor > 0)
+            released = true;
+    });
+    ASSERT_TRUE(Run("hold Canvas/Button 1.5\nwait 0.1\nquit\n"));
+    EXPECT_FALSE(script.failed()) << script.failure();
+    EXPECT_TRUE(released);
+    EXPECT_GE(pressedFor, 1.5);
+    EXPECT_LT(pressedFor, 1.6);
+    EXPECT_EQ(clicks, 1);
+}
+
 // A screen that is there but still fading in, or not yet taking input, is not "shown".
 TEST_F(AutomationTest, WaitForShownWaitsForFullAlphaAndInput) {
     panel->SetActive(true);
@@ -149,6 +168,7 @@ TEST(AutomationParse, LinesThatAreNoStepNameTheirLine) {
         {"drag 1 2 3 x 1\n", "s:1: drag 1 2 3 x 1: not a number: x"},
         {"\n\nwait soon\n", "s:3: wait soon: wait takes seconds"},
         {"key Hyper\n", "s:1: key Hyper: unknown key"},
+        {"hold Canvas/Button\n", "s:1: hold Canvas/Button: hold takes a path and seconds"},
     };
     for (const Case& c : cases) {
         Automation a;

@@ -1,0 +1,159 @@
+#include "accounts/Box_MyProfileExtended.h"
+
+#include "accounts/VD_Player.h"
+#include "accounts/VD_User.h"
+#include "client/VD_ClientUi.h"
+#include "client/VD_Config.h"
+#include "client/VD_NativeWrapper.h"
+#include "client/VD_Resource.h"
+#include "client/VD_Utility.h"
+#include "engine/core/Log.h"
+#include "profile/PlayerProfile.h"
+#include "shell/boxes/Box_Message.h"
+#include "shell/boxes/Box_ParentalGate.h"
+#include "shell/menus/MainMenuManager.h"
+#include "shell/state/FacebookSignIn.h"
+#include "shell/state/GlobalVariables.h"
+
+#include <sstream>
+
+Box_MyProfileExtended::Box_MyProfileExtended() {
+    Handle("onLogout", [this] { onLogout(); });
+    Handle<int32_t>("onMessageBoxOKClicked", [this](int32_t c) { onMessageBoxOKClicked(c); });
+    Handle<int32_t>("onMessageBoxCancelledClicked", [](int32_t) {});
+    for (const char* name : {"Ooredoo", "Telenor", "MPT", "Mytel"})
+        Handle(std::string("onVerify") + name, [this, name] { onVerifyPhone(name); });
+}
+
+void Box_MyProfileExtended::Started() {
+    Box_MyProfile::Started();
+    if (btnLogout) btnLogout->AddEventListener(gameObject(), "onLogout", "onSelectionChanged");
+    const std::pair<engine::Ref<UI_Button>&, const char*> panels[] = {
+        {btnVerifyOoredoo, "onVerifyOoredoo"},
+        {btnVerifyTelenor, "onVerifyTelenor"},
+        {btnVerifyMPT, "onVerifyMPT"},
+        {btnVerifyMyTel, "onVerifyMytel"}};
+    for (const auto& [button, handler] : panels)
+        if (button) button->AddEventListener(gameObject(), handler, "onSelectionChanged");
+}
+
+void Box_MyProfileExtended::Show() {
+    Box_MyProfile::Show();
+    onRefresh();
+}
+
+namespace {
+void SetPlain(const engine::Ref<FontSelector>& label, const std::string& text) {
+    // Numbers and codes: the English font, never looked up.
+    if (!label) return;
+    label->bManualLanguage = true;
+    label->SetText(text, false, ELanguage::English, false);
+}
+
+std::string NumberText(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+} // namespace
+
+void Box_MyProfileExtended::InitialiseData() {
+    Box_MyProfile::InitialiseData();
+    const auto& player = GlobalVariables::Player();
+    if (!player.is_object()) return;
+    const VD_User user(GlobalVariables::User().is_object() ? GlobalVariables::User()
+                                                           : VD_JObject::object());
+    struct Operator {
+        engine::Ref<FontSelector>& label;
+        engine::Ref<engine::GameObject>& panel;
+        engine::Ref<engine::GameObject>& verifiedMark;
+        const std::string& number;
+        bool verified;
+    };
+    const Operator operators[] = {
+        {txtPhNoOoredoo, objOoredoo, objVerifiedOoredoo, user.ph_ooredoo, user.ph_ooredoo_verified},
+        {txtPhNoTelenor, objTelenor, objVerifiedTelenor, user.ph_telenor, user.ph_telenor_verified},
+        {txtPhNoMPT, objMPT, objVerifiedMPT, user.ph_mpt, user.ph_mpt_verified},
+        {txtPhNoMyTel, objMyTel, objVerifiedMyTel, user.ph_mytel, user.ph_mytel_verified}};
+    for (const auto& op : operators) {
+        if (op.panel) op.panel->SetActive(false);
+        if (op.verifiedMark) op.verifiedMark->SetActive(false);
+    }
+    for (const auto& op : operators) {
+        SetPlain(op.label, op.number.empty() ? NoNumber : op.number);
+        if (!op.number.empty() && op.panel) op.panel->SetActive(true);
+        if (op.verified && op.verifiedMark) op.verifiedMark->SetActive(true);
+    }
+    SetPlain(txtVersion, VD_NativeWrapper::GetCurAppVersion());
+    SetPlain(txtBundleCode, NumberText(VD_NativeWrapper::GetCurAppBundleVersion()));
+    SetPlain(txtDeviceID, VD_NativeWrapper::DeviceID());
+    SetPlain(txtBuildCode,
+             NumberText(VD_Config::instance() ? VD_Config::instance()->curBundleVersion : 0));
+    SetPlain(txtLocation, VD_NativeWrapper::NetworkCountryISO());
+    const VD_Player shown(player);
+    SetPlain(txtEmail, shown.email);
+    SetPlain(txtFBID, shown.fb_id);
+    SetPlain(txtGender, shown.gender);
+}
+
+void Box_MyProfileExtended::onLogout() {
+    engine::Ref<Box_MyProfileExtended> self(this);
+    Box_ParentalGate::Ask([self] {
+        if (!self) return;
+        VD_ClientUi::Current().ShowMessage("ID_Warning", "ID_LogoutMessage", VD_ClientUi::OK_CANCEL,
+                                           LogoutCode, self.get(), true);
+    });
+}
+
+void Box_MyProfileExtended::onMessageBoxOKClicked(int32_t code) {
+    if (code != LogoutCode) return;
+    VD_ClientUi::Current().ShowBusy();
+    engine::Ref<Box_MyProfileExtended> self(this);
+    VD_User::Logout([self](const engine::HttpResult& result) {
+        return self ? self->callbackLogout(result) : 0;
+    });
+}
+
+int Box_MyProfileExtended::callbackLogout(const engine::HttpResult& result) {
+    VD_ClientUi& ui = VD_ClientUi::Current();
+    ui.HideBusy();
+    if (!result.hasError()) {
+        int code = -1;
+        VD_Resource::LoadJData(result.text(), code);
+        if (code != 200) StartSequence(ShowWhenFree("Error", result.text(), false));
+    } else {
+        StartSequence(ShowWhenFree("ID_Error", "ID_ConnectionError", true));
+    }
+    // Signed out here whatever the server said: the first-run state, the login screen.
+    HUDBox::Hide();
+    if (MainMenuManager* manager = MainMenuManager::instance()) {
+        manager->DestroyMenu();
+        manager->CreateMenu(MenuType::LoginMenu);
+    }
+    GlobalVariables::bUpdatedChecked = false;
+    PlayerProfile::ClearSavedData();
+    ui.ForgetPlayer();
+    ui.ForgetUser();
+    FacebookSignIn::Logout();
+    return 0;
+}
+
+engine::Sequence Box_MyProfileExtended::ShowWhenFree(std::string title, std::string text,
+                                                     bool localise) {
+    // The logout question may still be closing; a message shown meanwhile would be dropped.
+    co_await engine::WaitUntil([] {
+        const Box_Message* box = Box_Message::instance();
+        return !box || !box->bActive;
+    });
+    VD_ClientUi::Current().ShowMessage(title, text, VD_ClientUi::OK, 0, nullptr, localise);
+}
+
+void Box_MyProfileExtended::onVerifyPhone(const std::string& operatorName) {
+    Box_ParentalGate::Ask([operatorName] {
+        if (startPhoneVerification)
+            startPhoneVerification(operatorName);
+        else
+            engine::Log::Info("Phone verification for " + operatorName +
+                              " is not available in this build");
+    });
+}

@@ -1,0 +1,470 @@
+#include "app/profile/ProfilePrefabs.h"
+
+#include "app/look/ShellWidgets.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <utility>
+
+namespace app {
+
+using engine::GameObject;
+using engine::Vector2;
+using W = ShellWidgets;
+namespace ui = engine::ui;
+
+namespace {
+
+constexpr engine::Color kSoft{0.90f, 0.93f, 0.98f, 1};
+constexpr engine::Color kVerified{0.24f, 0.72f, 0.42f, 1};
+
+// A dimmed screen that also catches the taps meant for what lies below, under a paper panel with
+// a title and a back button at its foot.
+struct Frame {
+    GameObject* root;
+    GameObject* panel;
+    UI_Button* back;
+};
+
+Frame BoxFrame(GameObject* parent, const std::string& name, Vector2 size, const char* titleID,
+               const ShellArt& art) {
+    GameObject* root = W::Root(parent, name);
+    W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
+    ui::Image* face = W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, size, colors::Paper, art);
+    // Drawn at its own size: the shared rounded picture would stretch its corners.
+    face->sprite = ShellArt::RoundedAt(static_cast<int>(size.x), static_cast<int>(size.y), 44);
+    GameObject* panel = face->gameObject();
+    auto* title = W::Rect(panel, "Title", {0.5f, 1}, {0, -60}, {size.x - 60, 80});
+    W::Label(title->gameObject(), "Text", titleID, 44, colors::Ink, art);
+    UI_Button* back = W::Button(panel, "Back", {0.5f, 0}, {0, 75}, {280, 100}, colors::Cancel,
+                                "ID_Back", 36, art);
+    W::PopIn(panel, 0, EaseType::OutBack);
+    return {root, panel, back};
+}
+
+template <class Box>
+Box* Finish(const Frame& f, const ShellArt& art) {
+    auto* box = f.root->AddComponent<Box>();
+    box->btnBack = f.back;
+    box->audioOpened = art.boxOpened;
+    box->audioClosed = art.boxClosed;
+    return box;
+}
+
+FontSelector* LabelAt(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 pos,
+                      Vector2 size, const std::string& id, int fontSize, engine::Color color,
+                      const ShellArt& art, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
+    auto* rt = W::Rect(parent, name, anchor, pos, size);
+    return W::Label(rt->gameObject(), "Text", id, fontSize, color, art, align);
+}
+
+// A code-drawn face in a circle: the picture until the player's own arrives.
+std::shared_ptr<engine::render::Texture> AvatarPicture() {
+    constexpr int n = 128;
+    engine::render::Bitmap b(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = x - 63.5f, dy = y - 63.5f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            auto* p = b.at(x, y);
+            if (r > 63) {
+                p[0] = p[1] = p[2] = p[3] = 0;
+                continue;
+            }
+            // Sky disc, a head and shoulders in white.
+            const bool head = (dx * dx + (dy + 14) * (dy + 14)) < 22 * 22;
+            const bool body =
+                dy > 22 &&
+                (dx * dx) / (44.0f * 44.0f) + ((dy - 70) * (dy - 70)) / (48.0f * 48.0f) < 1;
+            const bool white = head || body;
+            p[0] = white ? 255 : 56;
+            p[1] = white ? 255 : 153;
+            p[2] = white ? 255 : 245;
+            p[3] = 255;
+        }
+    return std::make_shared<engine::render::Texture>(std::move(b));
+}
+
+UI_Image* Avatar(GameObject* parent, Vector2 anchor, Vector2 pos, float size,
+                 std::optional<ui::Sprite>& avatar) {
+    auto* rt = W::Rect(parent, "Picture", anchor, pos, {size, size});
+    auto* raw = rt->gameObject()->AddComponent<ui::RawImage>();
+    raw->raycastTarget = false;
+    avatar = ui::Sprite{AvatarPicture(), {}};
+    raw->texture = avatar->texture;
+    auto* image = rt->gameObject()->AddComponent<UI_Image>();
+    image->imgIcon = raw;
+    return image;
+}
+
+// A switch button: grey when off, coloured when on.
+UI_ToggleButton* Switch(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size,
+                        engine::Color color, const char* captionID, const ShellArt& art,
+                        const char* offCaptionID = nullptr) {
+    ui::Image* face = W::Panel(parent, name, {0.5f, 1}, pos, size, colors::Cancel, art);
+    GameObject* o = face->gameObject();
+    if (offCaptionID) {
+        auto* off = W::Rect(o, "Off", {0.5f, 0.5f}, {0, 0}, size);
+        W::Label(off->gameObject(), "Text", offCaptionID, 34, colors::White, art);
+    }
+    ui::Image* on = W::Panel(o, "On", {0.5f, 0.5f}, {0, 0}, size, color, art);
+    on->raycastTarget = false;
+    // The caption rides on the coloured face when there is a text for each state.
+    auto* caption =
+        W::Rect(offCaptionID ? on->gameObject() : o, "Caption", {0.5f, 0.5f}, {0, 0}, size);
+    W::Label(caption->gameObject(), "Text", captionID, 34, colors::White, art);
+    auto* toggle = o->AddComponent<ui::Toggle>();
+    toggle->targetGraphic = face;
+    toggle->graphic = on;
+    auto* t = o->AddComponent<UI_ToggleButton>();
+    t->btnMain = toggle;
+    t->audioClicked = art.click;
+    return t;
+}
+
+// A volume: its name above a bar with a round handle.
+UI_Slider* Volume(GameObject* parent, const std::string& name, float y, const char* captionID,
+                  engine::Color color, const ShellArt& art) {
+    GameObject* row = W::Rect(parent, name, {0.5f, 1}, {0, y}, {560, 120})->gameObject();
+    LabelAt(row, "Caption", {0.5f, 1}, {0, -25}, {560, 50}, captionID, 32, colors::Ink, art,
+            ui::TextAnchor::MiddleLeft);
+    ui::Image* track =
+        W::Panel(row, "Bar", {0.5f, 0}, {0, 30}, {540, 36}, {0.85f, 0.87f, 0.92f, 1}, art);
+    ui::Image* fill = W::Panel(track->gameObject(), "Fill", {0, 0}, {}, {}, color, art);
+    fill->rectTransform()->anchorMax = {0, 1};
+    fill->rectTransform()->pivot = {0, 0.5f};
+    fill->raycastTarget = false;
+    auto* handle = W::Rect(track->gameObject(), "Handle", {0, 0.5f}, {0, 0}, {56, 56});
+    auto* knob = handle->gameObject()->AddComponent<ui::Image>();
+    knob->sprite = art.Circle();
+    knob->color = color;
+    knob->raycastTarget = false;
+    auto* slider = track->gameObject()->AddComponent<ui::Slider>();
+    slider->fillRect = fill->rectTransform();
+    slider->handleRect = handle;
+    auto* s = track->gameObject()->AddComponent<UI_Slider>();
+    s->slider = slider;
+    return s;
+}
+
+UI_Button* Wide(GameObject* parent, const std::string& name, float y, engine::Color color,
+                const char* captionID, const ShellArt& art) {
+    UI_Button* b = W::Button(parent, name, {0.5f, 1}, {0, y}, {540, 96}, color, captionID, 34, art);
+    if (auto* face = b->gameObject()->GetComponent<ui::Image>())
+        face->sprite = ShellArt::RoundedAt(540, 96, 30);
+    return b;
+}
+
+} // namespace
+
+PlayerInfoSetter* ProfilePrefabs::MainScreenActions(GameObject* screen, Menu_Main* menu,
+                                                    const ShellArt& art) {
+    // The player's own tile, left of the title: a tap opens the profile.
+    UI_Button* profile = W::Button(screen, "Profile", {0.5f, 1}, {-255, -115}, {150, 140},
+                                   colors::White, "", 24, art);
+    GameObject* p = profile->gameObject();
+    auto* setter = p->AddComponent<PlayerInfoSetter>();
+    setter->imgIcon = Avatar(p, {0.5f, 1}, {0, -48}, 80, setter->defaultAvater);
+    setter->txtName =
+        LabelAt(p, "Name", {0.5f, 0}, {0, 24}, {140, 40}, "GUEST", 22, colors::Ink, art);
+    W::PopIn(p, 0.05f, EaseType::OutBack);
+    menu->btnProfile = profile;
+
+    // The four other actions in a row at the foot of the screen.
+    struct Action {
+        const char* name;
+        const char* captionID;
+        engine::Color color;
+        engine::Ref<UI_Button>& field;
+    };
+    const Action actions[] = {
+        {"Settings", "ID_Settings", colors::Poems, menu->btnSettings},
+        {"Help", "ID_Help", colors::AlphabetSongs, menu->btnHelp},
+        {"MoreGames", "ID_MoreGames", colors::Songs, menu->btnMoreGames},
+        {"Share", "ID_Share", colors::EnglishSongs, menu->btnShareOnFacebook},
+    };
+    for (int i = 0; i < 4; ++i) {
+        UI_Button* b = W::Button(screen, actions[i].name, {0.5f, 0}, {-255.0f + 170 * i, 95},
+                                 {150, 130}, actions[i].color, actions[i].captionID, 28, art);
+        W::PopIn(b->gameObject(), 0.25f + 0.05f * i, EaseType::OutBack);
+        actions[i].field = b;
+    }
+    return setter;
+}
+
+Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const ShellArt& art) {
+    Frame f = BoxFrame(parent, "Box_MyProfile", {660, 1160}, "ID_Profile", art);
+    GameObject* p = f.panel;
+    auto* box = Finish<Box_MyProfileExtended>(f, art);
+    box->imgIcon = Avatar(p, {0.5f, 1}, {0, -190}, 140, box->iconAvater);
+    box->txtName = LabelAt(p, "Name", {0.5f, 1}, {0, -295}, {600, 60}, "", 40, colors::Ink, art);
+
+    // What the account knows of the player.
+    const std::pair<const char*, engine::Ref<FontSelector>*> rows[] = {
+        {"ID_Email", &box->txtEmail},
+        {"ID_FacebookID", &box->txtFBID},
+        {"ID_Gender", &box->txtGender}};
+    float y = -360;
+    for (const auto& [captionID, field] : rows) {
+        GameObject* row = W::Rect(p, captionID, {0.5f, 1}, {0, y}, {600, 46})->gameObject();
+        LabelAt(row, "Caption", {0, 0.5f}, {90, 0}, {180, 46}, captionID, 26, colors::Ink, art,
+                ui::TextAnchor::MiddleLeft);
+        *field = LabelAt(row, "Value", {1, 0.5f}, {-210, 0}, {420, 46}, "", 26, colors::Ink, art,
+                         ui::TextAnchor::MiddleLeft);
+        y -= 50;
+    }
+
+    // A row for each operator: its number, the verified mark, and the panel that verifies it.
+    struct Operator {
+        const char* name;
+        engine::Ref<FontSelector>& label;
+        engine::Ref<GameObject>& panel;
+        engine::Ref<GameObject>& mark;
+        engine::Ref<UI_Button>& verify;
+    };
+    const Operator operators[] = {
+        {"Ooredoo", box->txtPhNoOoredoo, box->objOoredoo, box->objVerifiedOoredoo,
+         box->btnVerifyOoredoo},
+        {"Telenor", box->txtPhNoTelenor, box->objTelenor, box->objVerifiedTelenor,
+         box->btnVerifyTelenor},
+        {"MPT", box->txtPhNoMPT, box->objMPT, box->objVerifiedMPT, box->btnVerifyMPT},
+        {"Mytel", box->txtPhNoMyTel, box->objMyTel, box->objVerifiedMyTel, box->btnVerifyMyTel}};
+    y -= 20;
+    for (const auto& op : operators) {
+        GameObject* row =
+            W::Panel(p, std::string("Phone") + op.name, {0.5f, 1}, {0, y}, {600, 64}, kSoft, art)
+                ->gameObject();
+        auto* name = W::Rect(row, "Operator", {0, 0.5f}, {70, 0}, {120, 64});
+        W::Text(name->gameObject(), "Text", op.name, 24, colors::Ink, art);
+        op.label = LabelAt(row, "Number", {0, 0.5f}, {245, 0}, {230, 64}, "", 26, colors::Ink, art);
+        ui::Image* mark =
+            W::Panel(row, "Verified", {1, 0.5f}, {-225, 0}, {110, 44}, kVerified, art);
+        W::Label(mark->gameObject(), "Text", "ID_Verified", 20, colors::White, art);
+        op.mark = mark->gameObject();
+        GameObject* panel = W::Rect(row, "Panel", {1, 0.5f}, {-80, 0}, {150, 56})->gameObject();
+        op.verify = W::Button(panel, "Verify", {0.5f, 0.5f}, {0, 0}, {150, 56},
+                              colors::EnglishSongs, "ID_Verify", 22, art);
+        op.panel = panel;
+        y -= 74;
+    }
+
+    // The version data, small, in the English font.
+    const std::pair<const char*, engine::Ref<FontSelector>*> versions[] = {
+        {"ID_AppVersion", &box->txtVersion},
+        {"ID_BundleCode", &box->txtBundleCode},
+        {"ID_BuildCode", &box->txtBuildCode},
+        {"ID_DeviceID", &box->txtDeviceID},
+        {"ID_Location", &box->txtLocation}};
+    GameObject* about = W::Rect(p, "Version", {0.5f, 1}, {0, y - 30}, {600, 80})->gameObject();
+    for (int i = 0; i < 5; ++i) {
+        const float x = -240.0f + 120 * i;
+        LabelAt(about, versions[i].first, {0.5f, 0.5f}, {x, 18}, {118, 36}, versions[i].first, 18,
+                colors::Ink, art);
+        *versions[i].second = LabelAt(about, std::string(versions[i].first) + "Value", {0.5f, 0.5f},
+                                      {x, -18}, {118, 36}, "", 20, colors::Ink, art);
+    }
+
+    box->btnRefresh = W::Button(p, "Refresh", {0.5f, 0}, {-150, 195}, {280, 96}, colors::Confirm,
+                                "ID_Refresh", 32, art);
+    box->btnLogout = W::Button(p, "Logout", {0.5f, 0}, {150, 195}, {280, 96}, colors::Songs,
+                               "ID_Logout", 32, art);
+    return box;
+}
+
+Box_MoreProfile* ProfilePrefabs::MoreProfileBox(GameObject* parent, const ShellArt& art) {
+    Frame f = BoxFrame(parent, "Box_MoreProfile", {660, 980}, "ID_More", art);
+    auto* box = Finish<Box_MoreProfile>(f, art);
+    struct Tab {
+        const char* name;
+        const char* captionID;
+        engine::Ref<UI_Button>& field;
+    };
+    const Tab tabs[] = {{"Notes", "ID_TabNotes", box->btnNotes},
+                        {"MyThings", "ID_TabMyThings", box->btnMyThings},
+                        {"MyGifts", "ID_TabMyGifts", box->btnMyGifts},
+                        {"MyTransfers", "ID_TabMyTransfers", box->btnMyTransfers},
+                        {"MyClan", "ID_TabMyClan", box->btnMyClan},
+                        {"Clans", "ID_TabClans", box->btnClans},
+                        {"Referrals", "ID_TabReferrals", box->btnReferrals},
+                        {"Friends", "ID_TabFriends", box->btnFriends},
+                        {"SearchPlayers", "ID_TabSearchPlayers", box->btnSearchPlayers},
+                        {"BlockedPlayers", "ID_TabBlockedPlayers", box->btnBlockedPlayers},
+                        {"LastEvents", "ID_TabLastEvents", box->btnLastEvents}};
+    const engine::Color palette[] = {colors::Songs, colors::Poems, colors::EnglishSongs,
+                                     colors::AlphabetSongs, colors::Alphabets};
+    for (int i = 0; i < 11; ++i) {
+        const float x = i % 2 == 0 ? -145.0f : 145.0f;
+        const float y = -150.0f - 110 * static_cast<float>(i / 2);
+        tabs[i].field = W::Button(f.panel, tabs[i].name, {0.5f, 1}, {x, y}, {270, 90},
+                                  palette[i % 5], tabs[i].captionID, 26, art);
+    }
+    box->objNotification =
+        W::Panel(f.panel, "Notification", {1, 1}, {-50, -50}, {56, 56}, colors::Songs, art)
+            ->gameObject();
+    box->txtNotificationCount =
+        W::Label(box->objNotification.get(), "Text", "0", 26, colors::White, art);
+    box->objNotification->SetActive(false);
+    return box;
+}
+
+Box_Settings* ProfilePrefabs::SettingsBox(GameObject* parent, const ShellArt& art) {
+    Frame f = BoxFrame(parent, "Box_Settings", {660, 1180}, "ID_Settings", art);
+    GameObject* p = f.panel;
+    auto* box = Finish<Box_Settings>(f, art);
+    box->sliderMusic = Volume(p, "Music", -185, "ID_Music", colors::Songs, art);
+    box->sliderSFX = Volume(p, "SoundEffects", -305, "ID_SoundEffects", colors::Poems, art);
+
+    LabelAt(p, "LanguageCaption", {0.5f, 1}, {0, -395}, {560, 50}, "ID_Language", 32, colors::Ink,
+            art, ui::TextAnchor::MiddleLeft);
+    box->btnEnglish =
+        Switch(p, "English", {-140, -470}, {260, 90}, colors::EnglishSongs, "ID_English", art);
+    box->btnMyanmar =
+        Switch(p, "Myanmar", {140, -470}, {260, 90}, colors::EnglishSongs, "ID_Myanmar", art);
+    // The English toggle is the design's own: the box wires only the Myanmar one.
+    box->btnEnglish->AddEventListener(f.root, "onEnglish", "");
+
+    box->btnRate = Wide(p, "Rate", -590, colors::Alphabets, "ID_RateApp", art);
+    box->btnUpdateConfig =
+        Wide(p, "UpdateConfig", -700, colors::AlphabetSongs, "ID_UpdateSongs", art);
+    box->btnClearCaches = Wide(p, "ClearCaches", -810, colors::Songs, "ID_ClearCaches", art);
+    box->btnClearCaches->AddEventListener(f.root, "onClearCaches", "onSelectionChanged");
+
+    LabelAt(p, "GateCaption", {0.5f, 1}, {-110, -920}, {340, 80}, "ID_GateSetting", 28, colors::Ink,
+            art, ui::TextAnchor::MiddleLeft);
+    box->btnParentalGate =
+        Switch(p, "ParentalGate", {180, -920}, {200, 80}, colors::Confirm, "ID_On", art, "ID_Off");
+    box->btnParentalGate->AddEventListener(f.root, "onParentalGateOn", "onParentalGateOff");
+
+    // The credits are one tap further, beside the back button.
+    f.back->gameObject()->GetComponent<ui::RectTransform>()->SetAnchoredPosition({-150, 75});
+    UI_Button* credits = W::Button(p, "Credits", {0.5f, 0}, {150, 75}, {280, 100}, colors::Banner,
+                                   "ID_Credits", 34, art);
+    credits->AddEventListener(f.root, "onCredits", "onSelectionChanged");
+    box->Handle("onCredits", [] {
+        if (Box_Credits* c = Box_Credits::instance()) c->Show();
+    });
+    return box;
+}
+
+Box_CustomerService* ProfilePrefabs::HelpBox(GameObject* parent, const ShellArt& art) {
+    Frame f = BoxFrame(parent, "Box_CustomerService", {660, 900}, "ID_Help", art);
+    GameObject* p = f.panel;
+    auto* box = Finish<Box_CustomerService>(f, art);
+    LabelAt(p, "Text", {0.5f, 1}, {0, -160}, {580, 100}, "ID_HelpText", 30, colors::Ink, art);
+    const std::pair<const char*, const char*> contacts[] = {{"FacebookPage", "ID_FacebookPage"},
+                                                            {"FacebookChat", "ID_FacebookChat"},
+                                                            {"Phone1", "ID_Call"},
+                                                            {"Phone2", "ID_Call"}};
+    const engine::Color palette[] = {colors::EnglishSongs, colors::Poems, colors::AlphabetSongs,
+                                     colors::AlphabetSongs};
+    float y = -270;
+    for (int i = 0; i < 4; ++i) {
+        box->btnCustomerServices.push_back(
+            Wide(p, contacts[i].first, y, palette[i], contacts[i].second, art));
+        y -= 115;
+    }
+    return box;
+}
+
+Box_Ratings* ProfilePrefabs::RatingsBox(GameObject* parent, const ShellArt& art) {
+    Frame f = BoxFrame(parent, "Box_Ratings", {640, 640}, "ID_RateApp", art);
+    auto* box = Finish<Box_Ratings>(f, art);
+    box->txtTitle =
+        LabelAt(f.panel, "Message", {0.5f, 1}, {0, -210}, {560, 170}, "", 32, colors::Ink, art);
+    box->btnRate = W::Button(f.panel, "Rate", {0.5f, 0}, {150, 200}, {260, 100}, colors::Alphabets,
+                             "ID_RateNow", 34, art);
+    box->btnNever = W::Button(f.panel, "Never", {0.5f, 0}, {-150, 200}, {260, 100}, colors::Cancel,
+                              "ID_Never", 34, art);
+    return box;
+}
+
+Box_Credits* ProfilePrefabs::CreditsBox(GameObject* parent, const ShellArt& art) {
+    Frame f = BoxFrame(parent, "Box_Credits", {640, 820}, "ID_Credits", art);
+    LabelAt(f.panel, "About", {0.5f, 1}, {0, -200}, {560, 160}, "ID_Info", 30, colors::Ink, art);
+    LabelAt(f.panel, "Text", {0.5f, 1}, {0, -420}, {560, 240}, "ID_CreditsText", 28, colors::Ink,
+            art);
+    return Finish<Box_Credits>(f, art);
+}
+
+Box_ParentalGate* ProfilePrefabs::ParentalGate(GameObject* parent, const ShellArt& art) {
+    Frame f = BoxFrame(parent, "Box_ParentalGate", {640, 820}, "ID_GateTitle", art);
+    GameObject* p = f.panel;
+    auto* box = Finish<Box_ParentalGate>(f, art);
+    box->txtQuestion = LabelAt(p, "Question", {0.5f, 1}, {0, -170}, {560, 120}, "ID_GateHold", 30,
+                               colors::Ink, art);
+    // The hold button in the middle of a ring of dots.
+    GameObject* ring = W::Rect(p, "Ring", {0.5f, 0.5f}, {0, -40}, {330, 330})->gameObject();
+    constexpr int dots = 12;
+    for (int i = 0; i < dots; ++i) {
+        const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / dots;
+        auto* dot = W::Rect(ring, "Dot" + std::to_string(i), {0.5f, 0.5f},
+                            {140 * std::sin(a), 140 * std::cos(a)}, {34, 34})
+                        ->gameObject()
+                        ->AddComponent<ui::Image>();
+        dot->sprite = art.Circle();
+        dot->raycastTarget = false;
+        box->ringDots.push_back(dot);
+    }
+    box->dotOn = colors::Confirm;
+    box->dotOff = {0.85f, 0.87f, 0.92f, 1};
+    auto* hold = W::Rect(ring, "Hold", {0.5f, 0.5f}, {0, 0}, {200, 200});
+    auto* face = hold->gameObject()->AddComponent<ui::Image>();
+    face->sprite = art.Circle();
+    face->color = colors::Alphabets;
+    auto* button = hold->gameObject()->AddComponent<ui::Button>();
+    button->targetGraphic = face;
+    W::Label(hold->gameObject(), "Caption", "ID_GateHoldButton", 34, colors::White, art);
+    box->btnHold = button;
+    return box;
+}
+
+Box_EarnFreeCoins* ProfilePrefabs::EarnFreeCoinsBox(GameObject* parent,
+                                                    Box_MyProfileExtended* profile,
+                                                    const ShellArt& art) {
+    Frame f = BoxFrame(parent, "Box_EarnFreeCoins", {660, 1000}, "ID_FreeCoins", art);
+    GameObject* p = f.panel;
+    auto* box = Finish<Box_EarnFreeCoins>(f, art);
+    box->btnRateGame = Wide(p, "RateGame", -160, colors::Alphabets, "ID_RateApp", art);
+    box->btnShareOnMessenger =
+        Wide(p, "ShareOnMessenger", -270, colors::AlphabetSongs, "ID_ShareWithFriends", art);
+    box->btnShareOnFacebook =
+        Wide(p, "ShareOnFacebook", -380, colors::EnglishSongs, "ID_ShareOnFacebook", art);
+    box->txtShareOnFacebook =
+        LabelAt(p, "ShareAmount", {0.5f, 1}, {0, -455}, {540, 44}, "", 24, colors::Ink, art);
+    box->btnInviteFriends = Wide(p, "InviteFriends", -530, colors::Poems, "ID_InviteFriends", art);
+    box->txtInviteFriends =
+        LabelAt(p, "InviteAmount", {0.5f, 1}, {0, -605}, {540, 44}, "", 24, colors::Ink, art);
+    box->btnWatchVideo = Wide(p, "WatchVideo", -680, colors::Songs, "ID_WatchVideo", art);
+
+    // The coin on the profile box opens it.
+    UI_Button* coin =
+        W::Button(profile->gameObject()->Find("Panel"), "FreeCoins", {1, 1}, {-95, -190},
+                  {130, 130}, colors::Alphabets, "ID_FreeCoins", 24, art);
+    if (auto* face = coin->gameObject()->GetComponent<ui::Image>()) face->sprite = art.Circle();
+    coin->AddEventListener(f.root, "onOpen", "onSelectionChanged");
+    box->Handle("onOpen", [box] { box->Show(); });
+    return box;
+}
+
+void ProfilePrefabs::WireMainScreen() {
+    Menu_Main::actions.showProfile = [] {
+        if (Box_MyProfileExtended* box = Box_MyProfileExtended::instance()) box->Show();
+    };
+    Menu_Main::actions.showSettings = [] {
+        if (Box_Settings* box = Box_Settings::instance()) box->Show();
+    };
+    Menu_Main::actions.showHelp = [] {
+        if (Box_CustomerService* box = Box_CustomerService::instance()) box->Show();
+    };
+    // The more-games box is the cross-promotion's: the main scene fills its slot.
+    Menu_Main::actions.updateProfile = [] {
+        if (PlayerInfoSetter* setter = PlayerInfoSetter::instance()) setter->UpdateProfile();
+    };
+}
+
+} // namespace app

@@ -1,0 +1,509 @@
+// The main screen's action buttons and the boxes they open, as a signed-in user meets them
+// against the local platform server: the profile box (refresh, logout answered both ways and
+// without a network, the phone panels, a Zawgyi name), the settings box (volumes, language,
+// catalog update, clearing the caches), the help box's contacts on "Android", the rating prompt,
+// the Facebook share without the Facebook layer, and the grown-ups' gate before each way out.
+
+#include "accounts/VD_User.h"
+#include "catalog/Config_Links.h"
+#include "catalog/MyConfigurationsManager.h"
+#include "engine/core/Log.h"
+#include "shell/input/AppEvents.h"
+#include "shell/state/FacebookSignIn.h"
+#include "tests/app/BoxesFixture.h"
+#include "tests/support/SimulatedAndroidBridge.h"
+#include "tests/support/SimulatedAndroidPlugin.h"
+#include "text/Quorin.h"
+#include "text/VD_CodeConverter.h"
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using boxes_test::kBoxes;
+using boxes_test::kGate;
+using boxes_test::kHelp;
+using boxes_test::kMain;
+using boxes_test::kProfile;
+using boxes_test::kSettings;
+
+class ProfileBoxesTest : public boxes_test::BoxesFixture {};
+
+// Each action button opens its box; the profile takes the main screen's place until its back.
+struct ActionCase {
+    const char* name;
+    const char* button;
+    const char* boxRoot;
+    bool replacesMainScreen;
+};
+
+class ActionButton : public ProfileBoxesTest, public ::testing::WithParamInterface<ActionCase> {};
+
+TEST_P(ActionButton, OpensItsBoxAndTheBackKeyReturnsToTheMainScreen) {
+    const ActionCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + c.button));
+    EXPECT_TRUE(Shown(kBoxes + c.boxRoot + "/Panel/Back"));
+    EXPECT_EQ(Current() == nullptr, c.replacesMainScreen);
+    Back();
+    Advance(1);
+    EXPECT_FALSE(Shown(kBoxes + c.boxRoot + "/Panel"));
+    EXPECT_EQ(Current(), scene.mainMenu.get());
+    EXPECT_FALSE(GlobalVariables::bShowingPopupBox);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainScreen, ActionButton,
+    ::testing::Values(ActionCase{"Profile", "Profile", "Box_MyProfile", true},
+                      ActionCase{"Settings", "Settings", "Box_Settings", false},
+                      ActionCase{"Help", "Help", "Box_CustomerService", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileBoxesTest, MoreGamesOnlyLogsUntilItsBoxExists) {
+    engine::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "MoreGames"));
+    EXPECT_TRUE(log.Contains("No more-games box in this build"));
+    EXPECT_FALSE(GlobalVariables::bShowingPopupBox);
+    EXPECT_EQ(Current(), scene.mainMenu.get());
+}
+
+TEST_F(ProfileBoxesTest, ThePlayerPanelShowsTheSignedInPlayer) {
+    EXPECT_EQ(scene.playerInfo->txtName->Text(), "Demo Child");
+}
+
+// The profile box: what the server says after its refresh.
+TEST_F(ProfileBoxesTest, TheProfileRefreshShowsTheServersNewData) {
+    const std::string userId = VD_User::User().ID();
+    ASSERT_FALSE(userId.empty());
+    server->Store().Users().SetPhone(userId, "09250000001", true);
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Profile"));
+    EXPECT_FALSE(Shown("Menu/Boxes/Box_BusyIndicator/Panel"));
+    auto* box = scene.profileBox.get();
+    EXPECT_EQ(box->txtName->Text(), "Demo Child");
+    EXPECT_EQ(box->txtEmail->Text(), "demo@lorra.test");
+    EXPECT_EQ(box->txtBuildCode->Text(), "1");
+    EXPECT_FALSE(box->txtVersion->Text().empty());
+
+    // The number arrived with the refresh: one operator has it, verified; the others have none.
+    const auto shownNumbers =
+        std::vector<std::string>{box->txtPhNoOoredoo->Text(), box->txtPhNoTelenor->Text(),
+                                 box->txtPhNoMPT->Text(), box->txtPhNoMyTel->Text()};
+    EXPECT_EQ(std::count(shownNumbers.begin(), shownNumbers.end(), "09250000001"), 1);
+    EXPECT_EQ(std::count(shownNumbers.begin(), shownNumbers.end(), "----------------"), 3);
+    EXPECT_EQ(std::string(Box_MyProfileExtended::NoNumber).size(), 16u);
+}
+
+TEST_F(ProfileBoxesTest, OperatorPanelsFollowTheNumbersAndTheirVerification) {
+    auto user = GlobalVariables::User();
+    user["ph_telenor"] = "";
+    user["ph_mpt"] = "09420000002";
+    user["ph_mpt_verified"] = true;
+    user["ph_ooredoo"] = "09970000003";
+    user["ph_ooredoo_verified"] = false;
+    GlobalVariables::SetUser(user);
+    auto* box = scene.profileBox.get();
+    box->HUDBox::Show();
+    box->InitialiseData();
+    EXPECT_EQ(box->txtPhNoTelenor->Text(), "----------------");
+    EXPECT_FALSE(box->objTelenor->activeSelf());
+    EXPECT_FALSE(box->objVerifiedTelenor->activeSelf());
+    EXPECT_EQ(box->txtPhNoMPT->Text(), "09420000002");
+    EXPECT_TRUE(box->objMPT->activeSelf());
+    EXPECT_TRUE(box->objVerifiedMPT->activeSelf());
+    EXPECT_TRUE(box->objOoredoo->activeSelf());
+    EXPECT_FALSE(box->objVerifiedOoredoo->activeSelf());
+}
+
+TEST_F(ProfileBoxesTest, APhonePanelStartsTheVerificationOnlyPastTheGate) {
+    server->Store().Users().SetPhone(VD_User::User().ID(), "09420000002", false);
+    std::vector<std::string> started;
+    Box_MyProfileExtended::startPhoneVerification = [&](const std::string& op) {
+        started.push_back(op);
+    };
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Profile"));
+    ASSERT_TRUE(Shown(kProfile + "PhoneMPT/Panel/Verify"));
+    ASSERT_NO_FATAL_FAILURE(Tap(kProfile + "PhoneMPT/Panel/Verify"));
+    Advance(0.5);
+    ASSERT_TRUE(GateUp());
+    EXPECT_TRUE(started.empty());
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    EXPECT_EQ(started, std::vector<std::string>{"MPT"});
+    Box_MyProfileExtended::startPhoneVerification = nullptr;
+}
+
+// A name in Zawgyi is converted and shaped for the Myanmar font; a Unicode name shows as it is.
+TEST_F(ProfileBoxesTest, AZawgyiPlayerNameShowsConvertedAndShaped) {
+    const std::string zawgyi = "\u101E\u102E\u1001\u103A\u1004\u1039\u1038"; // "songs" in Zawgyi
+    auto player = GlobalVariables::Player();
+    player["name"] = zawgyi;
+    GlobalVariables::SetPlayer(player);
+    ASSERT_EQ(VD_CodeConverter::DetectEncoding(zawgyi), VD_CodeConverter::MyanmarFontType::Zawgyi);
+    const std::string expected =
+        Sorvane::Quorin::processText(VD_CodeConverter::ConvertZawgyiToUnicode(zawgyi),
+                                     Sorvane::Quorin::TEXT_UNICODE, true, false);
+    scene.playerInfo->UpdateProfile();
+    EXPECT_EQ(scene.playerInfo->txtName->Text(), expected);
+    EXPECT_NE(expected, zawgyi);
+    EXPECT_EQ(scene.playerInfo->txtName->txtFont->font, art.fontMyanmar);
+
+    const std::string unicode = "\u1019\u103C\u1010\u103A"; // Unicode Myanmar
+    player["name"] = unicode;
+    GlobalVariables::SetPlayer(player);
+    scene.playerInfo->UpdateProfile();
+    EXPECT_EQ(scene.playerInfo->txtName->Text(), unicode);
+}
+
+// Logging out: the gate, the question, then the first-run state whatever the server said.
+TEST_F(ProfileBoxesTest, LogoutConfirmedSignsOutOnTheServerAndResetsTheProfile) {
+    const std::string token = VD_Profile::AccessToken();
+    ASSERT_FALSE(token.empty());
+    GlobalVariables::bUpdatedChecked = true;
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Profile"));
+    ASSERT_NO_FATAL_FAILURE(Press(kProfile + "Logout"));
+    ASSERT_TRUE(GateUp());
+    EXPECT_FALSE(BoxUp());
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    ASSERT_TRUE(BoxUp());
+    EXPECT_EQ(BoxText(), Text("ID_LogoutMessage"));
+    ASSERT_NO_FATAL_FAILURE(Press(kBox + "OK"));
+    Advance(1);
+    EXPECT_EQ(Current(), scene.loginMenu.get());
+    EXPECT_FALSE(VD_User::LoggedIn());
+    EXPECT_EQ(VD_Profile::AccessToken(), "");
+    EXPECT_FALSE(PlayerProfile::IsFirstRun()); // the reset wrote the first-run values
+    EXPECT_FALSE(GlobalVariables::bUpdatedChecked);
+    EXPECT_TRUE(GlobalVariables::Player().is_null());
+    EXPECT_FALSE(scene.profileBox->IsShown());
+    // The server no longer takes the old token.
+    EXPECT_EQ(server->Store().Users().CheckToken(token).state, devserver::TokenState::Revoked);
+}
+
+TEST_F(ProfileBoxesTest, LogoutCancelledKeepsEverything) {
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Profile"));
+    ASSERT_NO_FATAL_FAILURE(Press(kProfile + "Logout"));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    ASSERT_TRUE(BoxUp());
+    ASSERT_NO_FATAL_FAILURE(Press(kBox + "Cancel"));
+    EXPECT_TRUE(VD_User::LoggedIn());
+    EXPECT_TRUE(scene.profileBox->IsShown());
+    EXPECT_EQ(Current(), nullptr);
+}
+
+TEST_F(ProfileBoxesTest, LogoutWithoutANetworkSaysSoAndStillSignsOutHere) {
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Profile"));
+    ASSERT_NO_FATAL_FAILURE(Press(kProfile + "Logout"));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    GoOffline();
+    ASSERT_NO_FATAL_FAILURE(Press(kBox + "OK"));
+    Advance(1);
+    ASSERT_TRUE(BoxUp());
+    EXPECT_EQ(BoxTitle(), Text("ID_Error"));
+    EXPECT_EQ(BoxText(), Text("ID_ConnectionError"));
+    EXPECT_EQ(Current(), scene.loginMenu.get());
+    EXPECT_FALSE(VD_User::LoggedIn());
+}
+
+// The grown-ups' gate, before the store link of the settings box.
+TEST_F(ProfileBoxesTest, TheGateOpensTheStoreOnlyForTheFullHold) {
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "Rate"));
+    ASSERT_TRUE(GateUp());
+    EXPECT_TRUE(Opened().empty());
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    EXPECT_FALSE(GateUp());
+    ASSERT_EQ(Opened().size(), 1u);
+    EXPECT_EQ(Opened()[0], Config_Links::GetStoreLink());
+    EXPECT_TRUE(scene.settingsBox->IsShown());
+}
+
+TEST_F(ProfileBoxesTest, LettingGoEarlyOrTheBackKeyCancelsWithNothingDone) {
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "Rate"));
+    ASSERT_NO_FATAL_FAILURE(HoldGate(2.5));
+    EXPECT_FALSE(GateUp());
+    EXPECT_TRUE(Opened().empty());
+
+    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "Rate"));
+    ASSERT_TRUE(GateUp());
+    Back();
+    Advance(1);
+    EXPECT_FALSE(GateUp());
+    EXPECT_TRUE(Opened().empty());
+    // The back key closed the gate only: the settings box stays.
+    EXPECT_TRUE(scene.settingsBox->IsShown());
+
+    // A tap is no hold either.
+    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "Rate"));
+    ASSERT_NO_FATAL_FAILURE(Tap(kGate + "Ring/Hold"));
+    Advance(0.6);
+    EXPECT_FALSE(GateUp());
+    EXPECT_TRUE(Opened().empty());
+}
+
+TEST_F(ProfileBoxesTest, TheGateIsASettingThatOnlyAGrownUpTurnsOff) {
+    EXPECT_TRUE(Box_ParentalGate::Enabled());
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "ParentalGate"));
+    ASSERT_TRUE(GateUp());
+    Back();
+    Advance(1);
+    EXPECT_TRUE(Box_ParentalGate::Enabled());
+    EXPECT_TRUE(scene.settingsBox->btnParentalGate->IsOn());
+
+    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "ParentalGate"));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    EXPECT_FALSE(Box_ParentalGate::Enabled());
+    EXPECT_TRUE(PlayerProfile::ParentalGateOff());
+    // Off: the store opens at once.
+    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "Rate"));
+    EXPECT_FALSE(GateUp());
+    EXPECT_EQ(Opened().size(), 1u);
+}
+
+// The settings box.
+TEST_F(ProfileBoxesTest, VolumesAreWrittenAtOnceAndTheMusicVolumeIsBroadcast) {
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    std::vector<float> heard;
+    engine::Messenger::AddListener<float>(AppEvents::OnMusicVolumeChanged,
+                                          [&](float v) { heard.push_back(v); });
+    scene.settingsBox->sliderMusic->Value(0.25f);
+    scene.settingsBox->sliderMusic->Value(0.75f);
+    EXPECT_FLOAT_EQ(PlayerProfile::VolumeMusic(), 0.75f);
+    EXPECT_EQ(heard, (std::vector<float>{0.25f, 0.75f}));
+    scene.settingsBox->sliderSFX->Value(0.4f);
+    EXPECT_FLOAT_EQ(PlayerProfile::VolumeSFX(), 0.4f);
+    EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(ProfileBoxesTest, TheVolumeSlidersStartAtTheStoredVolumes) {
+    PlayerProfile::VolumeMusic(0.3f);
+    PlayerProfile::VolumeSFX(0.8f);
+    ASSERT_NO_FATAL_FAILURE(Relaunch());
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    EXPECT_FLOAT_EQ(scene.settingsBox->sliderMusic->Value(), 0.3f);
+    EXPECT_FLOAT_EQ(scene.settingsBox->sliderSFX->Value(), 0.8f);
+}
+
+TEST_F(ProfileBoxesTest, TheLanguageTogglesSwitchAndStoreTheLanguage) {
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    EXPECT_TRUE(scene.settingsBox->btnEnglish->IsOn());
+    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "Myanmar"));
+    EXPECT_EQ(scene.localisation->Language(), ELanguage::Myanmar);
+    EXPECT_EQ(PlayerProfile::Language(), "Myanmar");
+    EXPECT_TRUE(scene.settingsBox->btnMyanmar->IsOn());
+    EXPECT_FALSE(scene.settingsBox->btnEnglish->IsOn());
+    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "English"));
+    EXPECT_EQ(scene.localisation->Language(), ELanguage::English);
+    EXPECT_EQ(PlayerProfile::Language(), "English");
+}
+
+TEST_F(ProfileBoxesTest, TheCatalogUpdateFetchesTheCatalogAgain) {
+    const fs::path groups = folder / "data" / "audio_groups.json";
+    fs::remove(groups);
+    PlayerProfile::AudioGroupsSynced(true);
+    PlayerProfile::AudioContentsSynced(true);
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    ASSERT_NO_FATAL_FAILURE(Tap(kSettings + "UpdateConfig"));
+    EXPECT_FALSE(PlayerProfile::AudioGroupsSynced());
+    EXPECT_FALSE(PlayerProfile::AudioContentsSynced());
+    ASSERT_TRUE(Until([&] { return PlayerProfile::AudioGroupsSynced(); }));
+    ASSERT_TRUE(Until([&] { return fs::exists(groups); }));
+    EXPECT_TRUE(PlayerProfile::AudioContentsSynced());
+}
+
+TEST_F(ProfileBoxesTest, ClearingTheCachesRemovesTheDataFilesAndKeepsTheSignIn) {
+    const fs::path data = folder / "data";
+    std::ofstream(data / "song.mp3") << "ID3";
+    std::ofstream(data / "123.png") << "png";
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "ClearCaches"));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    ASSERT_TRUE(BoxUp());
+    EXPECT_EQ(BoxText(), Text("ID_ClearCachesConfirm"));
+    EXPECT_TRUE(fs::exists(data / "song.mp3"));
+    ASSERT_NO_FATAL_FAILURE(Tap(kBox + "OK"));
+    EXPECT_FALSE(fs::exists(data / "song.mp3"));
+    EXPECT_FALSE(fs::exists(data / "123.png"));
+    EXPECT_TRUE(fs::exists(prefs()));
+    EXPECT_TRUE(VD_User::LoggedIn());
+    Advance(0.5);
+    EXPECT_TRUE(ToastUp());
+    EXPECT_EQ(ToastText(), Text("ID_CachesCleared"));
+}
+
+TEST_F(ProfileBoxesTest, ClearingTheCachesCancelledKeepsTheFiles) {
+    const fs::path song = folder / "data" / "song.mp3";
+    std::ofstream(song) << "ID3";
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "ClearCaches"));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    ASSERT_NO_FATAL_FAILURE(Press(kBox + "Cancel"));
+    EXPECT_TRUE(fs::exists(song));
+}
+
+// The help box on "Android": its contacts from the server configuration, each past the gate.
+class HelpBoxTest : public ProfileBoxesTest {
+protected:
+    void SetUp() override {
+        plugin = std::make_shared<testing_support::SimulatedAndroidPlugin>();
+        plugin->Returns("Initialise", {});
+        plugin->Returns("CallPhone", {});
+        plugin->Returns("GetNetworkCountryISO", std::string("mm"));
+        plugin->Returns("GetIMEI", std::string("356938035643809"));
+        plugin->Returns("GetCurAppBundleID", std::string("com.lorra.venn"));
+        plugin->Returns("GetCurAppVersionCode", 42.0);
+        ProfileBoxesTest::SetUp();
+        if (HasFatalFailure()) return;
+        auto game = server->Store().Catalog().Config("configuration", "game");
+        ASSERT_TRUE(game.has_value());
+        (*game)["data"]["customer_service_numbers"] = {"lorravenn", "lorravennchat",
+                                                       "+95 9 450 000 001", "09450000002"};
+        server->Store().Catalog().PutConfig("configuration", "game", *game);
+        VD_NativeWrapper::InstallBridge(std::make_shared<testing_support::SimulatedAndroidBridge>(
+            plugin, std::string(VD_NativeWrapper::PluginClass)));
+        VD_NativeWrapper::Initialise("", "lorra_venn");
+        MyConfigurationsManager* manager = MyConfigurationsManager::instance();
+        manager->DownloadLatestConfigurations(true);
+        ASSERT_TRUE(Until([&] { return manager->GetCustomerServiceNumbers().size() == 4; }));
+        Advance(4.5);
+    }
+    void TearDown() override {
+        VD_NativeWrapper::InstallBridge(nullptr);
+        ProfileBoxesTest::TearDown();
+    }
+    std::shared_ptr<testing_support::SimulatedAndroidPlugin> plugin;
+};
+
+TEST_F(HelpBoxTest, ShowsEveryContactAndThePhoneNumbersOnTheirButtons) {
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Help"));
+    for (const char* b : {"FacebookPage", "FacebookChat", "Phone1", "Phone2"})
+        EXPECT_TRUE(Shown(kHelp + b)) << b;
+    EXPECT_EQ(scene.helpBox->btnCustomerServices[2]->Text(), "+95 9 450 000 001");
+    EXPECT_EQ(scene.helpBox->btnCustomerServices[3]->Text(), "09450000002");
+}
+
+TEST_F(HelpBoxTest, ThePhoneButtonsDialDirectlyThroughTheBridgeAfterTheGate) {
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Help"));
+    ASSERT_NO_FATAL_FAILURE(Press(kHelp + "Phone2"));
+    EXPECT_TRUE(plugin->CallsOf("CallPhone").empty());
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    const auto calls = plugin->CallsOf("CallPhone");
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].args.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(calls[0].args[0]), "09450000002");
+    EXPECT_EQ(std::get<bool>(calls[0].args[1]), true);
+}
+
+TEST_F(HelpBoxTest, TheFacebookButtonsOpenThePageAndTheChat) {
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Help"));
+    ASSERT_NO_FATAL_FAILURE(Press(kHelp + "FacebookPage"));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    ASSERT_NO_FATAL_FAILURE(Press(kHelp + "FacebookChat"));
+    Back(); // the chat's gate, not answered
+    Advance(1);
+    EXPECT_EQ(Opened(), std::vector<std::string>{"fb://page/lorravenn"});
+    ASSERT_NO_FATAL_FAILURE(Press(kHelp + "FacebookChat"));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    EXPECT_EQ(Opened(),
+              (std::vector<std::string>{"fb://page/lorravenn", "fb://messaging/lorravennchat"}));
+    EXPECT_TRUE(plugin->CallsOf("CallPhone").empty());
+}
+
+TEST_F(ProfileBoxesTest, WithoutAStoredConfigurationTheHelpBoxShowsOnlyThePage) {
+    VD_Profile::ConfigGlobalSettings("");
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Help"));
+    EXPECT_TRUE(Shown(kHelp + "FacebookPage"));
+    EXPECT_FALSE(Shown(kHelp + "FacebookChat"));
+    EXPECT_FALSE(Shown(kHelp + "Phone1"));
+}
+
+// The rating prompt: every sixth request until the user rates or refuses, remembered.
+TEST_F(ProfileBoxesTest, TheRatingPromptComesOnTheSixthRequestAndNeverAfterNo) {
+    for (int i = 1; i <= 5; ++i) {
+        scene.ratingsBox->Show();
+        EXPECT_FALSE(scene.ratingsBox->IsShown()) << "request " << i;
+    }
+    scene.ratingsBox->Show();
+    ASSERT_TRUE(scene.ratingsBox->IsShown());
+    EXPECT_EQ(VD_Profile::RatingsShowCount(), 0);
+    Advance(0.6);
+    EXPECT_NE(scene.ratingsBox->txtTitle->Text().find("1000"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(Press("Menu/Boxes/Box_Ratings/Panel/Never"));
+    EXPECT_TRUE(VD_Profile::AlreadyRated());
+    EXPECT_FALSE(scene.ratingsBox->IsShown());
+
+    ASSERT_NO_FATAL_FAILURE(Relaunch());
+    for (int i = 1; i <= 12; ++i) scene.ratingsBox->Show();
+    EXPECT_FALSE(scene.ratingsBox->IsShown());
+    EXPECT_EQ(VD_Profile::RatingsShowCount(), 12);
+}
+
+TEST_F(ProfileBoxesTest, RatingNowOpensTheStoreOnceAGrownUpAgrees) {
+    VD_Profile::RatingsShowCount(5);
+    scene.ratingsBox->Show();
+    Advance(0.6);
+    ASSERT_NO_FATAL_FAILURE(Press("Menu/Boxes/Box_Ratings/Panel/Rate"));
+    EXPECT_FALSE(VD_Profile::AlreadyRated());
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    EXPECT_TRUE(VD_Profile::AlreadyRated());
+    EXPECT_EQ(Opened(), std::vector<std::string>{Config_Links::GetStoreLink()});
+    EXPECT_FALSE(scene.ratingsBox->IsShown());
+}
+
+TEST_F(ProfileBoxesTest, AnyTabOfTheMoreBoxJustClosesIt) {
+    for (const char* tab : {"Notes", "Friends", "LastEvents"}) {
+        scene.moreProfileBox->Show();
+        Advance(0.6);
+        ASSERT_NO_FATAL_FAILURE(Press(std::string("Menu/Boxes/Box_MoreProfile/Panel/") + tab));
+        EXPECT_FALSE(scene.moreProfileBox->IsShown()) << tab;
+    }
+}
+
+// The share button without the Facebook layer: the gate, then a sign-in that ends as cancelled.
+TEST_F(ProfileBoxesTest, ShareWithoutFacebookSaysSoAndWaitsForNothing) {
+    engine::LogCapture log;
+    int cancelled = 0;
+    VD_Events::onCancelledLogin.Add([&](bool) { ++cancelled; });
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Share"));
+    ASSERT_TRUE(GateUp());
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(log.Contains("User cancelled login"));
+    EXPECT_TRUE(ToastUp());
+    EXPECT_EQ(ToastText(), Text("ID_FacebookUnavailable"));
+    EXPECT_FALSE(scene.mainMenu->bSharing);
+}
+
+TEST_F(ProfileBoxesTest, AShareWaitingForTheFacebookSignInIsSentOnceAfterIt) {
+    bool facebook = false;
+    int logins = 0;
+    std::vector<std::pair<std::string, std::string>> shares;
+    FacebookSignIn::isLoggedIn = [&] { return facebook; };
+    FacebookSignIn::login = [&] { ++logins; };
+    FacebookSignIn::share = [&](const std::string& t, const std::string& d) {
+        shares.emplace_back(t, d);
+    };
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Share"));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(scene.mainMenu->bSharing);
+    EXPECT_TRUE(shares.empty());
+
+    facebook = true;
+    VD_Events::onUserRegistered.Fire(true);
+    EXPECT_EQ(shares, (std::vector<std::pair<std::string, std::string>>{{"ID_Songs", "ID_Info"}}));
+    EXPECT_FALSE(scene.mainMenu->bSharing);
+    VD_Events::onUserRegistered.Fire(true);
+    EXPECT_EQ(shares.size(), 1u);
+}
+
+TEST_F(ProfileBoxesTest, AnAuthorizeReplyRefreshesThePlayerPanel) {
+    auto player = GlobalVariables::Player();
+    player["name"] = "Ko Ko";
+    GlobalVariables::SetPlayer(player);
+    VD_Events::onUserAuthorised.Fire(true);
+    EXPECT_EQ(scene.playerInfo->txtName->Text(), "Ko Ko");
+}
+
+} // namespace
