@@ -60,12 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ActionCase{"Help", "Help", "Box_CustomerService", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProfileBoxesTest, MoreGamesOnlyLogsUntilItsBoxExists) {
-    engine::LogCapture log;
+TEST_F(ProfileBoxesTest, MoreGamesOpensItsBox) {
     ASSERT_NO_FATAL_FAILURE(Press(kMain + "MoreGames"));
-    EXPECT_TRUE(log.Contains("No more-games box in this build"));
-    EXPECT_FALSE(GlobalVariables::bShowingPopupBox);
-    EXPECT_EQ(Current(), scene.mainMenu.get());
+    EXPECT_TRUE(scene.moreGames->IsShown());
+    EXPECT_FALSE(GateUp()) << "the adverts stay in the child's part; their store links ask";
 }
 
 TEST_F(ProfileBoxesTest, ThePlayerPanelShowsTheSignedInPlayer) {
@@ -462,6 +460,7 @@ TEST_F(ProfileBoxesTest, AnyTabOfTheMoreBoxJustClosesIt) {
 
 // The share button without the Facebook layer: the gate, then a sign-in that ends as cancelled.
 TEST_F(ProfileBoxesTest, ShareWithoutFacebookSaysSoAndWaitsForNothing) {
+    FacebookSignIn::Reset(); // a build without the Facebook layer
     engine::LogCapture log;
     int cancelled = 0;
     VD_Events::onCancelledLogin.Add([&](bool) { ++cancelled; });

@@ -6,6 +6,7 @@
 #include "client/VD_Utility.h"
 #include "engine/core/Time.h"
 #include "engine/web/SimulatedWebView.h"
+#include "profile/PlayerProfile.h"
 #include "social/facebook/FacebookManager.h"
 #include "social/facebook/FacebookSdk.h"
 #include "social/facebook/Vondrel.h"
@@ -26,6 +27,8 @@ class FacebookFlowTest : public SignOnFixture {
 protected:
     void SetUp() override {
         SignOnFixture::SetUp();
+        // The grown-ups' gate in front of a share has tests of its own.
+        PlayerProfile::ParentalGateOff(true);
         engine::SimulatedWebView::Install();
         releaseBuild = false; // the development lines too, to show they carry no token
         editSettings = [this](ClientSettings& s) {
@@ -153,7 +156,7 @@ TEST_F(FacebookFlowTest, AnotherPersonsFacebookIdIsRefused) {
 TEST_F(FacebookFlowTest, TheFirstShareIsRewardedOnceAndEveryShareCounted) {
     ASSERT_NO_FATAL_FAILURE(SignInAs("Continue as Aye Aye Mon"));
     const int64_t credits = ServerPlayer()["credits"].get<int64_t>();
-    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/ShareOnFacebook"));
+    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/Share"));
     EXPECT_EQ(engine::Time::timeScale(), 0.0f); // the dialog covers the app
     ASSERT_NO_FATAL_FAILURE(Choose("Post"));
     ASSERT_TRUE(Until([&] { return BoxUp(); }));
@@ -176,7 +179,7 @@ TEST_F(FacebookFlowTest, TheFirstShareIsRewardedOnceAndEveryShareCounted) {
                                     "share_count") == 1;
     }));
 
-    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/ShareOnFacebook"));
+    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/Share"));
     ASSERT_NO_FATAL_FAILURE(Choose("Post"));
     ASSERT_TRUE(Until([&] { return BoxUp(); }));
     EXPECT_EQ(BoxText(), Text("ID_ShareLimitReached"));
@@ -189,7 +192,7 @@ TEST_F(FacebookFlowTest, TheFirstShareIsRewardedOnceAndEveryShareCounted) {
 TEST_F(FacebookFlowTest, ACancelledShareEarnsNothingButCountsTheDialog) {
     ASSERT_NO_FATAL_FAILURE(SignInAs("Continue as Aye Aye Mon"));
     const int64_t credits = ServerPlayer()["credits"].get<int64_t>();
-    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/ShareOnFacebook"));
+    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/Share"));
     ASSERT_NO_FATAL_FAILURE(Choose("Cancel"));
     Advance(1);
     EXPECT_FALSE(BoxUp());
@@ -234,7 +237,7 @@ TEST_F(FacebookFlowTest, ShareWhileSignedOutOfFacebookSignsInFirstThenShares) {
     ASSERT_NO_FATAL_FAILURE(SignIn("demo@lorra.test", "demo-password"));
     ASSERT_TRUE(Until([&] { return Current() == scene.mainMenu.get(); }));
     ASSERT_NO_FATAL_FAILURE(LoadServerConfiguration());
-    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/ShareOnFacebook"));
+    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/Share"));
     EXPECT_TRUE(scene.mainMenu->bSharing);
     ASSERT_NO_FATAL_FAILURE(Choose("Continue as Aye Aye Mon"));
     // The sign-in's user-registered event runs the share.
@@ -286,7 +289,7 @@ TEST_F(FacebookFlowTest, ARewardedVideoCreditsTenThousand) {
 TEST_F(FacebookFlowTest, NoFacebookTokenReachesALogLine) {
     engine::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(SignInAs("Continue as Aye Aye Mon"));
-    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/ShareOnFacebook"));
+    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/Share"));
     ASSERT_NO_FATAL_FAILURE(Choose("Post"));
     ASSERT_TRUE(Until([&] { return BoxUp(); }));
     const FacebookAccessToken* token = FacebookSdk::CurrentAccessToken();

@@ -25,7 +25,8 @@ dump
 tap $page/Form0
 wait-for-shown Menu/Screens/MainMenu 30
 wait 1
-tap Menu/Screens/MainMenu/ShareOnFacebook
+tap Menu/Screens/MainMenu/Share
+hold Menu/Boxes/Box_ParentalGate/Panel/Ring/Hold 3.5
 wait-for $page/Form1 20
 dump
 tap $page/Form0
@@ -33,7 +34,8 @@ wait-for-shown Menu/Boxes/Box_Message 20
 dump
 tap Menu/Boxes/Box_Message/Panel/OK
 wait 1
-tap Menu/Screens/MainMenu/ShareOnFacebook
+tap Menu/Screens/MainMenu/Share
+hold Menu/Boxes/Box_ParentalGate/Panel/Ring/Hold 3.5
 wait-for $page/Form1 20
 tap $page/Form1
 wait 1
