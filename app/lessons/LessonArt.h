@@ -7,6 +7,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct LessonArt {
     static LessonArt Load(const std::string& folder);
     // The icons alone, for layouts without the resources.
     static void DrawIcons(LessonArt& art);
+    // A white 96-pixel icon with smooth edges: `inside` answers for points of the unit square.
+    static std::shared_ptr<engine::render::Texture>
+    DrawIcon(const std::function<bool(float, float)>& inside);
 
     static engine::ui::Sprite Icon(const std::shared_ptr<engine::render::Texture>& texture) {
         return {texture, {}};

@@ -7,6 +7,7 @@
 #include "app/look/ShellWidgets.h"
 #include "app/shell/AccountsPrefabs.h"
 #include "app/shell/ShellPrefabs.h"
+#include "app/songs/SongPrefabs.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "client/PermissionsManager.h"
 #include "client/VD_ClientUi.h"
@@ -39,6 +40,7 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     auto* spawner = resources->AddComponent<SpawnManager>();
     const LessonArt lessons = LessonArt::Load(LessonArt::Folder());
     LessonPrefabs::FillTemplates(*spawner, art, lessons);
+    SongPrefabs::FillTemplates(*spawner, art);
     resources->AddComponent<PermissionsManager>();
     // Touches on empty screen areas reach the app as events.
     resources->AddComponent<InputManager>();
@@ -82,6 +84,8 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.mainMenu = ShellPrefabs::MainMenu(screens, art);
     s.alphabetsMenu = LessonPrefabs::AlphabetsMenu(screens, art, lessons);
     s.alphabetSongsMenu = LessonPrefabs::AlphabetSongsMenu(screens, art, lessons);
+    s.songsListMenu = SongPrefabs::SongsListMenu(screens, art);
+    s.songDetailsMenu = SongPrefabs::SongDetailsMenu(screens, art);
     GameObject* boxes = ShellWidgets::Fill(root, "Boxes")->gameObject();
     // Under the other boxes: a message that comes with the greeting shows above it.
     s.signOn = AccountsPrefabs::SignOnBox(boxes, art);
@@ -98,6 +102,8 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.manager->objMainMenu = s.mainMenu.get();
     s.manager->objAlphabetsMenu = s.alphabetsMenu.get();
     s.manager->objAlphabetSongsMenu = s.alphabetSongsMenu.get();
+    s.manager->objSongsListMenu = s.songsListMenu.get();
+    s.manager->objSongDetailsMenu = s.songDetailsMenu.get();
     root->SetActive(true);
     return s;
 }
