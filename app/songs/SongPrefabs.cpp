@@ -174,27 +174,23 @@ ui::Slider* Bar(GameObject* parent, const std::string& name, Vector2 pos, Vector
     return slider;
 }
 
-// The play/pause button: its own image is the icon the player swaps, on a coloured circle.
+// The play/pause button: its own image is the icon the player swaps, over a coloured circle.
 UI_Button* PlayPauseButton(GameObject* parent, Vector2 pos, float size, const ShellArt& art,
                            AudioPlayer& player) {
     ui::Image* circle =
         W::Panel(parent, "PlayPause", {0.5f, 0}, pos, {size, size}, colors::Songs, art, false);
     circle->sprite = art.Circle();
-    auto* face = W::Rect(circle->gameObject(), "Icon", {0.5f, 0.5f}, {}, {size * 0.6f, size * 0.6f})
-                     ->gameObject()
-                     ->AddComponent<ui::Image>();
+    circle->raycastTarget = false;
     const SongIcons& icons = SongIcons::Get();
     player.spritePlay = LessonArt::Icon(icons.play);
     player.spritePause = LessonArt::Icon(icons.pause);
+    auto* face = W::Fill(circle->gameObject(), "Button")->gameObject()->AddComponent<ui::Image>();
     face->sprite = *player.spritePlay;
-    auto* element = circle->gameObject()->AddComponent<ui::Button>();
-    element->targetGraphic = circle;
-    auto* b = circle->gameObject()->AddComponent<UI_Button>();
+    auto* element = face->gameObject()->AddComponent<ui::Button>();
+    element->targetGraphic = face;
+    auto* b = face->gameObject()->AddComponent<UI_Button>();
     b->bChangeFont = false;
     b->audioClicked = art.click;
-    b->icon = face;
-    // The player changes this image's picture; the circle keeps its own.
-    player.imgButton = face;
     return b;
 }
 
@@ -231,9 +227,12 @@ engine::Prefab SongPrefabs::KaraokeLine(const ShellArt& shell) {
 }
 
 engine::Prefab SongPrefabs::SongRow(const ShellArt& shell) {
-    return {"AudioContentItem", [art = shell](GameObject* parent) {
+    // One face for every row, drawn at the row's size so its corners stay round.
+    const engine::ui::Sprite rowFace = ShellArt::RoundedAt(640, int(kRowHeight), 36);
+    return {"AudioContentItem", [art = shell, rowFace](GameObject* parent) {
                 ui::Image* face = W::Panel(parent, "AudioContentItem", {0.5f, 1}, {},
                                            {640, kRowHeight}, colors::Paper, art);
+                face->sprite = rowFace;
                 GameObject* o = face->gameObject();
                 o->SetActive(false);
                 auto* element = o->AddComponent<ui::Button>();
@@ -336,11 +335,12 @@ SongPrefabs::SongView SongPrefabs::BuildSongView(GameObject* root, const ShellAr
     countdown->bChangeAtStart = false;
     auto* counting = countCircle->gameObject()->AddComponent<ShowWhileCounting>();
     counting->circle = countCircle;
-    counting->text = countdown->txtFont;
+    counting->text = countdown->gameObject()->GetComponent<ui::Text>();
 
     // The karaoke view: a paper panel whose mask clips the scrolling lines.
     ui::Image* paper =
         W::Panel(root, "Karaoke", {0.5f, 0.5f}, {0, 50}, {680, 600}, colors::Paper, art);
+    paper->sprite = ShellArt::RoundedAt(680, 600, 40);
     paper->gameObject()->AddComponent<ui::Mask>();
     auto* content =
         W::Rect(paper->gameObject(), "Content", {0.5f, 1}, {0, -50}, {kLineWidth, kLineHeight});
@@ -350,6 +350,7 @@ SongPrefabs::SongView SongPrefabs::BuildSongView(GameObject* root, const ShellAr
     // The plain lyrics, for songs without timing: the whole text, scrolled by dragging.
     ui::Image* plain =
         W::Panel(root, "PlainLyrics", {0.5f, 0.5f}, {0, 50}, {680, 600}, colors::Paper, art);
+    plain->sprite = paper->sprite;
     plain->gameObject()->AddComponent<ui::Mask>();
     ui::RectTransform* plainContent = W::Rect(plain->gameObject(), "Content", {0, 1}, {}, {0, 0});
     plainContent->anchorMax = {1, 1};
