@@ -7,6 +7,7 @@
 #include "app/look/ShellWidgets.h"
 #include "app/shell/AccountsPrefabs.h"
 #include "app/shell/ShellPrefabs.h"
+#include "app/songs/DownloadPrefabs.h"
 #include "app/songs/SongPrefabs.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "client/PermissionsManager.h"
@@ -19,6 +20,7 @@
 #include "shell/pools/PoolObject.h"
 #include "shell/pools/SpawnManager.h"
 #include "shell/state/ShellClientUi.h"
+#include "songs/player/AudioPlayer.h"
 #include "text/UI_FontManager.h"
 
 namespace app {
@@ -56,6 +58,9 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     };
     // The main screen's once-per-run version check goes through the account records.
     Menu_Main::checkApplication = VD_Combinations::CheckApplication;
+    // A newer version is offered by its prompt; songs play from the files the downloads keep.
+    Menu_Main::showNewerVersion = &Box_Download::ShowInScene;
+    AudioPlayer::GetFilePath = &AssetBundlesManager::GetFilePath;
 
     GameObject* music = GameObject::Create("Music");
     music->SetActive(false);
@@ -89,6 +94,10 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     GameObject* boxes = ShellWidgets::Fill(root, "Boxes")->gameObject();
     // Under the other boxes: a message that comes with the greeting shows above it.
     s.signOn = AccountsPrefabs::SignOnBox(boxes, art);
+    // Under the toast, so a failed song's toast shows over a list run's box.
+    DownloadPrefabs::DownloadBox(boxes, art);
+    DownloadPrefabs::NewerVersionBox(boxes, art);
+    DownloadPrefabs::DownloadingBox(boxes, art);
     s.messageBox = ShellPrefabs::MessageBox(boxes, art);
     s.busy = ShellPrefabs::BusyIndicator(boxes, art);
     s.toast = ShellPrefabs::Toast(boxes, art);

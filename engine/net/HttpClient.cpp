@@ -257,6 +257,21 @@ std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request, HttpCallback
     return t;
 }
 
+void HttpClient::Cancel(const std::shared_ptr<HttpTransfer>& transfer) {
+    auto it = std::find(transfers_.begin(), transfers_.end(), transfer);
+    if (it == transfers_.end()) return;
+    HttpTransfer& t = **it;
+    t.callback_ = nullptr;
+    // One a worker is putting in place has no handle or file left here: it lands whole, and
+    // the inbox no longer finds it to call back.
+    Release(t);
+    if (t.file_ >= 0) {
+        ::close(std::exchange(t.file_, -1));
+        ::unlink(t.tempPath_.c_str());
+    }
+    transfers_.erase(it);
+}
+
 void HttpClient::Start(HttpTransfer& transfer) {
     HttpTransfer* t = &transfer;
     t->errorBuffer_.assign(CURL_ERROR_SIZE, '\0');

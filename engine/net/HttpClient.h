@@ -137,6 +137,9 @@ public:
     static HttpClient* Current();
 
     std::shared_ptr<HttpTransfer> Send(HttpRequest request, HttpCallback callback = {});
+    // Drops a request in flight: its callback never runs and a partial download to a file is
+    // removed. A download already being put in place still lands. Nothing for a finished one.
+    void Cancel(const std::shared_ptr<HttpTransfer>& transfer);
     // Moves every transfer on, for about the poll budget, and calls back those that finished.
     void Poll();
     // Waits up to `timeoutMs` for network activity (tools and tests without a frame loop);

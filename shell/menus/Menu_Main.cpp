@@ -94,10 +94,12 @@ int Menu_Main::OnApplicationChecked(const engine::HttpResult& result) {
     if (!root || !root->is_object() || VD_Utility::ParseInt(*root, "code") != 200) return 0;
     const VD_Application application(VD_Utility::ParseHashtable(*root, "application"));
     const double installed = VD_NativeWrapper::GetCurAppBundleVersion();
-    if (application.bundle_code > installed)
+    if (application.bundle_code > installed) {
         engine::Log::Info("A newer version of the application is available: bundle code " +
                           std::to_string(application.bundle_code) + ", installed " +
                           VD_Utility::TextForm(VD_JObject(installed)));
+        if (showNewerVersion) showNewerVersion();
+    }
     return 0;
 }
 

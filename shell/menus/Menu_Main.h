@@ -65,8 +65,10 @@ public:
         checkApplication;
     // Once per run for a signed-in user: asks whether the server has a newer bundle code.
     void CheckForNewerVersion();
-    // The check's reply: a newer version is only logged until its download box exists.
+    // The check's reply: a newer version is logged and offered through `showNewerVersion`.
     static int OnApplicationChecked(const engine::HttpResult& result);
+    // Opens the newer-version prompt; the main scene installs it (the box lives above the shell).
+    static inline std::function<void()> showNewerVersion;
 
 private:
     VD_Event<const std::vector<AndroidPermissionRequestResult>&>::Id permissions_ = 0;

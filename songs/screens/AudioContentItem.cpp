@@ -1,7 +1,7 @@
 #include "songs/screens/AudioContentItem.h"
 
 #include "catalog/AudioContentStruct.h"
-#include "songs/screens/SongDownloads.h"
+#include "songs/downloads/AssetBundlesManager.h"
 
 #include <string>
 
@@ -29,7 +29,7 @@ void AudioContentItem::Initialise(int32_t newIndex, engine::GameObject* newListe
 
 void AudioContentItem::CheckDownloaded() {
     if (objNotDownloaded)
-        objNotDownloaded->SetActive(!song_downloads::HasAudioDownloaded(audioContent.title));
+        objNotDownloaded->SetActive(!AssetBundlesManager::HasAudioDownloaded(audioContent.title));
 }
 
 void AudioContentItem::onItemClicked() {

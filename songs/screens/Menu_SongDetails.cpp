@@ -2,7 +2,8 @@
 
 #include "shell/menus/MainMenuManager.h"
 #include "shell/state/GlobalVariables.h"
-#include "songs/screens/SongDownloads.h"
+#include "songs/downloads/AssetBundlesManager.h"
+#include "songs/screens/LeaveDownloads.h"
 
 Menu_SongDetails::Menu_SongDetails() {
     bDisableBackButton = true;
@@ -32,7 +33,8 @@ void Menu_SongDetails::Initialise() {
         audioPlayer->listener = gameObject();
         audioPlayer->audioContent = audioContent;
     }
-    StartSequence(song_downloads::CheckAudio(gameObject(), audioContent));
+    if (AssetBundlesManager* downloads = AssetBundlesManager::instance())
+        StartSequence(downloads->CheckAudio(gameObject(), audioContent));
 }
 
 void Menu_SongDetails::InitialiseLyrics() {
@@ -51,6 +53,11 @@ void Menu_SongDetails::AudioDownloaded() {
     if (!audioPlayer) return;
     audioPlayer->StreamAudio(gameObject(), audioContent);
     audioPlayer->SetupAudio();
+}
+
+void Menu_SongDetails::DestroyMenu() {
+    Menu::DestroyMenu();
+    LeaveDownloads(*this);
 }
 
 void Menu_SongDetails::onBack() {

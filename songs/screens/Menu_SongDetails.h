@@ -36,5 +36,7 @@ public:
     void AudioDownloaded();
     void OnSongChanged() { Initialise(); }
     void OnSongRepeat() { InitialiseLyrics(); }
+    // Leaving the screen ends its download run: no file half there, no message after it.
+    void DestroyMenu() override;
     void onBack() override;
 };

@@ -3,7 +3,8 @@
 #include "shell/menus/MainMenuManager.h"
 #include "shell/pools/SpawnManager.h"
 #include "shell/state/GlobalVariables.h"
-#include "songs/screens/SongDownloads.h"
+#include "songs/downloads/AssetBundlesManager.h"
+#include "songs/screens/LeaveDownloads.h"
 
 Menu_SongsList::Menu_SongsList() {
     bDisableBackButton = true;
@@ -70,9 +71,16 @@ void Menu_SongsList::OnAudioSelected(const AudioContentStruct& chosen) {
 }
 
 void Menu_SongsList::onDownloadAll() {
-    if (song_downloads::NumOfFilesToDownload(audioContents) <= 0) return;
-    song_downloads::OpenBox();
-    StartSequence(song_downloads::CheckAudios(gameObject(), audioContents));
+    if (AssetBundlesManager::NumOfFilesToDownload(audioContents) <= 0) return;
+    AssetBundlesManager* downloads = AssetBundlesManager::instance();
+    if (!downloads) return;
+    downloads->Show();
+    StartSequence(downloads->CheckAudios(gameObject(), audioContents));
+}
+
+void Menu_SongsList::DestroyMenu() {
+    Menu::DestroyMenu();
+    LeaveDownloads(*this);
 }
 
 void Menu_SongsList::onBack() {

@@ -40,6 +40,8 @@ public:
     void InitialiseItems(const std::string& groupID);
     void OnAudioSelected(const AudioContentStruct& audioContentStruct);
     void onDownloadAll();
+    // Leaving the screen ends its download run: no file half there, no message after it.
+    void DestroyMenu() override;
     void onBack() override;
 
 private:

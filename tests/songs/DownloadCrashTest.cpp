@@ -1,0 +1,77 @@
+// A download killed with its process: nothing is left under the song's name, and the next
+// fetch of the song brings it whole.
+#include "engine/net/HttpClient.h"
+#include "songs/downloads/SongDownload.h"
+#include "tests/support/InTestServer.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DownloadCrash, AKilledDownloadLeavesNoSongFile) {
+    testing_support::TempFolder data{"lorra-download-crash"};
+    const std::string song(1 << 20, 's');
+    std::atomic<size_t> sent{0};
+    testing_support::InTestServer web;
+    web.server.Get("/song.mp3", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(song.size(), "audio/mpeg",
+                                 [&](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                     const size_t n = std::min<size_t>(length, 16 * 1024);
+                                     sink.write(song.data() + offset, n);
+                                     sent = offset + n;
+                                     return true;
+                                 });
+    });
+    web.Start();
+    const std::string path = (data / "Song.mp3").string();
+    const std::string url = web.Url("/song.mp3");
+
+    std::string child = LORRA_DOWNLOAD_CHILD;
+    char* args[] = {child.data(), const_cast<char*>(url.c_str()), const_cast<char*>(path.c_str()),
+                    nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, child.c_str(), nullptr, nullptr, args, environ), 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sent < song.size() / 4 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GE(sent.load(), song.size() / 4);
+    ASSERT_LT(sent.load(), song.size());
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    EXPECT_FALSE(fs::exists(path));
+    for (const auto& e : fs::directory_iterator(data.path()))
+        EXPECT_FALSE(e.path().filename().string().ends_with(".mp3")) << e.path();
+
+    // The next fetch brings the whole song.
+    engine::HttpClient client;
+    SongDownload again(url, path);
+    again.Start();
+    while (!again.done()) {
+        client.Wait(10);
+        client.Poll();
+    }
+    EXPECT_TRUE(again.succeeded()) << again.error();
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), song);
+}
+
+} // namespace

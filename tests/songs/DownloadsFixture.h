@@ -1,0 +1,186 @@
+#pragma once
+// The downloads tests' world: the shell fixture's clock and texts, a data folder of its own, an
+// HTTP client polled each frame, the local server in this process serving a content folder of
+// songs (its faults switched per test), the download box with its bar and status line, a toast,
+// and a screen that keeps the messages it is sent.
+
+#include "devserver/DevServer.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/HttpPump.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "songs/downloads/AssetBundlesManager.h"
+#include "tests/shell/ShellFixture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The screen that asked: keeps the messages in the order they came.
+struct DownloadListener : engine::Behaviour {
+    ENGINE_COMPONENT(DownloadListener)
+public:
+    std::vector<std::string> messages;
+    DownloadListener() {
+        for (const char* m : {"AudioDownloaded", "AudioFailedToDownload", "AllAudiosDownloaded"})
+            Handle(m, [this, m] { messages.emplace_back(m); });
+    }
+    size_t Count(const std::string& m) const {
+        return static_cast<size_t>(std::count(messages.begin(), messages.end(), m));
+    }
+};
+
+class DownloadsFixture : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        Texts();
+        engine::Application::SetPersistentDataPath(data.path().string());
+        std::filesystem::create_directories(content / "songs");
+        std::ofstream(content / "catalog.json") << R"({"catalog":{}})";
+        devserver::DevServerOptions options;
+        options.dataDir = (server.path() / "db").string();
+        options.contentDir = content.string();
+        options.store.passwordIterations = 1000;
+        options.threads = 8;
+        options.logLevel = spdlog::level::warn;
+        devServer = std::make_unique<devserver::DevServer>(options);
+        port = devServer->Start("127.0.0.1", 0);
+        ASSERT_GT(port, 0) << devServer->BindError();
+
+        engine::HttpClient::Settings settings;
+        // The "timeout" fault answers nothing: a second without a byte ends the request.
+        settings.lowSpeedSeconds = 1;
+        settings.connectTimeoutMs = 2000;
+        http = std::make_unique<engine::HttpClient>(settings);
+        engine::PumpEachFrame(runner().loop(), *http);
+        BuildBox();
+        screen = engine::GameObject::Create("SongScreen");
+        listener = screen->AddComponent<DownloadListener>();
+        runner().Step();
+    }
+    void TearDown() override {
+        runner().StepFrames(1);
+        devServer->Stop();
+        ShellFixture::TearDown();
+        http.reset();
+        devServer.reset();
+    }
+
+    // A song file of `size` bytes in the server's content folder; returns its bytes.
+    std::string ServeSong(const std::string& name, size_t size = 200 * 1024) {
+        std::string bytes(size, '\0');
+        unsigned x = static_cast<unsigned>(name.size()) * 2654435761u + 1;
+        for (char& c : bytes) {
+            x = x * 1664525u + 1013904223u;
+            c = static_cast<char>(x >> 24);
+        }
+        std::ofstream(content / "songs" / (name + ".mp3"), std::ios::binary) << bytes;
+        return bytes;
+    }
+    std::string SongUrl(const std::string& name) const {
+        return "http://127.0.0.1:" + std::to_string(port) + "/media/songs/" + name + ".mp3";
+    }
+    VD_AudioContent Song(const std::string& title, const std::string& url) {
+        VD_AudioContent s;
+        s.title = title;
+        if (!url.empty()) s.audios["128kbps"] = url;
+        return s;
+    }
+    void Fault(devserver::FaultMode mode) {
+        devserver::FaultOptions f;
+        f.mode = mode;
+        f.slowChunkBytes = 16 * 1024;
+        f.slowChunkDelayMs = 20;
+        devServer->Faults().Configure(f);
+    }
+
+    std::filesystem::path SongFile(const std::string& title) const {
+        return AssetBundlesManager::GetAudioPath(title);
+    }
+    static std::string Read(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // What the data folder holds, by name.
+    std::vector<std::string> DataFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(data.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Frames until `done` (at most 20 s of wall time), letting the server run between them.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            http->Wait(5);
+            runner().Step();
+        }
+        return true;
+    }
+    // Runs a run to its end; the status lines it showed, each once, in order.
+    std::vector<std::string> RunToEnd(engine::Sequence run) {
+        std::vector<std::string> statuses;
+        engine::SequenceHandle h = listener->StartSequence(std::move(run));
+        auto note = [&] {
+            const std::string& s = box->txtStatus->Text();
+            if (!s.empty() && (statuses.empty() || statuses.back() != s)) statuses.push_back(s);
+        };
+        note();
+        EXPECT_TRUE(RunUntil([&] {
+            note();
+            return !h.running();
+        }));
+        runner().StepFrames(30); // the box's hide has ended
+        return statuses;
+    }
+
+    void BuildBox() {
+        using namespace engine;
+        GameObject* root = GameObject::Create("AssetBundlesManager");
+        root->AddComponent<ui::RectTransform>();
+        root->AddComponent<ui::CanvasGroup>();
+        GameObject* c = GameObject::Create("Content", root);
+        c->AddComponent<ui::RectTransform>();
+        GameObject* bar = GameObject::Create("ProgressBar", c);
+        bar->AddComponent<ui::RectTransform>();
+        auto* fill = bar->AddComponent<ui::Image>();
+        auto* progress = bar->AddComponent<UI_ProgressBar>();
+        progress->imgProgressBar = fill;
+        GameObject* status = GameObject::Create("Status", c);
+        status->AddComponent<ui::RectTransform>();
+        status->AddComponent<ui::Text>();
+        box = root->AddComponent<AssetBundlesManager>();
+        box->progressBar = progress;
+        box->txtStatus = status->AddComponent<FontSelector>();
+            }
+    float Progress() const { return box->progressBar->imgProgressBar->fillAmount; }
+
+    testing_support::TempFolder data{"lorra-downloads"};
+    testing_support::TempFolder server{"lorra-downloads-server"};
+    std::filesystem::path content = server.path() / "content";
+    std::unique_ptr<devserver::DevServer> devServer;
+    int port = 0;
+    std::unique_ptr<engine::HttpClient> http;
+    AssetBundlesManager* box = nullptr;
+    engine::GameObject* screen = nullptr;
+    DownloadListener* listener = nullptr;
+    // A failed song's toast goes with a warning line naming it.
+    engine::LogCapture log;
+};
