@@ -3,7 +3,7 @@
 #include "shell/menus/MainMenuManager.h"
 #include "shell/state/GlobalVariables.h"
 #include "songs/downloads/AssetBundlesManager.h"
-#include "songs/screens/LeaveDownloads.h"
+#include "songs/screens/SongScreens.h"
 
 Menu_SongDetails::Menu_SongDetails() {
     bDisableBackButton = true;
@@ -57,10 +57,11 @@ void Menu_SongDetails::AudioDownloaded() {
 
 void Menu_SongDetails::DestroyMenu() {
     Menu::DestroyMenu();
-    LeaveDownloads(*this);
+    song_screens::LeaveDownloads(*this);
 }
 
 void Menu_SongDetails::onBack() {
+    if (!bActive || !song_screens::MayGoBack()) return;
     if (audioPlayer) audioPlayer->Reset();
     DestroyMenu();
     if (MainMenuManager* manager = MainMenuManager::instance())

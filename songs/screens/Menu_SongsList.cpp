@@ -4,7 +4,7 @@
 #include "shell/pools/SpawnManager.h"
 #include "shell/state/GlobalVariables.h"
 #include "songs/downloads/AssetBundlesManager.h"
-#include "songs/screens/LeaveDownloads.h"
+#include "songs/screens/SongScreens.h"
 
 Menu_SongsList::Menu_SongsList() {
     bDisableBackButton = true;
@@ -80,10 +80,11 @@ void Menu_SongsList::onDownloadAll() {
 
 void Menu_SongsList::DestroyMenu() {
     Menu::DestroyMenu();
-    LeaveDownloads(*this);
+    song_screens::LeaveDownloads(*this);
 }
 
 void Menu_SongsList::onBack() {
+    if (!bActive || !song_screens::MayGoBack()) return;
     if (MainMenuManager* manager = MainMenuManager::instance())
         manager->CreateMenu(MenuType::MainMenu);
     Deactivate();

@@ -9,6 +9,7 @@
 #include "client/VD_ClientUi.h"
 #include "client/VD_Events.h"
 #include "client/VD_NativeWrapper.h"
+#include "devserver/DevServer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Application.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/UiSystem.h"
 #include "profile/PlayerProfile.h"
 #include "shell/state/GlobalVariables.h"
+#include "songs/downloads/AssetBundlesManager.h"
 #include "songs/lyrics/KaraokeTextLine.h"
 #include "songs/screens/AudioContentItem.h"
 #include "tests/profile/ProfileFixture.h"
@@ -29,6 +31,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -353,6 +356,117 @@ TEST_F(SongScreensTest, TheBackKeyLeavesOneScreenAtATime) {
     Run(1);
     EXPECT_EQ(Shown(), scene.mainMenu.get());
     EXPECT_FALSE(scene.messageBox->IsShown()) << "no quit question from the same key";
+}
+
+TEST_F(SongScreensTest, TheBackKeyOnAMessageOverTheSongClosesOnlyTheMessage) {
+    OpenList("Songs");
+    OpenSong(0);
+    scene.messageBox->Show(scene.songDetailsMenu->gameObject(), "ID_Warning", "ID_Warning",
+                           MessageBoxType::OK, 7, true);
+    Run(1);
+    ASSERT_TRUE(scene.messageBox->IsShown());
+    BackKey();
+    Run(1);
+    EXPECT_FALSE(scene.messageBox->IsShown());
+    EXPECT_EQ(Shown(), scene.songDetailsMenu.get());
+}
+
+// The same screens with the songs' addresses on the local server, run in this process.
+class SongDownloadsTest : public SongScreensTest {
+protected:
+    void SetUp() override {
+        fs::create_directories(content.path() / "songs");
+        std::ofstream(content.path() / "catalog.json") << R"({"catalog":{}})";
+        fs::copy_file(Fixture("steps12.mp3"), content.path() / "songs" / "steps12.mp3");
+        devserver::DevServerOptions options;
+        options.dataDir = (server.path() / "db").string();
+        options.contentDir = content.path().string();
+        options.store.passwordIterations = 1000;
+        options.logLevel = spdlog::level::warn;
+        devServer = std::make_unique<devserver::DevServer>(options);
+        port = devServer->Start("127.0.0.1", 0);
+        ASSERT_GT(port, 0) << devServer->BindError();
+        SongScreensTest::SetUp();
+        for (auto& song : GlobalVariables::audioContents)
+            song.audios["128kbps"] =
+                "http://127.0.0.1:" + std::to_string(port) + "/media/songs/steps12.mp3";
+    }
+    void TearDown() override {
+        SongScreensTest::TearDown();
+        devServer->Stop();
+        devServer.reset();
+    }
+    void Slow() {
+        devserver::FaultOptions f;
+        f.mode = devserver::FaultMode::Slow;
+        f.slowChunkBytes = 1024;
+        f.slowChunkDelayMs = 50;
+        devServer->Faults().Configure(f);
+    }
+    bool Markers() {
+        for (auto* row : Rows())
+            if (row->objNotDownloaded->activeSelf()) return true;
+        return false;
+    }
+
+    testing_support::TempFolder content, server;
+    std::unique_ptr<devserver::DevServer> devServer;
+    int port = 0;
+};
+
+TEST_F(SongDownloadsTest, DownloadAllFetchesTheMissingSongsAndTheirMarkersGo) {
+    OpenList("Songs");
+    ASSERT_TRUE(Markers());
+    Tap("Screens/SongsListMenu/DownloadAll");
+    AssetBundlesManager* downloads = AssetBundlesManager::instance();
+    ASSERT_TRUE(downloads);
+    EXPECT_TRUE(downloads->IsShown()) << "the box shows the run";
+    ASSERT_TRUE(RunUntil([&] { return !Markers(); }));
+    EXPECT_TRUE(fs::exists(data.path() / (Display("Stars") + ".mp3")));
+    Run(1);
+    EXPECT_FALSE(downloads->IsShown());
+    EXPECT_EQ(Rows().size(), 3u) << "the list is built again";
+    EXPECT_FALSE(fs::exists(data.path() / (Display("Rain Poem") + ".mp3"))) << "only this list";
+}
+
+TEST_F(SongDownloadsTest, AMissingSongIsFetchedWhenOpenedAndPlaysFromItsFile) {
+    OpenList("Songs");
+    OpenSong(2);
+    Menu_SongDetails* details = scene.songDetailsMenu.get();
+    ASSERT_TRUE(RunUntil([&] { return details->audioPlayer->audioSource->isPlaying(); }));
+    EXPECT_FALSE(details->audioPlayer->bIsURL);
+    EXPECT_TRUE(fs::exists(data.path() / (Display("Stars") + ".mp3")));
+}
+
+TEST_F(SongDownloadsTest, LeavingTheListEndsItsRunWithoutAFileOrAMessage) {
+    Slow();
+    OpenList("Songs");
+    Tap("Screens/SongsListMenu/DownloadAll");
+    AssetBundlesManager* downloads = AssetBundlesManager::instance();
+    ASSERT_TRUE(RunUntil([&] { return downloads->IsDownloading(); }));
+    BackKey();
+    Run(1);
+    EXPECT_EQ(Shown(), scene.mainMenu.get());
+    EXPECT_FALSE(downloads->IsDownloading());
+    EXPECT_FALSE(downloads->IsShown());
+    EXPECT_FALSE(fs::exists(data.path() / (Display("Stars") + ".mp3")));
+    devServer->Faults().Configure({});
+    Run(2);
+    EXPECT_EQ(Shown(), scene.mainMenu.get()) << "no late message brings the list back";
+}
+
+TEST_F(SongDownloadsTest, LeavingTheSongEndsItsDownload) {
+    Slow();
+    OpenList("Songs");
+    OpenSong(2);
+    AssetBundlesManager* downloads = AssetBundlesManager::instance();
+    ASSERT_TRUE(RunUntil([&] { return downloads->IsDownloading(); }));
+    BackKey();
+    Run(1);
+    EXPECT_EQ(Shown(), scene.songsListMenu.get());
+    EXPECT_FALSE(downloads->IsDownloading());
+    EXPECT_FALSE(fs::exists(data.path() / (Display("Stars") + ".mp3")));
+    EXPECT_FALSE(scene.songDetailsMenu->audioPlayer->audioSource->isPlaying());
 }
 
 } // namespace
