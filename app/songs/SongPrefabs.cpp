@@ -104,24 +104,6 @@ UI_Button* RoundButton(GameObject* parent, const std::string& name, Vector2 anch
     return b;
 }
 
-// Song texts are in the display form, which only the Myanmar font draws, whatever the language.
-FontSelector* DisplayLabel(GameObject* parent, const std::string& name, int size,
-                           engine::Color color, const ShellArt& art,
-                           ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
-    ui::Text* text = W::Text(parent, name, "", size, color, art, align);
-    text->font = art.fontMyanmar;
-    auto* label = text->gameObject()->AddComponent<FontSelector>();
-    label->bChangeFont = false;
-    label->txtFont = text;
-    return label;
-}
-
-GameObject* Background(GameObject* root) {
-    auto* bg = W::Fill(root, "Background")->gameObject()->AddComponent<ui::Image>();
-    bg->color = colors::Sky;
-    return bg->gameObject();
-}
-
 // The top row: the way back, and a banner for the title.
 UI_Button* Header(GameObject* root, float bannerWidth, const ShellArt& art, GameObject*& banner) {
     UI_Button* back = RoundButton(root, "Back", {0, 1}, {100, -100}, 140, colors::EnglishSongs,
@@ -206,7 +188,7 @@ engine::Prefab SongPrefabs::KaraokeLine(const ShellArt& shell) {
             auto* line = o->AddComponent<KaraokeTextLine>();
             GameObject* baseBox = W::Fill(o, "Base")->gameObject();
             line->baseText =
-                DisplayLabel(baseBox, "Text", 40, colors::Ink, art, ui::TextAnchor::MiddleLeft);
+                W::DisplayLabel(baseBox, "Text", 40, colors::Ink, art, ui::TextAnchor::MiddleLeft);
             line->baseText->txtFont->horizontalOverflow = ui::Text::HorizontalOverflow::Overflow;
 
             auto* mask = W::Rect(o, "Mask", {0, 0.5f}, {}, {0, kLineHeight});
@@ -218,8 +200,8 @@ engine::Prefab SongPrefabs::KaraokeLine(const ShellArt& shell) {
             auto* over =
                 W::Rect(mask->gameObject(), "Overlay", {0, 0.5f}, {}, {kLineWidth, kLineHeight});
             over->pivot = {0, 0.5f};
-            line->overlayText = DisplayLabel(over->gameObject(), "Text", 40, kHighlight, art,
-                                             ui::TextAnchor::MiddleLeft);
+            line->overlayText = W::DisplayLabel(over->gameObject(), "Text", 40, kHighlight, art,
+                                                ui::TextAnchor::MiddleLeft);
             line->overlayText->txtFont->horizontalOverflow = ui::Text::HorizontalOverflow::Overflow;
             o->SetActive(true);
             return o;
@@ -250,8 +232,8 @@ engine::Prefab SongPrefabs::SongRow(const ShellArt& shell) {
                 number->bChangeAtStart = false;
 
                 auto* titleBox = W::Rect(o, "Title", {0.5f, 0.5f}, {5, 0}, {360, kRowHeight - 20});
-                FontSelector* title = DisplayLabel(titleBox->gameObject(), "Text", 40, colors::Ink,
-                                                   art, ui::TextAnchor::MiddleLeft);
+                FontSelector* title = W::DisplayLabel(titleBox->gameObject(), "Text", 40,
+                                                      colors::Ink, art, ui::TextAnchor::MiddleLeft);
 
                 // A play mark; the grey download mark covers it while the song is not here.
                 ui::Image* play =
@@ -282,7 +264,7 @@ void SongPrefabs::FillTemplates(SpawnManager& spawner, const ShellArt& art) {
 
 Menu_SongsList* SongPrefabs::SongsListMenu(GameObject* parent, const ShellArt& art) {
     GameObject* root = W::Root(parent, "SongsListMenu");
-    Background(root);
+    W::Background(root);
     GameObject* banner = nullptr;
     UI_Button* back = Header(root, 350, art, banner);
     FontSelector* title = W::Label(banner, "Title", "ID_Songs", 44, colors::Ink, art);
@@ -319,11 +301,11 @@ Menu_SongsList* SongPrefabs::SongsListMenu(GameObject* parent, const ShellArt& a
 
 SongPrefabs::SongView SongPrefabs::BuildSongView(GameObject* root, const ShellArt& art) {
     SongView v;
-    Background(root);
+    W::Background(root);
     GameObject* banner = nullptr;
     v.back = Header(root, 490, art, banner);
     auto* titleBox = W::Rect(banner, "Title", {0.5f, 0.5f}, {}, {450, 130});
-    v.title = DisplayLabel(titleBox->gameObject(), "Text", 44, colors::Ink, art);
+    v.title = W::DisplayLabel(titleBox->gameObject(), "Text", 44, colors::Ink, art);
 
     // The seconds before the first line, in a circle under the banner.
     ui::Image* countCircle =
@@ -357,8 +339,8 @@ SongPrefabs::SongView SongPrefabs::BuildSongView(GameObject* root, const ShellAr
     plainContent->pivot = {0.5f, 1};
     auto* textBox = W::Fill(plainContent->gameObject(), "Text");
     textBox->sizeDelta = {-60, -60};
-    v.plainText = DisplayLabel(textBox->gameObject(), "Text", 40, colors::Ink, art,
-                               ui::TextAnchor::UpperCenter);
+    v.plainText = W::DisplayLabel(textBox->gameObject(), "Text", 40, colors::Ink, art,
+                                  ui::TextAnchor::UpperCenter);
     auto* fit = plainContent->gameObject()->AddComponent<FitTextHeight>();
     fit->text = v.plainText->txtFont;
     fit->padding = 60;
