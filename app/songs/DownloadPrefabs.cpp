@@ -89,8 +89,8 @@ Box_Downloading* DownloadPrefabs::DownloadingBox(GameObject* parent, const Shell
     ui::Text* progress = W::Text(textRect->gameObject(), "Text", "", 36, colors::Ink, art);
     W::Label(W::Rect(p, "Title", {0.5f, 1}, {0, -50}, {500, 70})->gameObject(), "Text",
              "ID_Downloading", 36, colors::Ink, art);
-    UI_Button* close = W::Button(p, "Close", {0.5f, 0}, {0, 70}, {260, 100}, colors::Cancel,
-                                 "ID_Cancel", 36, art);
+    UI_Button* close =
+        W::Button(p, "Close", {0.5f, 0}, {0, 70}, {260, 100}, colors::Cancel, "ID_Cancel", 36, art);
     auto* box = root->AddComponent<Box_Downloading>();
     box->txtProgress = progress;
     box->btnBack = close;

@@ -218,10 +218,7 @@ HttpClient::~HttpClient() {
     // partial downloads go with them. A download being committed is whole and still lands.
     for (auto& t : transfers_) {
         Release(*t);
-        if (t->file_ >= 0) {
-            ::close(t->file_);
-            ::unlink(t->tempPath_.c_str());
-        }
+        DropFile(*t);
     }
     transfers_.clear();
     curl_multi_cleanup(multi_);
@@ -265,11 +262,31 @@ void HttpClient::Cancel(const std::shared_ptr<HttpTransfer>& transfer) {
     // One a worker is putting in place has no handle or file left here: it lands whole, and
     // the inbox no longer finds it to call back.
     Release(t);
-    if (t.file_ >= 0) {
-        ::close(std::exchange(t.file_, -1));
-        ::unlink(t.tempPath_.c_str());
-    }
+    DropFile(t);
     transfers_.erase(it);
+}
+
+// A temporary download file goes; an appended one stays as it stands.
+void HttpClient::DropFile(HttpTransfer& t) {
+    if (t.file_ < 0) return;
+    ::close(std::exchange(t.file_, -1));
+    if (!t.tempPath_.empty()) ::unlink(t.tempPath_.c_str());
+}
+
+// Opens the appended file once the reply's status is known: only a 2xx body goes there.
+bool HttpClient::OpenAppended(HttpTransfer& t) {
+    t.appendOpened_ = true;
+    long status = 0;
+    curl_easy_getinfo(t.easy_, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status >= 300) return true;
+    const std::string& target = t.request_.appendTo;
+    t.file_ = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (t.file_ >= 0 &&
+        (status == 206 ? ::lseek(t.file_, 0, SEEK_END) >= 0 : ::ftruncate(t.file_, 0) == 0))
+        return true;
+    t.abortError_ = SystemError("Cannot write the download to ", target);
+    if (t.file_ >= 0) ::close(std::exchange(t.file_, -1));
+    return false;
 }
 
 void HttpClient::Start(HttpTransfer& transfer) {
@@ -371,13 +388,18 @@ size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* user) {
         return CURL_WRITEFUNC_PAUSE;
     }
     t->servedInPoll_ = client.polls_;
+    if (!t->appendOpened_ && !t->request_.appendTo.empty() && t->request_.downloadTo.empty() &&
+        !client.OpenAppended(*t))
+        return 0;
     if (t->file_ >= 0) {
         for (size_t done = 0; done < n;) {
             ssize_t w = ::write(t->file_, data + done, n - done);
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0) {
                 t->abortError_ = SystemError("Cannot write the download to ",
-                                             t->request_.downloadTo, w < 0 ? 0 : ENOSPC);
+                                             t->tempPath_.empty() ? t->request_.appendTo
+                                                                  : t->request_.downloadTo,
+                                             w < 0 ? 0 : ENOSPC);
                 return 0;
             }
             done += static_cast<size_t>(w);
@@ -442,6 +464,7 @@ bool HttpClient::FollowRedirect(HttpTransfer& t) {
     t.request_ = std::move(*plan.next);
     t.result_.Restart();
     t.abortError_.clear();
+    t.appendOpened_ = false;
     if (t.file_ >= 0 && (::ftruncate(t.file_, 0) != 0 || ::lseek(t.file_, 0, SEEK_SET) != 0)) {
         res.error_ = SystemError("Cannot write the download to ", t.request_.downloadTo);
         return false;
@@ -521,7 +544,10 @@ void HttpClient::Poll() {
         Finish(*t, code);
         if (FollowRedirect(*t)) continue;
         Release(*t);
-        if (t->file_ >= 0) {
+        if (t->file_ >= 0 && t->tempPath_.empty()) {
+            // An appended file is the caller's to flush and put in place.
+            ::close(std::exchange(t->file_, -1));
+        } else if (t->file_ >= 0) {
             HttpResult& res = t->result_;
             if (res.error_.empty() && res.status_ >= 200 && res.status_ < 300) {
                 CommitFile(*t);

@@ -39,6 +39,13 @@ struct HttpRequest {
     // a 2xx reply has arrived and is on disk: a failed download leaves no file under this name
     // and an older one there untouched. Any other status is an error. text() stays empty.
     std::string downloadTo;
+    // When set (and downloadTo is not), the body of a 2xx reply goes to this file as it arrives:
+    // after what the file holds for a 206 reply (the caller asked for the rest with a Range
+    // header), in place of it for any other 2xx. The file is kept as it stands when the
+    // transfer fails or is cancelled, so a later request can go on from it; flushing it and
+    // putting it in place is the caller's. Another status leaves the file untouched and its
+    // body is read into memory. text() stays empty.
+    std::string appendTo;
 };
 
 // What a redirect reply turns a request into: the request to send next, or why it is refused.
@@ -103,8 +110,9 @@ private:
     void* headerList_ = nullptr;
     void* mime_ = nullptr;
     std::string errorBuffer_;
-    std::string abortError_; // why the body callback stopped the transfer
-    int file_ = -1;          // the temporary file of a download to a file
+    std::string abortError_;    // why the body callback stopped the transfer
+    int file_ = -1;             // the temporary file of a download to a file, or the appended one
+    bool appendOpened_ = false; // the reply's status has decided about the appended file
     std::string tempPath_;
     long redirects_ = 0;
     unsigned long servedInPoll_ = 0; // the last poll that moved some of its body
@@ -157,6 +165,8 @@ private:
     bool FollowRedirect(HttpTransfer& t);
     void Complete(const std::shared_ptr<HttpTransfer>& t);
     void CommitFile(HttpTransfer& t);
+    void DropFile(HttpTransfer& t);
+    bool OpenAppended(HttpTransfer& t);
     void DrainInbox();
     bool OverBudget() const;
 

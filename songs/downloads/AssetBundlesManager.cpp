@@ -70,8 +70,8 @@ std::string AssetBundlesManager::GetFilePath(const VD_AudioContent& audioContent
                                                   : std::string();
 }
 
-int32_t AssetBundlesManager::NumOfFilesToDownload(
-    const std::vector<VD_AudioContent>& audioContents) {
+int32_t
+AssetBundlesManager::NumOfFilesToDownload(const std::vector<VD_AudioContent>& audioContents) {
     int32_t missing = 0;
     for (const auto& song : audioContents)
         if (!HasAudioDownloaded(song.title)) ++missing;
@@ -150,8 +150,8 @@ engine::Sequence AssetBundlesManager::CheckAudios(engine::GameObject* listenerIn
     }
 }
 
-engine::Sequence AssetBundlesManager::DownloadAudio(engine::GameObject* listenerIn,
-                                                    std::string url, std::string fileName) {
+engine::Sequence AssetBundlesManager::DownloadAudio(engine::GameObject* listenerIn, std::string url,
+                                                    std::string fileName) {
     const uint64_t run = run_;
     engine::Ref<AssetBundlesManager> self(this);
     engine::Ref<engine::GameObject> to(listenerIn);

@@ -71,6 +71,6 @@ private:
     void Report(engine::GameObject* to, const char* message);
 
     std::weak_ptr<SongDownload> current_;
-    uint64_t run_ = 0; // a new run or a cancel makes the older runs' sequences stand down
+    uint64_t run_ = 0;     // a new run or a cancel makes the older runs' sequences stand down
     bool allSent_ = false; // "AllAudiosDownloaded" has gone out for this run
 };

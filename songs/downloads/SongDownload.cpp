@@ -3,14 +3,15 @@
 #include "engine/net/HttpClient.h"
 #include "engine/tasks/TaskPool.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -52,49 +53,24 @@ ContentRange ParseContentRange(std::string_view text) {
     return r;
 }
 
-// Puts `bytes` into the partial file at `offset` (0: the file starts anew). With `commit`, the
-// file is flushed, its length checked against `total` (when known) and it is renamed onto
-// `path`; without, it is kept for a later resume. Returns the failure, or "".
-std::string WritePartial(const std::string& partial, const std::string& path, std::int64_t offset,
-                         std::string_view bytes, std::int64_t total, bool commit,
-                         const std::atomic<bool>& cancelled) {
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+// Flushes the partial file, checks its length against `total` (when known) and renames it onto
+// `path`. Returns the failure, or "".
+std::string CommitPartial(const std::string& partial, const std::string& path, std::int64_t total,
+                          const std::atomic<bool>& cancelled) {
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return SystemError("Cannot write the download to ", path, errno);
-    auto fail = [&](int error) {
-        // What was there before stays usable; an empty partial file is no use to anyone.
-        if (offset == 0 || ::ftruncate(fd, offset) != 0) ::unlink(partial.c_str());
-        ::close(fd);
-        return SystemError("Cannot write the download to ", path, error);
-    };
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return fail(errno);
-    if (st.st_size < offset) {
-        ::close(fd);
-        return "The kept part of " + path + " has changed";
-    }
-    if (::ftruncate(fd, offset) != 0 || ::lseek(fd, offset, SEEK_SET) != offset) return fail(errno);
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return fail(w < 0 ? errno : ENOSPC);
-        done += static_cast<size_t>(w);
-    }
-    if (!commit) {
-        ::close(fd);
-        return {};
-    }
-    if (::fsync(fd) != 0) return fail(errno);
-    const std::int64_t length = offset + static_cast<std::int64_t>(bytes.size());
-    if (total >= 0 && length != total) {
-        ::close(fd);
-        ::unlink(partial.c_str());
-        return "The download of " + path + " holds " + std::to_string(length) +
-               " bytes instead of the " + std::to_string(total) + " announced";
-    }
-    if (::close(fd) != 0) {
+    if (::fsync(fd) != 0 || ::fstat(fd, &st) != 0) {
         const int error = errno;
-        ::unlink(partial.c_str());
+        ::close(fd);
         return SystemError("Cannot write the download to ", path, error);
+    }
+    if (::close(fd) != 0) return SystemError("Cannot write the download to ", path, errno);
+    if (total >= 0 && st.st_size != total) {
+        // Not the file the server announced: nothing of it is worth going on from.
+        ::unlink(partial.c_str());
+        return "The download of " + path + " holds " + std::to_string(st.st_size) +
+               " bytes instead of the " + std::to_string(total) + " announced";
     }
     // Left whole under its partial name: the next fetch of the song finds it complete.
     if (cancelled) return "Cancelled";
@@ -102,7 +78,8 @@ std::string WritePartial(const std::string& partial, const std::string& path, st
         return SystemError("Cannot put the download in place as ", path, errno);
     // The new name is durable once its folder is flushed too.
     const std::string folder = std::filesystem::path(path).parent_path().string();
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -157,11 +134,13 @@ void SongDownload::Send() {
     request.url = url_;
     // Lengths and byte ranges are those of the file itself, never of a compressed form.
     request.headers.emplace_back("Accept-Encoding", "identity");
-    if (offset_ > 0) request.headers.emplace_back("Range", "bytes=" + std::to_string(offset_) + "-");
+    // The body goes to the partial file as it comes, after the kept part for a 206 reply.
+    request.appendTo = partial_;
+    if (offset_ > 0)
+        request.headers.emplace_back("Range", "bytes=" + std::to_string(offset_) + "-");
     // Callbacks never run inside Send, and the destructor cancels the request: `this` is alive.
-    transfer_ = client->Send(std::move(request), [this](const engine::HttpResult&) {
-        OnReply(transfer_);
-    });
+    transfer_ =
+        client->Send(std::move(request), [this](const engine::HttpResult&) { OnReply(transfer_); });
 }
 
 void SongDownload::Cancel() {
@@ -179,11 +158,7 @@ void SongDownload::OnReply(std::shared_ptr<engine::HttpTransfer> transfer) {
     if (shared_->cancelled) return;
     const engine::HttpResult& result = transfer->result();
     const long status = result.status();
-    // Whole: the reply ended as announced, so the file is put in place; otherwise what came is
-    // only kept for a resume.
-    bool whole = !result.hasError();
-    std::string_view bytes = result.bytes();
-    std::int64_t offset = 0, total = -1;
+    std::int64_t total = -1;
 
     auto refetchWhole = [this](std::string why) {
         if (retried_) return Fail(std::move(why));
@@ -197,35 +172,34 @@ void SongDownload::OnReply(std::shared_ptr<engine::HttpTransfer> transfer) {
         // Not the part asked for: the kept part is dropped and the whole file fetched.
         if (range.first != offset_)
             return refetchWhole("The server sent another part of " + path_ + " than asked");
-        offset = offset_;
         total = range.total;
     } else if (status == 416 && offset_ > 0) {
         const ContentRange range = ParseContentRange(result.header("Content-Range"));
         if (range.total != offset_) return refetchWhole(result.error());
         // The kept part is the whole file already (a cancel while it was being put in place).
-        offset = offset_;
         total = range.total;
-        whole = true;
-        bytes = {};
     } else if (status >= 200 && status < 300) {
-        // The whole file, also when a range was asked for and not honoured.
-        if (whole) total = result.expectedBytes();
+        // The whole file, also when a range was asked for and not honoured. An empty body never
+        // reached the file, so what an earlier try left there goes now.
+        if (result.receivedBytes() == 0) {
+            const int fd = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (fd < 0) return Fail(SystemError("Cannot write the download to ", path_, errno));
+            ::close(fd);
+        }
+        total = result.expectedBytes();
     } else {
         return Fail(result.hasError() ? result.error() : "HTTP/1.1 " + std::to_string(status));
     }
-    std::string failure = whole ? std::string() : result.error();
-    if (!whole && bytes.empty()) return Fail(std::move(failure));
+    // A broken reply: what came is kept in the partial file for the next fetch.
+    if (result.hasError() && status != 416) return Fail(result.error());
 
     {
         std::lock_guard lock(shared_->mutex);
         shared_->writing = true;
     }
     // A flush of a large file can take longer than a frame: a worker does it where there is one.
-    engine::Tasks::Run([shared = shared_, transfer, bytes, partial = partial_, path = path_, offset,
-                        total, whole, failure = std::move(failure)]() mutable {
-        std::string written =
-            WritePartial(partial, path, offset, bytes, total, whole, shared->cancelled);
-        shared->Finish(whole ? std::move(written) : std::move(failure));
+    engine::Tasks::Run([shared = shared_, partial = partial_, path = path_, total] {
+        shared->Finish(CommitPartial(partial, path, total, shared->cancelled));
     });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// One song file fetched to its place: the reply body is held in memory, then written to the
-// song's partial file beside it, flushed, checked against the announced length and renamed
-// onto the song's name, so a song's file is whole or absent. What a broken reply did bring is
-// kept in the partial file, and the next fetch asks only for the rest (a Range request); a
-// server that sends the whole file instead is taken as it is.
+// One song file fetched to its place: the reply body goes to the song's partial file beside it
+// as it arrives (a name that never counts as downloaded), which is then flushed, checked against
+// the announced length and renamed onto the song's name, so a song's file is whole or absent.
+// What a broken reply did bring stays in the partial file, and the next fetch asks only for the
+// rest (a Range request); a server that sends the whole file instead is taken as it is.
 
 #include <atomic>
 #include <cstdint>

@@ -6,8 +6,9 @@
 #include "songs/downloads/SongDownload.h"
 #include "tests/support/InTestServer.h"
 
-#include <csignal>
 #include <sys/resource.h>
+
+#include <csignal>
 
 namespace {
 
@@ -61,17 +62,23 @@ TEST_P(TitleNames, MapToAFileInsideTheDataFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, TitleNames,
-    ::testing::Values(
-        TitleCase{"Latin", "Twinkle twinkle", true},
-        // The display form of a Myanmar title: private-use code points.
-        TitleCase{"DisplayForm", "\xee\x80\x81\xee\x80\x92\xee\x82\x9f", true},
-        TitleCase{"Dots", "a.b...", true}, TitleCase{"ThreeDots", "...", true},
-        TitleCase{"LongestThatFits", std::string(251, 'a'), true},
-        TitleCase{"OneTooLong", std::string(252, 'a'), false},
-        TitleCase{"LongMyanmar", []{ std::string s; for (int i = 0; i < 100; ++i) s += "\xee\x80\x81"; return s; }(), false},
-        TitleCase{"Traversal", "../../escape", false}, TitleCase{"Separator", "a/b", false},
-        TitleCase{"Parent", "..", false}, TitleCase{"Self", ".", false},
-        TitleCase{"Nul", std::string("a\0b", 3), false}),
+    ::testing::Values(TitleCase{"Latin", "Twinkle twinkle", true},
+                      // The display form of a Myanmar title: private-use code points.
+                      TitleCase{"DisplayForm", "\xee\x80\x81\xee\x80\x92\xee\x82\x9f", true},
+                      TitleCase{"Dots", "a.b...", true}, TitleCase{"ThreeDots", "...", true},
+                      TitleCase{"LongestThatFits", std::string(251, 'a'), true},
+                      TitleCase{"OneTooLong", std::string(252, 'a'), false},
+                      TitleCase{"LongMyanmar",
+                                [] {
+                                    std::string s;
+                                    for (int i = 0; i < 100; ++i) s += "\xee\x80\x81";
+                                    return s;
+                                }(),
+                                false},
+                      TitleCase{"Traversal", "../../escape", false},
+                      TitleCase{"Separator", "a/b", false}, TitleCase{"Parent", "..", false},
+                      TitleCase{"Self", ".", false},
+                      TitleCase{"Nul", std::string("a\0b", 3), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Downloads, APresentSongIsReportedAtOnceWithoutTheBox) {
@@ -110,8 +117,8 @@ TEST_F(Downloads, TheBoxIsUpWhileTheSongComes) {
 struct FaultCase {
     const char* name;
     FaultMode mode;
-    bool stored;   // the run ends with a file under the song's name
-    bool half;     // holding the first half of the song only
+    bool stored; // the run ends with a file under the song's name
+    bool half;   // holding the first half of the song only
 };
 
 class ServerFaults : public DownloadsFixture, public ::testing::WithParamInterface<FaultCase> {};
@@ -156,9 +163,9 @@ TEST_F(Downloads, AListRunFetchesTheMissingSongsWithTheirCounters) {
     std::ofstream(data / "s5.mp3") << "kept";
     box->Show();
     const auto statuses = RunToEnd(box->CheckAudios(screen, songs));
-    EXPECT_EQ(statuses, (std::vector<std::string>{"Downloading (1/5) - s1.mp3",
-                                                  "Downloading (3/5) - s3.mp3",
-                                                  "Downloading (4/5) - s4.mp3"}));
+    EXPECT_EQ(statuses,
+              (std::vector<std::string>{"Downloading (1/5) - s1.mp3", "Downloading (3/5) - s3.mp3",
+                                        "Downloading (4/5) - s4.mp3"}));
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AllAudiosDownloaded"});
     EXPECT_EQ(box->curDownloadingVideoIndex, 5);
     for (int i : {0, 2, 3}) EXPECT_EQ(Read(SongFile(songs[i].title)), bytes[i]);
@@ -213,12 +220,12 @@ TEST_P(ListOfOne, IsASingleSongRun) {
     EXPECT_FALSE(box->IsShown());
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, ListOfOne,
-                         ::testing::Values(SingleListCase{"Missing", false, true, "AudioDownloaded"},
-                                           SingleListCase{"Present", true, false, "AudioDownloaded"},
-                                           SingleListCase{"Failing", false, false,
-                                                          "AudioFailedToDownload"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ListOfOne,
+    ::testing::Values(SingleListCase{"Missing", false, true, "AudioDownloaded"},
+                      SingleListCase{"Present", true, false, "AudioDownloaded"},
+                      SingleListCase{"Failing", false, false, "AudioFailedToDownload"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Downloads, ABrokenDownloadResumesWhereItStopped) {
     const std::string bytes = ServeSong("sun");
@@ -255,6 +262,8 @@ protected:
             const_cast<httplib::Request&>(req).ranges.clear();
             answer(asked, res);
         });
+        // One request a connection: the server's stop waits for no idle one.
+        web.server.set_keep_alive_max_count(1);
         web.Start();
     }
     void TearDown() override {
@@ -379,7 +388,8 @@ TEST_F(Downloads, AScreenGoneWithItsRunDropsTheRequest) {
     ServeSong("sun", 4 << 20);
     Fault(FaultMode::Slow);
     listener->StartSequence(box->CheckAudio(screen, Song("Sun", SongUrl("sun"))));
-    ASSERT_TRUE(RunUntil([&] { return Progress() > 0.05f; }));
+    ASSERT_TRUE(RunUntil([&] { return Progress() > 0.05f; }))
+        << Progress() << " " << http->inFlight() << " " << box->IsDownloading();
     engine::GameObject::Destroy(screen);
     runner().StepFrames(5);
     EXPECT_EQ(http->inFlight(), 0u);
@@ -387,9 +397,10 @@ TEST_F(Downloads, AScreenGoneWithItsRunDropsTheRequest) {
     EXPECT_FALSE(fs::exists(data / "Sun.mp3"));
 }
 
-// A disk that takes no more than a few kB: the write fails, no song file, no partial file.
-TEST_F(Downloads, AFullDiskLeavesNoFile) {
-    ServeSong("sun");
+// A disk that takes no more than a few kB: the write fails and no song file is left; what was
+// written is the start of the song, kept for the next fetch.
+TEST_F(Downloads, AFullDiskLeavesNoSongFile) {
+    const std::string bytes = ServeSong("sun");
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
     auto* previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -401,7 +412,14 @@ TEST_F(Downloads, AFullDiskLeavesNoFile) {
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioFailedToDownload"});
     EXPECT_TRUE(log.Contains("Cannot write the download to"));
-    EXPECT_TRUE(DataFiles().empty());
+    EXPECT_FALSE(fs::exists(data / "Sun.mp3"));
+    const std::string kept = Read(SongDownload::PartialPath(SongFile("Sun")));
+    EXPECT_LE(kept.size(), 8192u);
+    EXPECT_EQ(kept, bytes.substr(0, kept.size()));
+
+    listener->messages.clear();
+    RunToEnd(box->CheckAudio(screen, Song("Sun", SongUrl("sun"))));
+    EXPECT_EQ(Read(data / "Sun.mp3"), bytes);
 }
 
 } // namespace

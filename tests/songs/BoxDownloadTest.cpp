@@ -88,7 +88,7 @@ protected:
     }
     void Click(UI_Button* b) {
         b->onClicked();
-        runner.StepFrames(10);
+        runner.StepFrames(20); // past the buttons' short lock after a click
     }
 
     Menu_Main* menu = nullptr;

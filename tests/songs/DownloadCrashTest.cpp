@@ -1,21 +1,23 @@
 // A download killed with its process: nothing is left under the song's name, and the next
-// fetch of the song brings it whole.
+// fetch of the song goes on from what had arrived.
 #include "engine/net/HttpClient.h"
 #include "songs/downloads/SongDownload.h"
 #include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
+#include <mutex>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -27,8 +29,15 @@ TEST(DownloadCrash, AKilledDownloadLeavesNoSongFile) {
     testing_support::TempFolder data{"lorra-download-crash"};
     const std::string song(1 << 20, 's');
     std::atomic<size_t> sent{0};
+    std::mutex mutex;
+    std::vector<std::string> ranges;
     testing_support::InTestServer web;
-    web.server.Get("/song.mp3", [&](const httplib::Request&, httplib::Response& res) {
+    // The library answers a Range itself (206 with the part asked for).
+    web.server.Get("/song.mp3", [&](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mutex);
+            ranges.push_back(req.get_header_value("Range"));
+        }
         res.set_content_provider(song.size(), "audio/mpeg",
                                  [&](size_t offset, size_t length, httplib::DataSink& sink) {
                                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -61,7 +70,11 @@ TEST(DownloadCrash, AKilledDownloadLeavesNoSongFile) {
     for (const auto& e : fs::directory_iterator(data.path()))
         EXPECT_FALSE(e.path().filename().string().ends_with(".mp3")) << e.path();
 
-    // The next fetch brings the whole song.
+    // The next fetch asks for the rest only and puts the whole song in place.
+    const std::string partial = SongDownload::PartialPath(path);
+    ASSERT_TRUE(fs::exists(partial));
+    const auto kept = fs::file_size(partial);
+    EXPECT_GT(kept, 0u);
     engine::HttpClient client;
     SongDownload again(url, path);
     again.Start();
@@ -72,6 +85,9 @@ TEST(DownloadCrash, AKilledDownloadLeavesNoSongFile) {
     EXPECT_TRUE(again.succeeded()) << again.error();
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), song);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(ranges, (std::vector<std::string>{"", "bytes=" + std::to_string(kept) + "-"}));
+    EXPECT_FALSE(fs::exists(partial));
 }
 
 } // namespace

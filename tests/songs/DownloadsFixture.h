@@ -169,7 +169,7 @@ protected:
         box = root->AddComponent<AssetBundlesManager>();
         box->progressBar = progress;
         box->txtStatus = status->AddComponent<FontSelector>();
-            }
+    }
     float Progress() const { return box->progressBar->imgProgressBar->fillAmount; }
 
     testing_support::TempFolder data{"lorra-downloads"};

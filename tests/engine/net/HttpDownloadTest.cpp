@@ -270,3 +270,78 @@ TEST_F(HttpDownloadTest, APollWithoutBudgetMovesOnePieceOfEachTransfer) {
 }
 
 } // namespace
+
+namespace {
+
+// A cancelled request: no callback, no connection left, and a download's partial file removed.
+class CancelledTransfer : public HttpDownloadTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CancelledTransfer, EndsWithoutCallbackOrFile) {
+    HttpRequest request{.url = server.Url("/bytes?n=" + std::to_string(20 * kMB))};
+    if (GetParam()) request.downloadTo = (songs / "song.mp3").string();
+    bool called = false;
+    auto t = client->Send(std::move(request), [&](const HttpResult&) { called = true; });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (t->result().receivedBytes() == 0 && std::chrono::steady_clock::now() < until) {
+        client->Wait(10);
+        runner.Step();
+    }
+    ASSERT_GT(t->result().receivedBytes(), 0);
+    client->Cancel(t);
+    EXPECT_EQ(client->inFlight(), 0u);
+    runner.StepFrames(5);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(Names().empty());
+    client->Cancel(t); // a second cancel is nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, CancelledTransfer, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ToAFile" : "InMemory"; });
+
+} // namespace
+
+namespace {
+
+// Appended downloads: a 206 body goes after what the file holds, any other 2xx body replaces
+// it, an error status leaves it alone, and a broken body stays as far as it came.
+class AppendedDownload : public HttpDownloadTest {
+protected:
+    void SetUp() override {
+        HttpDownloadTest::SetUp();
+        std::ofstream(target, std::ios::binary) << Pattern().substr(0, 1000);
+    }
+    std::string Held() const { return *Files::ReadAll(target); }
+    fs::path target = songs / "song.part";
+};
+
+TEST_F(AppendedDownload, ThePartAskedForGoesAfterTheKeptOne) {
+    auto t = Run({.url = server.Url("/bytes?n=5000"),
+                  .headers = {{"Range", "bytes=1000-"}},
+                  .appendTo = target.string()});
+    EXPECT_FALSE(t->result().hasError()) << t->result().error();
+    EXPECT_EQ(t->result().status(), 206);
+    EXPECT_TRUE(t->result().text().empty());
+    EXPECT_EQ(Held(), Pattern().substr(0, 5000));
+}
+
+TEST_F(AppendedDownload, AWholeReplyTakesThePlaceOfTheKeptPart) {
+    auto t = Run({.url = server.Url("/bytes?n=3000"), .appendTo = target.string()});
+    EXPECT_EQ(t->result().status(), 200);
+    EXPECT_EQ(Held(), Pattern().substr(0, 3000));
+}
+
+TEST_F(AppendedDownload, AnErrorStatusLeavesTheFileAlone) {
+    auto t = Run({.url = server.Url("/missing"), .appendTo = target.string()});
+    EXPECT_TRUE(t->result().hasError());
+    EXPECT_NE(t->result().text().find("no such song"), std::string::npos);
+    EXPECT_EQ(Held(), Pattern().substr(0, 1000));
+}
+
+TEST_F(AppendedDownload, ABrokenBodyStaysAsFarAsItCame) {
+    auto t = Run({.url = server.Url("/drop?n=3000000"), .appendTo = target.string()});
+    EXPECT_TRUE(t->result().hasError());
+    EXPECT_EQ(Held(), Pattern().substr(0, 1500000));
+    EXPECT_EQ(Names(), std::vector<std::string>{"song.part"});
+}
+
+} // namespace
