@@ -2,8 +2,9 @@
 // window uses, on the null audio device:
 // - building the song list for 120 songs (rows from the pool, texts shaped and laid out, the
 //   first frame drawn), and every frame while the list scrolls from top to bottom and back;
-// - the karaoke view with 40 lines while a line fills, against the same screen showing the same
-//   song as plain lyrics in the same run (the difference is the karaoke view's cost);
+// - the karaoke view with 40 lines while its lines fill, against the same screen with the same
+//   song as plain lyrics and with no lyrics at all, in the same run (the difference to the last is
+//   the karaoke view's cost);
 // - a tap on a downloaded song's row to the first mixed sample that is not silence, with frames
 //   paced at 60 Hz as on the desktop (the output device's own latency not included).
 // Frame counters are over every frame of the benchmark: the slowest, the mean, and how many took
@@ -11,6 +12,7 @@
 //
 //   build/release/bin/songs_bench
 
+#include "accounts/VD_User.h"
 #include "app/shell/MenuScene.h"
 #include "bench/support/FrameStats.h"
 #include "bench/support/ScratchStore.h"
@@ -26,6 +28,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
 #include "shell/state/GlobalVariables.h"
+#include "tests/support/OfflineClient.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +90,7 @@ struct SongScene {
     std::optional<engine::HeadlessRunner> runner;
     std::unique_ptr<engine::AudioSystem> audio;
     std::optional<engine::ui::UiSystem> ui;
+    std::optional<testing_support::OfflineClient> client;
     engine::render::OffscreenTarget target{720, 1280};
     app::MenuScene scene;
 
@@ -110,7 +114,15 @@ struct SongScene {
         runner.emplace();
         audio = engine::AudioSystem::CreateNull(runner->loop());
         ui.emplace(runner->loop());
+        // Signed in on an earlier run, with no server: the sign-on box opens the main screen.
+        testing_support::OfflineClient::StoreSignIn();
+        client.emplace(runner->loop());
         scene = app::MenuScene::Build(art);
+        VD_User::refreshConfigurations = nullptr;
+        if (!client->RunUntil(*runner, [&] { return scene.mainMenu->bActive; })) {
+            error = "the main screen did not open";
+            return false;
+        }
         runner->RunFor(1);
         return true;
     }
@@ -133,6 +145,7 @@ struct SongScene {
         ui.reset();
         audio.reset();
         runner.reset();
+        client.reset();
         GlobalVariables::audioContents.clear();
         engine::Messenger::Cleanup();
         engine::ForgetSceneSingletons();
@@ -195,11 +208,14 @@ void BM_SongListScroll120(benchmark::State& state) {
 }
 BENCHMARK(BM_SongListScroll120)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+enum class LyricsKind { Karaoke, Plain, None };
+
 // Frames of the song screen while its song plays: its update and its drawing, timed apart.
-void SongFrames(benchmark::State& state, bool timed) {
+void SongFrames(benchmark::State& state, LyricsKind lyrics) {
     SongScene s;
     std::string error;
-    if (!s.Open(1, 40, timed, error)) {
+    const bool timed = lyrics == LyricsKind::Karaoke;
+    if (!s.Open(1, lyrics == LyricsKind::None ? 0 : 40, timed, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -209,6 +225,7 @@ void SongFrames(benchmark::State& state, bool timed) {
     s.scene.manager->CreateMenu(MenuType::SongDetailsMenu);
     s.runner->RunFor(1);
     Menu_SongDetails* details = s.scene.songDetailsMenu.get();
+    if (lyrics == LyricsKind::None) details->objLyrics->SetActive(false);
     FrameStats update, draw;
     for (auto _ : state) {
         // From the top of the song: every line fills in turn, the view scrolling.
@@ -229,14 +246,20 @@ void SongFrames(benchmark::State& state, bool timed) {
 }
 
 void BM_KaraokeView40Lines(benchmark::State& state) {
-    SongFrames(state, true);
+    SongFrames(state, LyricsKind::Karaoke);
 }
 BENCHMARK(BM_KaraokeView40Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PlainLyrics40Lines(benchmark::State& state) {
-    SongFrames(state, false);
+    SongFrames(state, LyricsKind::Plain);
 }
 BENCHMARK(BM_PlainLyrics40Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same screen with neither view: what the rest of it costs.
+void BM_NoLyrics(benchmark::State& state) {
+    SongFrames(state, LyricsKind::None);
+}
+BENCHMARK(BM_NoLyrics)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // From the release of a tap on a downloaded song's row to the first mixed sample above silence.
 void BM_TapToFirstSample(benchmark::State& state) {
@@ -258,8 +281,9 @@ void BM_TapToFirstSample(benchmark::State& state) {
         s.OpenList();
         s.runner->RunFor(1.5);
         heard = false;
+        // A row on screen: the first six are.
         const auto& rows = s.scene.songsListMenu->contentItems;
-        s.Tap(rows[size_t(rounds) % rows.size()]->gameObject());
+        s.Tap(rows[size_t(rounds) % 6]->gameObject());
         const auto t0 = Clock::now();
         auto next = t0;
         while (!heard && Ms(t0) < 5000) {
@@ -268,6 +292,10 @@ void BM_TapToFirstSample(benchmark::State& state) {
             std::this_thread::sleep_until(next);
         }
         const double ms = Ms(t0);
+        if (s.scene.manager->activeObject.get() != s.scene.songDetailsMenu.get()) {
+            state.SkipWithError("the tap did not open the song");
+            return;
+        }
         state.SetIterationTime(ms / 1000);
         worst = std::max(worst, ms);
         total += ms;
