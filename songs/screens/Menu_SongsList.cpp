@@ -49,7 +49,12 @@ void Menu_SongsList::InitialiseItems(const std::string& groupID) {
 
     audioContents.clear();
     for (const auto& song : GlobalVariables::audioContents)
-        if (song.audio_group_id == groupID) audioContents.push_back(song);
+        if (song.audio_group_id == groupID) {
+            // Kept in display form, as the rows show them: the player moves through this list
+            // and finds each song's file under that form of its title.
+            audioContents.push_back(song);
+            audioContents.back().ProcessTexts();
+        }
 
     SpawnManager* spawner = SpawnManager::instance();
     if (!spawner) return;

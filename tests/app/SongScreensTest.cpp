@@ -315,6 +315,24 @@ TEST_F(SongScreensTest, PlayOnASongWithoutItsFileStreamsThatSong) {
     EXPECT_EQ(details->audioPlayer->targetFilePath, "http://127.0.0.1:1/stars.mp3");
 }
 
+// Titles in Myanmar letters, whose files are stored under the display form.
+TEST_F(SongScreensTest, NextFindsTheFileOfASongWithAMyanmarTitleAndPauseStillWorks) {
+    GlobalVariables::audioContents[2].title = "\u1000\u103C\u1031\u102C\u1004\u103A";
+    GlobalVariables::audioContents[2].audios["128kbps"] = "http://127.0.0.1:1/cat.mp3";
+    Present(GlobalVariables::audioContents[2].title);
+    OpenList("Songs");
+    OpenSong(0);
+    Menu_SongDetails* details = scene.songDetailsMenu.get();
+    Tap("Screens/SongDetailsMenu/Player/Next");
+    engine::AudioSource* source = details->audioPlayer->audioSource.get();
+    ASSERT_TRUE(RunUntil([&] { return source->isPlaying(); }));
+    EXPECT_FALSE(details->audioPlayer->bIsURL) << "played from its file";
+    Run(1);
+    Tap("Screens/SongDetailsMenu/Player/PlayPause");
+    Run(0.5);
+    EXPECT_FALSE(source->isPlaying()) << "paused";
+}
+
 TEST_F(SongScreensTest, RepeatParsesTheLyricsAgainWithoutReloadingTheTitle) {
     OpenList("Songs");
     OpenSong(0);
