@@ -104,6 +104,46 @@ UI_Button* RoundButton(GameObject* parent, const std::string& name, Vector2 anch
     return b;
 }
 
+// Song texts come in the display form, which only the Myanmar font draws; that font leaves out the
+// letter x (the form uses it as a silent mark), so a text with no display-form letter at all (an
+// English song) is drawn in the Unicode font. The choice follows each new text.
+class FontByContent : public engine::Behaviour {
+    ENGINE_COMPONENT(FontByContent)
+public:
+    engine::Ref<ui::Text> text;
+    std::shared_ptr<engine::render::Font> myanmar, unicode;
+
+    static bool HasDisplayLetters(const std::string& s) {
+        // U+E000 to U+E0FF: EE 80 80 to EE 83 BF.
+        for (size_t i = 0; i + 1 < s.size(); ++i)
+            if (static_cast<unsigned char>(s[i]) == 0xEE &&
+                (static_cast<unsigned char>(s[i + 1]) & 0xFC) == 0x80)
+                return true;
+        return false;
+    }
+    void LateUpdate() override {
+        if (!text || text->text() == seen_) return;
+        seen_ = text->text();
+        auto font = HasDisplayLetters(seen_) || seen_.empty() ? myanmar : unicode;
+        if (text->font == font) return;
+        text->font = std::move(font);
+        text->FontTextureChanged();
+    }
+
+private:
+    std::string seen_;
+};
+
+FontSelector* SongLabel(GameObject* parent, const std::string& name, int size, engine::Color color,
+                        const ShellArt& art, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
+    FontSelector* label = W::DisplayLabel(parent, name, size, color, art, align);
+    auto* pick = label->gameObject()->AddComponent<FontByContent>();
+    pick->text = label->txtFont;
+    pick->myanmar = art.fontMyanmar;
+    pick->unicode = art.fontUnicode;
+    return label;
+}
+
 // The top row: the way back, and a banner for the title.
 UI_Button* Header(GameObject* root, float bannerWidth, const ShellArt& art, GameObject*& banner) {
     UI_Button* back = RoundButton(root, "Back", {0, 1}, {100, -100}, 140, colors::EnglishSongs,
@@ -188,7 +228,7 @@ engine::Prefab SongPrefabs::KaraokeLine(const ShellArt& shell) {
             auto* line = o->AddComponent<KaraokeTextLine>();
             GameObject* baseBox = W::Fill(o, "Base")->gameObject();
             line->baseText =
-                W::DisplayLabel(baseBox, "Text", 40, colors::Ink, art, ui::TextAnchor::MiddleLeft);
+                SongLabel(baseBox, "Text", 40, colors::Ink, art, ui::TextAnchor::MiddleLeft);
             line->baseText->txtFont->horizontalOverflow = ui::Text::HorizontalOverflow::Overflow;
 
             auto* mask = W::Rect(o, "Mask", {0, 0.5f}, {}, {0, kLineHeight});
@@ -200,8 +240,8 @@ engine::Prefab SongPrefabs::KaraokeLine(const ShellArt& shell) {
             auto* over =
                 W::Rect(mask->gameObject(), "Overlay", {0, 0.5f}, {}, {kLineWidth, kLineHeight});
             over->pivot = {0, 0.5f};
-            line->overlayText = W::DisplayLabel(over->gameObject(), "Text", 40, kHighlight, art,
-                                                ui::TextAnchor::MiddleLeft);
+            line->overlayText = SongLabel(over->gameObject(), "Text", 40, kHighlight, art,
+                                          ui::TextAnchor::MiddleLeft);
             line->overlayText->txtFont->horizontalOverflow = ui::Text::HorizontalOverflow::Overflow;
             o->SetActive(true);
             return o;
@@ -232,8 +272,8 @@ engine::Prefab SongPrefabs::SongRow(const ShellArt& shell) {
                 number->bChangeAtStart = false;
 
                 auto* titleBox = W::Rect(o, "Title", {0.5f, 0.5f}, {5, 0}, {360, kRowHeight - 20});
-                FontSelector* title = W::DisplayLabel(titleBox->gameObject(), "Text", 40,
-                                                      colors::Ink, art, ui::TextAnchor::MiddleLeft);
+                FontSelector* title = SongLabel(titleBox->gameObject(), "Text", 40, colors::Ink,
+                                                art, ui::TextAnchor::MiddleLeft);
 
                 // A play mark; the grey download mark covers it while the song is not here.
                 ui::Image* play =
@@ -305,7 +345,7 @@ SongPrefabs::SongView SongPrefabs::BuildSongView(GameObject* root, const ShellAr
     GameObject* banner = nullptr;
     v.back = Header(root, 490, art, banner);
     auto* titleBox = W::Rect(banner, "Title", {0.5f, 0.5f}, {}, {450, 130});
-    v.title = W::DisplayLabel(titleBox->gameObject(), "Text", 44, colors::Ink, art);
+    v.title = SongLabel(titleBox->gameObject(), "Text", 44, colors::Ink, art);
 
     // The seconds before the first line, in a circle under the banner.
     ui::Image* countCircle =
@@ -339,8 +379,8 @@ SongPrefabs::SongView SongPrefabs::BuildSongView(GameObject* root, const ShellAr
     plainContent->pivot = {0.5f, 1};
     auto* textBox = W::Fill(plainContent->gameObject(), "Text");
     textBox->sizeDelta = {-60, -60};
-    v.plainText = W::DisplayLabel(textBox->gameObject(), "Text", 40, colors::Ink, art,
-                                  ui::TextAnchor::UpperCenter);
+    v.plainText =
+        SongLabel(textBox->gameObject(), "Text", 40, colors::Ink, art, ui::TextAnchor::UpperCenter);
     auto* fit = plainContent->gameObject()->AddComponent<FitTextHeight>();
     fit->text = v.plainText->txtFont;
     fit->padding = 60;

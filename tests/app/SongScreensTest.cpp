@@ -333,6 +333,28 @@ TEST_F(SongScreensTest, NextFindsTheFileOfASongWithAMyanmarTitleAndPauseStillWor
     EXPECT_FALSE(source->isPlaying()) << "paused";
 }
 
+// The Myanmar font draws the display form but leaves out the letter x: English texts are drawn
+// in the Unicode font, Myanmar ones in the Myanmar font.
+TEST_F(SongScreensTest, SongTextsAreDrawnInTheFontThatHasTheirLetters) {
+    GlobalVariables::audioContents[0].title = "\u1000\u103C\u1031\u102C\u1004\u103A";
+    GlobalVariables::audioContents[2].title = "Six Fox";
+    OpenList("Songs");
+    auto rows = Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]->txtTitle->txtFont->font, art.fontMyanmar);
+    EXPECT_EQ(rows[1]->txtTitle->txtFont->font, art.fontUnicode);
+    OpenSong(1);
+    Menu_SongDetails* details = scene.songDetailsMenu.get();
+    EXPECT_EQ(details->txtTitle->txtFont->font, art.fontUnicode);
+    ASSERT_FALSE(details->lyricsReader->karaokeTexts.empty());
+    KaraokeTextLine* line = details->lyricsReader->karaokeTexts[0].get();
+    EXPECT_EQ(line->baseText->txtFont->font, art.fontUnicode);
+    EXPECT_EQ(line->overlayText->txtFont->font, art.fontUnicode);
+    Tap("Screens/SongDetailsMenu/Player/Previous");
+    Run(0.5);
+    EXPECT_EQ(details->txtTitle->txtFont->font, art.fontMyanmar);
+}
+
 TEST_F(SongScreensTest, RepeatParsesTheLyricsAgainWithoutReloadingTheTitle) {
     OpenList("Songs");
     OpenSong(0);
