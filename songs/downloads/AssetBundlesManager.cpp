@@ -103,11 +103,18 @@ void AssetBundlesManager::Report(engine::GameObject* to, const char* message) {
     if (to) to->SendMessage(message);
 }
 
-engine::Sequence AssetBundlesManager::CheckAudio(engine::GameObject* listenerIn,
-                                                 VD_AudioContent audioContent) {
+void AssetBundlesManager::NewRun() {
     ++run_;
+    // At once, not when the older run's sequence next wakes: two requests must never write
+    // one song's partial file together.
+    if (auto download = current_.lock()) download->Cancel();
     allSent_ = false;
     curDownloadingVideoIndex = 0;
+}
+
+engine::Sequence AssetBundlesManager::CheckAudio(engine::GameObject* listenerIn,
+                                                 VD_AudioContent audioContent) {
+    NewRun();
     listener = listenerIn;
     audioContents = {audioContent};
     const std::string url = AudioUrl(audioContent);
@@ -123,11 +130,10 @@ engine::Sequence AssetBundlesManager::CheckAudio(engine::GameObject* listenerIn,
 
 engine::Sequence AssetBundlesManager::CheckAudios(engine::GameObject* listenerIn,
                                                   std::vector<VD_AudioContent> audioContentsIn) {
-    const uint64_t run = ++run_;
-    engine::Ref<AssetBundlesManager> self(this);
-    allSent_ = false;
     // A new run counts from the start even when the box was already up.
-    curDownloadingVideoIndex = 0;
+    NewRun();
+    const uint64_t run = run_;
+    engine::Ref<AssetBundlesManager> self(this);
     audioContents = std::move(audioContentsIn);
     listener = listenerIn;
     const size_t count = audioContents.size();

@@ -67,6 +67,7 @@ public:
     bool IsDownloading() const;
 
 private:
+    void NewRun();
     void SetStatus(const std::string& fileName);
     void Report(engine::GameObject* to, const char* message);
 

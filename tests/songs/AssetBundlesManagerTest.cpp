@@ -121,7 +121,14 @@ struct FaultCase {
     bool half;   // holding the first half of the song only
 };
 
-class ServerFaults : public DownloadsFixture, public ::testing::WithParamInterface<FaultCase> {};
+class ServerFaults : public DownloadsFixture, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    void SetUp() override {
+        // The "timeout" fault answers nothing: a second without a byte ends the request.
+        settings.lowSpeedSeconds = 1;
+        DownloadsFixture::SetUp();
+    }
+};
 
 TEST_P(ServerFaults, LeaveAWholeFileOrNone) {
     const FaultCase& c = GetParam();
@@ -134,10 +141,14 @@ TEST_P(ServerFaults, LeaveAWholeFileOrNone) {
         // A well-framed reply of half the body cannot be told from a shorter song.
         EXPECT_EQ(Read(data / "Sun.mp3"), c.half ? bytes.substr(0, bytes.size() / 2) : bytes);
         EXPECT_EQ(log.Count("Could not download"), 0u);
+        EXPECT_EQ(Toast(), "");
     } else {
         EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioFailedToDownload"});
         EXPECT_FALSE(fs::exists(data / "Sun.mp3"));
         EXPECT_EQ(log.Count("Could not download Sun.mp3: "), 1u);
+        // The request's own error text, as it came.
+        EXPECT_TRUE(log.Contains("Could not download Sun.mp3: " + Toast())) << Toast();
+        EXPECT_FALSE(Toast().empty());
         for (const auto& name : DataFiles()) EXPECT_FALSE(name.ends_with(".mp3")) << name;
     }
 }
@@ -190,6 +201,7 @@ TEST_F(Downloads, AFailedSongInAListRaisesOneToastAndTheRunGoesOn) {
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AllAudiosDownloaded"});
     EXPECT_EQ(log.Count("Could not download"), 1u);
     EXPECT_TRUE(log.Contains("Could not download b.mp3: HTTP/1.1 404"));
+    EXPECT_EQ(Toast(), "HTTP/1.1 404");
     EXPECT_EQ(Read(data / "a.mp3"), a);
     EXPECT_EQ(Read(data / "c.mp3"), c);
     EXPECT_FALSE(fs::exists(data / "b.mp3"));
@@ -388,13 +400,31 @@ TEST_F(Downloads, AScreenGoneWithItsRunDropsTheRequest) {
     ServeSong("sun", 4 << 20);
     Fault(FaultMode::Slow);
     listener->StartSequence(box->CheckAudio(screen, Song("Sun", SongUrl("sun"))));
-    ASSERT_TRUE(RunUntil([&] { return Progress() > 0.05f; }))
-        << Progress() << " " << http->inFlight() << " " << box->IsDownloading();
+    ASSERT_TRUE(RunUntil([&] { return Progress() > 0.05f; }));
     engine::GameObject::Destroy(screen);
     runner().StepFrames(5);
     EXPECT_EQ(http->inFlight(), 0u);
     EXPECT_FALSE(box->IsDownloading());
     EXPECT_FALSE(fs::exists(data / "Sun.mp3"));
+}
+
+// A new run drops the older one's request at once: one request writes a song's partial file.
+TEST_F(Downloads, ANewRunReplacesTheOneUnderWay) {
+    const std::string bytes = ServeSong("sun", 4 << 20);
+    Fault(FaultMode::Slow);
+    listener->StartSequence(box->CheckAudio(screen, Song("Sun", SongUrl("sun"))));
+    ASSERT_TRUE(RunUntil([&] { return Progress() > 0.05f; }));
+    Fault(FaultMode::None);
+    ASSERT_EQ(http->inFlight(), 1u);
+    engine::SequenceHandle again =
+        listener->StartSequence(box->CheckAudio(screen, Song("Sun", SongUrl("sun"))));
+    EXPECT_EQ(http->inFlight(), 1u); // the older request went as the new one was sent
+    ASSERT_TRUE(RunUntil([&] { return !again.running(); }));
+    runner().StepFrames(30);
+    EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
+    EXPECT_EQ(Read(data / "Sun.mp3"), bytes);
+    EXPECT_EQ(DataFiles(), std::vector<std::string>{"Sun.mp3"});
+    EXPECT_EQ(http->inFlight(), 0u);
 }
 
 // A disk that takes no more than a few kB: the write fails and no song file is left; what was

@@ -13,6 +13,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "shell/boxes/Box_Toast.h"
+#include "shell/state/ShellClientUi.h"
 #include "songs/downloads/AssetBundlesManager.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/TempFolder.h"
@@ -61,10 +63,6 @@ protected:
         port = devServer->Start("127.0.0.1", 0);
         ASSERT_GT(port, 0) << devServer->BindError();
 
-        engine::HttpClient::Settings settings;
-        // The "timeout" fault answers nothing: a second without a byte ends the request.
-        settings.lowSpeedSeconds = 1;
-        settings.connectTimeoutMs = 2000;
         http = std::make_unique<engine::HttpClient>(settings);
         engine::PumpEachFrame(runner().loop(), *http);
         BuildBox();
@@ -73,6 +71,7 @@ protected:
         runner().Step();
     }
     void TearDown() override {
+        VD_ClientUi::Install(nullptr);
         runner().StepFrames(1);
         devServer->Stop();
         ShellFixture::TearDown();
@@ -169,9 +168,23 @@ protected:
         box = root->AddComponent<AssetBundlesManager>();
         box->progressBar = progress;
         box->txtStatus = status->AddComponent<FontSelector>();
+
+        // The scene's toast, reached as the app reaches it.
+        GameObject* t = GameObject::Create("Box_Toast");
+        t->AddComponent<ui::RectTransform>();
+        t->AddComponent<ui::CanvasGroup>();
+        GameObject* label = GameObject::Create("Text", t);
+        label->AddComponent<ui::RectTransform>();
+        label->AddComponent<ui::Text>();
+        toast = t->AddComponent<Box_Toast>();
+        toast->txtToast = label->AddComponent<FontSelector>();
+        VD_ClientUi::Install(std::make_shared<ShellClientUi>());
     }
+    std::string Toast() const { return toast->IsShown() ? toast->txtToast->Text() : ""; }
     float Progress() const { return box->progressBar->imgProgressBar->fillAmount; }
 
+    // Seconds without a byte that end a request: long enough for a loaded machine.
+    engine::HttpClient::Settings settings{.connectTimeoutMs = 2000, .lowSpeedSeconds = 10};
     testing_support::TempFolder data{"lorra-downloads"};
     testing_support::TempFolder server{"lorra-downloads-server"};
     std::filesystem::path content = server.path() / "content";
@@ -179,6 +192,7 @@ protected:
     int port = 0;
     std::unique_ptr<engine::HttpClient> http;
     AssetBundlesManager* box = nullptr;
+    Box_Toast* toast = nullptr;
     engine::GameObject* screen = nullptr;
     DownloadListener* listener = nullptr;
     // A failed song's toast goes with a warning line naming it.
