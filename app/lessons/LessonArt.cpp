@@ -46,12 +46,6 @@ std::shared_ptr<engine::render::Texture> Shape(int width, int height,
     return std::make_shared<engine::render::Texture>(std::move(b));
 }
 
-// An icon: `inside` answers for points of the unit square.
-std::shared_ptr<engine::render::Texture> DrawIcon(const std::function<bool(float, float)>& inside) {
-    constexpr int kSize = 96;
-    return Shape(kSize, kSize, [&](float x, float y) { return inside(x / kSize, y / kSize); });
-}
-
 // A panel's face at half its size on screen, so its corners keep their curve when stretched; its
 // edge is smoothed by the distance to it (one look a pixel: the faces are large).
 std::shared_ptr<engine::render::Texture> RoundedPanel(int width, int height, float radius) {
@@ -109,8 +103,9 @@ std::string LessonArt::Folder() {
 }
 
 std::shared_ptr<engine::render::Texture>
-LessonArt::Draw(const std::function<bool(float, float)>& inside) {
-    return DrawIcon(inside);
+LessonArt::DrawIcon(const std::function<bool(float, float)>& inside) {
+    constexpr int kSize = 96;
+    return Shape(kSize, kSize, [&](float x, float y) { return inside(x / kSize, y / kSize); });
 }
 
 void LessonArt::DrawIcons(LessonArt& art) {

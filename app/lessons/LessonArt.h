@@ -34,10 +34,9 @@ struct LessonArt {
     static LessonArt Load(const std::string& folder);
     // The icons alone, for layouts without the resources.
     static void DrawIcons(LessonArt& art);
-
-    // A white icon on transparent: `inside` answers for points of the unit square.
+    // A white 96-pixel icon with smooth edges: `inside` answers for points of the unit square.
     static std::shared_ptr<engine::render::Texture>
-    Draw(const std::function<bool(float, float)>& inside);
+    DrawIcon(const std::function<bool(float, float)>& inside);
 
     static engine::ui::Sprite Icon(const std::shared_ptr<engine::render::Texture>& texture) {
         return {texture, {}};

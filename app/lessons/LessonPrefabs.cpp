@@ -35,18 +35,6 @@ UI_Button* IconButton(GameObject* parent, const std::string& name, Vector2 ancho
     return b;
 }
 
-// Text in the Myanmar display font whatever the language: it shows the device form that the
-// lessons' classes put there.
-FontSelector* DisplayLabel(GameObject* parent, const std::string& name, int size,
-                           engine::Color color, const ShellArt& art) {
-    ui::Text* text = W::Text(parent, name, "", size, color, art);
-    text->font = art.fontMyanmar;
-    auto* label = text->gameObject()->AddComponent<FontSelector>();
-    label->bChangeFont = false;
-    label->txtFont = text;
-    return label;
-}
-
 // The screen's top row: the way back, and the title on a banner.
 UI_Button* Header(GameObject* root, const char* titleID, const ShellArt& art,
                   const LessonArt& lessons, float bannerWidth) {
@@ -73,12 +61,6 @@ ui::RectTransform* LetterGrid(GameObject* parent, Vector2 pos, float cell, float
     return grid;
 }
 
-GameObject* Background(GameObject* root) {
-    auto* bg = W::Fill(root, "Background")->gameObject()->AddComponent<ui::Image>();
-    bg->color = colors::Sky;
-    return bg->gameObject();
-}
-
 } // namespace
 
 engine::Prefab LessonPrefabs::LetterButton(const ShellArt& shell) {
@@ -90,7 +72,7 @@ engine::Prefab LessonPrefabs::LetterButton(const ShellArt& shell) {
                 o->SetActive(false);
                 auto* element = o->AddComponent<ui::Button>();
                 element->targetGraphic = face;
-                FontSelector* title = DisplayLabel(o, "Letter", 78, colors::White, art);
+                FontSelector* title = W::DisplayLabel(o, "Letter", 78, colors::White, art);
                 auto* click = o->AddComponent<UI_Button>();
                 click->bChangeFont = false;
                 auto* button = o->AddComponent<btnChooseAlphabet>();
@@ -130,7 +112,7 @@ engine::Prefab LessonPrefabs::Card(const ShellArt& shell, const LessonArt& lesso
             circle->sprite = art.Circle();
             circle->raycastTarget = false;
             FontSelector* title =
-                DisplayLabel(circle->gameObject(), "Text", 116, colors::White, art);
+                W::DisplayLabel(circle->gameObject(), "Text", 116, colors::White, art);
             // A little high: the letters that reach below the line (U+100A) stay in the circle.
             title->gameObject()->GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 10});
             auto* picture = W::Rect(o, "Picture", {0.5f, 0.5f}, {0, -60}, {440, 440})->gameObject();
@@ -138,7 +120,8 @@ engine::Prefab LessonPrefabs::Card(const ShellArt& shell, const LessonArt& lesso
             image->preserveAspect = true;
             image->raycastTarget = false;
             auto* textRect = W::Rect(o, "Description", {0.5f, 0}, {0, 80}, {560, 120});
-            FontSelector* text = DisplayLabel(textRect->gameObject(), "Text", 44, colors::Ink, art);
+            FontSelector* text =
+                W::DisplayLabel(textRect->gameObject(), "Text", 44, colors::Ink, art);
 
             ui::Image* mark =
                 W::Panel(o, "Playing", {1, 1}, {-80, -80}, {120, 120}, colors::Songs, art);
@@ -169,7 +152,7 @@ void LessonPrefabs::FillTemplates(SpawnManager& spawner, const ShellArt& art,
 Menu_Alphabets* LessonPrefabs::AlphabetsMenu(GameObject* parent, const ShellArt& art,
                                              const LessonArt& lessons) {
     GameObject* root = W::Root(parent, "AlphabetsMenu");
-    Background(root);
+    W::Background(root);
     UI_Button* back = Header(root, "ID_Alphabets", art, lessons, 490);
     ui::RectTransform* grid = LetterGrid(root, {0, -215}, 130, 10);
 
@@ -186,7 +169,7 @@ Menu_Alphabets* LessonPrefabs::AlphabetsMenu(GameObject* parent, const ShellArt&
 Menu_AlphabetSongs* LessonPrefabs::AlphabetSongsMenu(GameObject* parent, const ShellArt& art,
                                                      const LessonArt& lessons) {
     GameObject* root = W::Root(parent, "AlphabetSongsMenu");
-    Background(root);
+    W::Background(root);
     UI_Button* back = Header(root, "ID_AlphabetSongs", art, lessons, 350);
     UI_Button* chooser = IconButton(root, "Menu", {1, 1}, {-100, -100}, {140, 140},
                                     colors::Alphabets, lessons.chooser, art);

@@ -56,6 +56,23 @@ FontSelector* ShellWidgets::Label(GameObject* parent, const std::string& name,
     return label;
 }
 
+FontSelector* ShellWidgets::DisplayLabel(GameObject* parent, const std::string& name, int size,
+                                         engine::Color color, const ShellArt& art,
+                                         ui::TextAnchor align) {
+    ui::Text* text = Text(parent, name, "", size, color, art, align);
+    text->font = art.fontMyanmar;
+    auto* label = text->gameObject()->AddComponent<FontSelector>();
+    label->bChangeFont = false;
+    label->txtFont = text;
+    return label;
+}
+
+GameObject* ShellWidgets::Background(GameObject* root) {
+    auto* bg = Fill(root, "Background")->gameObject()->AddComponent<ui::Image>();
+    bg->color = colors::Sky;
+    return bg->gameObject();
+}
+
 UI_Button* ShellWidgets::Button(GameObject* parent, const std::string& name, Vector2 anchor,
                                 Vector2 pos, Vector2 size, engine::Color color,
                                 const std::string& captionID, int captionSize,

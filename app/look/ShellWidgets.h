@@ -37,6 +37,14 @@ public:
                                const std::string& id, int size, engine::Color color,
                                const ShellArt& art,
                                engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter);
+    // A label in the Myanmar font whatever the language: for texts in the display form (song
+    // titles and lyrics, letters), which only that font draws.
+    static FontSelector*
+    DisplayLabel(engine::GameObject* parent, const std::string& name, int size, engine::Color color,
+                 const ShellArt& art,
+                 engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter);
+    // A screen's sky-coloured background, filling it.
+    static engine::GameObject* Background(engine::GameObject* root);
     // A coloured rounded button with a localised caption and the click sound.
     static UI_Button* Button(engine::GameObject* parent, const std::string& name,
                              engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 size,

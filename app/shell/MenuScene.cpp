@@ -12,6 +12,7 @@
 #include "app/social/SocialPrefabs.h"
 #include "app/social/WebPagePanel.h"
 #include "app/songs/DownloadPrefabs.h"
+#include "app/songs/SongPrefabs.h"
 #include "app/video/VideoPrefabs.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "client/PermissionsManager.h"
@@ -55,6 +56,7 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     const LessonArt lessons = LessonArt::Load(LessonArt::Folder());
     LessonPrefabs::FillTemplates(*spawner, art, lessons);
     spawner->MoreGameItem = SocialPrefabs::MoreGameItem(art);
+    SongPrefabs::FillTemplates(*spawner, art);
     resources->AddComponent<PermissionsManager>();
     // Touches on empty screen areas reach the app as events.
     resources->AddComponent<InputManager>();
@@ -118,6 +120,8 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.alphabetsMenu = LessonPrefabs::AlphabetsMenu(screens, art, lessons);
     s.alphabetSongsMenu = LessonPrefabs::AlphabetSongsMenu(screens, art, lessons);
     s.videoMenu = VideoPrefabs::VideoFullScreenMenu(screens, art, lessons);
+    s.songsListMenu = SongPrefabs::SongsListMenu(screens, art);
+    s.songDetailsMenu = SongPrefabs::SongDetailsMenu(screens, art);
     GameObject* boxes = ShellWidgets::Fill(root, "Boxes")->gameObject();
     // Under the other boxes: a message that comes with the greeting shows above it.
     s.signOn = AccountsPrefabs::SignOnBox(boxes, art);
@@ -160,6 +164,8 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.manager->objAlphabetsMenu = s.alphabetsMenu.get();
     s.manager->objAlphabetSongsMenu = s.alphabetSongsMenu.get();
     s.manager->objVideoFullScreenMenu = s.videoMenu.get();
+    s.manager->objSongsListMenu = s.songsListMenu.get();
+    s.manager->objSongDetailsMenu = s.songDetailsMenu.get();
     root->SetActive(true);
     return s;
 }

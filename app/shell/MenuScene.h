@@ -31,6 +31,8 @@
 #include "songs/lessons/Box_ChooseAlphabets.h"
 #include "songs/lessons/Menu_AlphabetSongs.h"
 #include "songs/lessons/Menu_Alphabets.h"
+#include "songs/screens/Menu_SongDetails.h"
+#include "songs/screens/Menu_SongsList.h"
 #include "songs/video/Menu_VideoFullScreen.h"
 #include "text/Localisation.h"
 
@@ -61,6 +63,8 @@ public:
     engine::Ref<Menu_Main> mainMenu;
     engine::Ref<Menu_Alphabets> alphabetsMenu;
     engine::Ref<Menu_AlphabetSongs> alphabetSongsMenu;
+    engine::Ref<Menu_SongsList> songsListMenu;
+    engine::Ref<Menu_SongDetails> songDetailsMenu;
     engine::Ref<Box_ChooseAlphabets> chooseAlphabets;
     engine::Ref<Box_MoreGames> moreGames;
     engine::Ref<Menu_VideoFullScreen> videoMenu;

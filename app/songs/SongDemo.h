@@ -1,7 +1,7 @@
 #pragma once
-// A song screen for demos until the song screens exist (the program's --play-song): the title,
-// the karaoke lines with their countdown, the transport buttons, the position slider and the
-// times, in the main screen's style, playing one MP3 file with its lyrics.
+// The song screen's view on its own, for demos (the program's --play-song): the title, the
+// karaoke lines with their countdown, the transport buttons, the position slider and the times,
+// playing one MP3 file with its lyrics.
 
 #include "app/look/ShellArt.h"
 #include "engine/core/Ref.h"

@@ -89,11 +89,11 @@ Menu_VideoFullScreen* VideoPrefabs::VideoFullScreenMenu(GameObject* parent, cons
     dim->image = veil;
     dim->origColor = colors::Dim;
     UI_Button* play = RoundButton(root, "Play", {0.5f, 0.5f}, {}, 260, colors::AlphabetSongs,
-                                  LessonArt::Icon(LessonArt::Draw(PlayShape)), art);
+                                  LessonArt::Icon(LessonArt::DrawIcon(PlayShape)), art);
     ItemAnimator* pop = W::PopIn(play->gameObject(), 0, EaseType::OutBack);
 
     UI_Button* pause = RoundButton(root, "PlayPause", {0.5f, 0}, {0, 130}, 150, colors::Songs,
-                                   LessonArt::Icon(LessonArt::Draw(PauseShape)), art);
+                                   LessonArt::Icon(LessonArt::DrawIcon(PauseShape)), art);
     ItemAnimator* pausePop = W::PopIn(pause->gameObject(), 0.1f, EaseType::OutBack);
     UI_Button* back = RoundButton(root, "Back", {0, 1}, {100, -100}, 140, colors::EnglishSongs,
                                   LessonArt::Icon(lessons.back), art);

@@ -10,6 +10,7 @@
 
 #include "app/lessons/LessonArt.h"
 #include "app/shell/MenuScene.h"
+#include "bench/support/FrameStats.h"
 #include "bench/support/ProcessStats.h"
 #include "bench/support/ScratchStore.h"
 #include "engine/audio/AudioSystem.h"
@@ -72,22 +73,7 @@ struct LessonScene {
     }
 };
 
-struct FrameStats {
-    double peak = 0, total = 0;
-    long frames = 0, over = 0;
-    void Add(double ms) {
-        peak = std::max(peak, ms);
-        total += ms;
-        ++frames;
-        if (ms > 16.0) ++over;
-    }
-    void Report(benchmark::State& state) const {
-        state.counters["peak_frame_ms"] = peak;
-        state.counters["mean_frame_ms"] = frames ? total / frames : 0;
-        state.counters["frames_over_16ms"] = static_cast<double>(over);
-        state.counters["frames"] = static_cast<double>(frames);
-    }
-};
+using bench_support::FrameStats;
 
 // Each iteration: `step` on the screen, then 40 frames (the 0.5 s move and a little after),
 // each an update and a drawing.

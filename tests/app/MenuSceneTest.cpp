@@ -173,6 +173,9 @@ TEST_F(MenuSceneTest, ScriptTapsThroughTheMainScreen) {
                                  shot +
                                  "\n"
                                  "tap Menu/Screens/MainMenu/Poems\n"
+                                 "wait-for-shown Menu/Screens/SongsListMenu\n"
+                                 "back\n"
+                                 "wait-for-shown Menu/Screens/MainMenu\n"
                                  "wait 0.6\n"
                                  "back\n"
                                  "wait-for Menu/Boxes/Box_Message/Panel/Cancel 2\n"
@@ -188,8 +191,8 @@ TEST_F(MenuSceneTest, ScriptTapsThroughTheMainScreen) {
     EXPECT_EQ(scene.mainMenu->btnSongs->Text(),
               scene.localisation->GetText("ID_Songs", ELanguage::Myanmar));
     EXPECT_EQ(GlobalVariables::strTitleID, "ID_Poems");
-    EXPECT_TRUE(log.Contains("SongsListMenu menu type doesn't exist"));
-    // The song list is not in the scene yet: the user stays on the main screen.
+    // The poems list, and back from it to the main screen, whose back key asks to quit.
+    EXPECT_FALSE(log.Contains("menu type doesn't exist"));
     EXPECT_EQ(scene.manager->activeObject.get(), scene.mainMenu.get());
     EXPECT_TRUE(scene.mainMenu->bMessageBoxShowing);
     auto png = engine::render::ImageCodec::Load(shot, error);
@@ -222,11 +225,12 @@ struct TileCase {
 
 class CategoryTile : public MenuSceneTest, public ::testing::WithParamInterface<TileCase> {};
 
-// The scene has no song list yet: the song categories ask for a screen it lacks, and the user
+// In a scene without the song list the song categories ask for a screen it lacks, and the user
 // must stay on the main screen, uncovered, with a working back key.
 TEST_P(CategoryTile, ASwitchToAMissingScreenLeavesTheMainScreenUp) {
     VD_Config::bReleaseVersion = false;
     Start("English");
+    scene.manager->objSongsListMenu = nullptr;
     engine::LogCapture log;
     Tap((std::string("Menu/Screens/MainMenu/") + GetParam().tile).c_str());
     runner->RunFor(2);

@@ -1,0 +1,70 @@
+#include "songs/screens/Menu_SongDetails.h"
+
+#include "shell/menus/MainMenuManager.h"
+#include "shell/state/GlobalVariables.h"
+#include "songs/downloads/AssetBundlesManager.h"
+#include "songs/screens/SongScreens.h"
+
+Menu_SongDetails::Menu_SongDetails() {
+    bDisableBackButton = true;
+    bHideAtStart = true;
+    Handle("AudioDownloaded", [this] { AudioDownloaded(); });
+    // The manager has already raised its toast; play then streams the song.
+    Handle("AudioFailedToDownload", [] {});
+    Handle("OnSongChanged", [this] { OnSongChanged(); });
+    Handle("OnSongRepeat", [this] { OnSongRepeat(); });
+}
+
+void Menu_SongDetails::SetupMenu() {
+    Menu::SetupMenu();
+    Initialise();
+}
+
+void Menu_SongDetails::Initialise() {
+    if (GlobalVariables::audioContentStruct)
+        audioContent = GlobalVariables::audioContentStruct->audioContent;
+    audioContent.ProcessTexts();
+    if (txtTitle) txtTitle->SetText(audioContent.title, true, false);
+    InitialiseLyrics();
+    if (audioPlayer) {
+        audioPlayer->Stop();
+        // The player knows the song on display before its file is checked: when the file cannot
+        // be had, next and previous still reach this screen and play streams this song.
+        audioPlayer->listener = gameObject();
+        audioPlayer->audioContent = audioContent;
+    }
+    if (AssetBundlesManager* downloads = AssetBundlesManager::instance())
+        StartSequence(downloads->CheckAudio(gameObject(), audioContent));
+}
+
+void Menu_SongDetails::InitialiseLyrics() {
+    if (objLyrics) objLyrics->SetActive(false);
+    if (!lyricsReader || lyricsReader->ParseLyrics(audioContent.lyrics)) return;
+    if (objLyrics) objLyrics->SetActive(true);
+    if (txtLyrics) txtLyrics->SetText(audioContent.lyrics, true, false);
+    if (transformLyrics) {
+        engine::Vector2 at = transformLyrics->anchoredPosition();
+        at.y = 0;
+        transformLyrics->SetAnchoredPosition(at);
+    }
+}
+
+void Menu_SongDetails::AudioDownloaded() {
+    if (!audioPlayer) return;
+    audioPlayer->StreamAudio(gameObject(), audioContent);
+    audioPlayer->SetupAudio();
+}
+
+void Menu_SongDetails::DestroyMenu() {
+    Menu::DestroyMenu();
+    song_screens::LeaveDownloads(*this);
+}
+
+void Menu_SongDetails::onBack() {
+    if (!bActive || !song_screens::MayGoBack()) return;
+    if (audioPlayer) audioPlayer->Reset();
+    DestroyMenu();
+    if (MainMenuManager* manager = MainMenuManager::instance())
+        manager->CreateMenu(MenuType::SongsListMenu);
+    Deactivate();
+}
