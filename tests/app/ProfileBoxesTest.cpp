@@ -130,6 +130,16 @@ TEST_F(ProfileBoxesTest, APhonePanelStartsTheVerificationOnlyPastTheGate) {
     Box_MyProfileExtended::startPhoneVerification = nullptr;
 }
 
+TEST_F(ProfileBoxesTest, APhonePanelPastTheGateAsksForTheNumber) {
+    server->Store().Users().SetPhone(VD_User::User().ID(), "09420000002", false);
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Profile"));
+    ASSERT_NO_FATAL_FAILURE(Tap(kProfile + "PhoneMPT/Panel/Verify"));
+    Advance(0.5);
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    Advance(0.5);
+    EXPECT_TRUE(scene.phoneNumberBox->IsShown());
+}
+
 // A name in Zawgyi is converted and shaped for the Myanmar font; a Unicode name shows as it is.
 TEST_F(ProfileBoxesTest, AZawgyiPlayerNameShowsConvertedAndShaped) {
     const std::string zawgyi = "\u101E\u102E\u1001\u103A\u1004\u1039\u1038"; // "songs" in Zawgyi
