@@ -145,6 +145,8 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.ratingsBox = ProfilePrefabs::RatingsBox(boxes, art);
     s.creditsBox = ProfilePrefabs::CreditsBox(boxes, art);
     s.earnFreeCoinsBox = ProfilePrefabs::EarnFreeCoinsBox(boxes, s.profileBox.get(), art);
+    // Under the gate its store links ask, and under the message its errors show in.
+    s.moreGames = SocialPrefabs::MoreGamesBox(boxes, art);
     s.parentalGate = ProfilePrefabs::ParentalGate(boxes, art);
     s.messageBox = ShellPrefabs::MessageBox(boxes, art);
     s.busy = ShellPrefabs::BusyIndicator(boxes, art);
@@ -158,7 +160,6 @@ MenuScene MenuScene::Build(const ShellArt& art) {
                                                         s.earnFreeCoinsBox.get()})
         BoxCovers::Add(cover);
     s.chooseAlphabets = LessonPrefabs::ChooseAlphabets(boxes, art, lessons);
-    s.moreGames = SocialPrefabs::MoreGamesBox(boxes, art);
     Menu_Main::actions.showMoreGames = [] {
         if (Box_MoreGames* box = Box_MoreGames::instance()) box->Show();
     };

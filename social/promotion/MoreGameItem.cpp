@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "shell/boxes/Box_ParentalGate.h"
 
 MoreGameItem::MoreGameItem() {
     Handle("onDownload", [this] { onDownload(); });
@@ -37,7 +38,13 @@ void MoreGameItem::onDownload() {
     if (!advertisement) return;
     const std::string link = advertisement->GetDownloadLink();
     if (link.empty()) return;
-    advertisement->IncreaseClickCount(1);
-    if (!engine::Application::OpenURL(link))
-        engine::Log::Warning("Could not open the store page " + link);
+    // The store is outside the child's part of the app: a grown-up answers the gate first, and
+    // only a store page actually opened counts as a click.
+    engine::Ref<MoreGameItem> self(this);
+    Box_ParentalGate::Ask([self, link] {
+        if (!self || !self->advertisement) return;
+        self->advertisement->IncreaseClickCount(1);
+        if (!engine::Application::OpenURL(link))
+            engine::Log::Warning("Could not open the store page " + link);
+    });
 }

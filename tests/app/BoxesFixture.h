@@ -16,7 +16,6 @@ using signon_test::SignOnFixture;
 
 inline const std::string kMain = "Menu/Screens/MainMenu/";
 inline const std::string kBoxes = "Menu/Boxes/";
-inline const std::string kGate = "Menu/Boxes/Box_ParentalGate/Panel/";
 inline const std::string kSettings = "Menu/Boxes/Box_Settings/Panel/";
 inline const std::string kProfile = "Menu/Boxes/Box_MyProfile/Panel/";
 inline const std::string kHelp = "Menu/Boxes/Box_CustomerService/Panel/";
@@ -44,20 +43,6 @@ protected:
         SignOnFixture::TearDown();
     }
 
-    bool GateUp() { return scene.parentalGate->IsAsking() && Shown(kGate + "Ring/Hold"); }
-    // A grown-up holds the gate's button for `seconds` and lets go.
-    void HoldGate(double seconds) {
-        engine::GameObject* hold = Find(kGate + "Ring/Hold");
-        ASSERT_TRUE(hold && hold->activeInHierarchy()) << "the gate is not up";
-        auto p = engine::ui::Automation::ScreenCentre(hold);
-        ASSERT_TRUE(p);
-        engine::Input::SetMousePosition(*p);
-        engine::Input::SetMouseButton(0, true);
-        Advance(seconds);
-        engine::Input::SetMouseButton(0, false);
-        Advance(0.6);
-    }
-    void AnswerGate() { ASSERT_NO_FATAL_FAILURE(HoldGate(3.2)); }
     void OpenSettings() {
         ASSERT_NO_FATAL_FAILURE(Press(kMain + "Settings"));
         ASSERT_TRUE(scene.settingsBox->IsShown());

@@ -23,7 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using boxes_test::kBoxes;
-using boxes_test::kGate;
 using boxes_test::kHelp;
 using boxes_test::kMain;
 using boxes_test::kProfile;
@@ -317,7 +316,8 @@ TEST_F(ProfileBoxesTest, TheCatalogUpdateFetchesTheCatalogAgain) {
     EXPECT_FALSE(PlayerProfile::AudioContentsSynced());
     ASSERT_TRUE(Until([&] { return PlayerProfile::AudioGroupsSynced(); }));
     ASSERT_TRUE(Until([&] { return fs::exists(groups); }));
-    EXPECT_TRUE(PlayerProfile::AudioContentsSynced());
+    // The contents come in a reply of their own, after the groups'.
+    EXPECT_TRUE(Until([] { return PlayerProfile::AudioContentsSynced(); }));
 }
 
 TEST_F(ProfileBoxesTest, ClearingTheCachesRemovesTheDataFilesAndKeepsTheSignIn) {

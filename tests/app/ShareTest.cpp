@@ -16,8 +16,6 @@
 
 namespace {
 
-using boxes_test::kGate;
-
 const std::string kEarn = "Menu/Boxes/Box_EarnFreeCoins/Panel/";
 
 class ShareTest : public boxes_test::BoxesFixture {

@@ -166,6 +166,21 @@ protected:
     }
 
     engine::GameObject* Find(const std::string& path) { return runner->world().Find(path); }
+    // The grown-ups' gate: whether it asks, and a grown-up holding its button for `seconds`.
+    static inline const std::string kGate = "Menu/Boxes/Box_ParentalGate/Panel/";
+    bool GateUp() { return scene.parentalGate->IsAsking() && Shown(kGate + "Ring/Hold"); }
+    void HoldGate(double seconds = 3.2) {
+        engine::GameObject* hold = Find(kGate + "Ring/Hold");
+        ASSERT_TRUE(hold && hold->activeInHierarchy()) << "the gate is not up";
+        auto p = engine::ui::Automation::ScreenCentre(hold);
+        ASSERT_TRUE(p);
+        engine::Input::SetMousePosition(*p);
+        engine::Input::SetMouseButton(0, true);
+        Advance(seconds);
+        engine::Input::SetMouseButton(0, false);
+        Advance(0.6);
+    }
+    void AnswerGate() { ASSERT_NO_FATAL_FAILURE(HoldGate()); }
     bool Shown(const std::string& path) {
         engine::GameObject* o = Find(path);
         return o && o->activeInHierarchy();

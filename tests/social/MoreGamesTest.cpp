@@ -91,6 +91,11 @@ TEST_F(MoreGamesTest, DownloadOpensTheStorePageAndCountsAClickOfThatAdvert) {
     ASSERT_EQ(items.size(), 2u);
     ASSERT_NO_FATAL_FAILURE(TapObject(items[1]->btnDownload->gameObject()));
     Advance(0.5);
+    // The store is for grown-ups: nothing opens or counts until the gate is answered.
+    ASSERT_TRUE(scene.parentalGate->IsAsking());
+    EXPECT_TRUE(runner->openedUrls().empty());
+    EXPECT_EQ(Clicks(1), 0);
+    ASSERT_NO_FATAL_FAILURE(HoldGate());
     EXPECT_EQ(runner->openedUrls(),
               std::vector<std::string>{"market://details?id=com.lorravenn.numberboat"});
     EXPECT_EQ(Clicks(1), 1);
