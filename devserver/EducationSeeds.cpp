@@ -9,7 +9,7 @@ namespace {
 
 // Lower-case hex ids of their own range: "6ed" + the kind + the record.
 std::string SeedId(int kind, int record) {
-    char id[25];
+    char id[40];
     std::snprintf(id, sizeof id, "6ed%02x0000000000000000%03x", kind, record);
     return id;
 }
