@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -173,19 +175,47 @@ void HttpResult::Restart() {
     expected_ = -1;
 }
 
-// Results that complete outside libcurl: downloads committed on a worker, requests that failed
-// before they were sent. Shared with the workers, which may outlive the client.
+// Results that complete outside the main thread's multi handle: transfers the network thread
+// finished, requests that failed before they were sent. Each holds its transfer, so that no
+// later transfer at the same address can be taken for it.
 struct HttpClient::Inbox {
     std::mutex mutex;
-    std::vector<std::pair<HttpTransfer*, std::string>> ready; // the error text, empty: success
+    // The error text, empty: the result stands as the transfer holds it.
+    std::vector<std::pair<std::shared_ptr<HttpTransfer>, std::string>> ready;
     void* multi = nullptr; // woken when a result arrives; none once the client is gone
 
-    void Post(HttpTransfer* t, std::string error) {
+    void Post(std::shared_ptr<HttpTransfer> t, std::string error) {
         std::lock_guard lock(mutex);
-        ready.emplace_back(t, std::move(error));
+        ready.emplace_back(std::move(t), std::move(error));
         if (multi) curl_multi_wakeup(static_cast<CURLM*>(multi));
     }
 };
+
+// The network thread: its own multi handle, and what the main thread hands it.
+struct HttpClient::NetThread {
+    void* multi = nullptr;
+    std::mutex mutex;
+    std::condition_variable served;
+    std::vector<std::shared_ptr<HttpTransfer>> incoming; // set up, not yet on the multi handle
+    std::vector<HttpTransfer*> cancels;
+    unsigned long cancelsAsked = 0;
+    unsigned long cancelsServed = 0;
+    bool stopping = false;
+    std::vector<std::shared_ptr<HttpTransfer>> running; // the thread's own
+    std::thread thread;
+};
+
+HttpResult& HttpResult::operator=(const HttpResult& other) {
+    if (this == &other) return *this;
+    done_ = other.done_;
+    error_ = other.error_;
+    status_ = other.status_;
+    body_ = other.body_;
+    headers_ = other.headers_;
+    received_ = other.received_.load(std::memory_order_relaxed);
+    expected_ = other.expected_.load(std::memory_order_relaxed);
+    return *this;
+}
 
 std::string HttpResult::header(std::string_view name) const {
     for (auto it = headers_.rbegin(); it != headers_.rend(); ++it)
@@ -195,8 +225,9 @@ std::string HttpResult::header(std::string_view name) const {
 
 float HttpResult::downloadProgress() const {
     if (done_) return 1;
-    if (expected_ <= 0) return 0;
-    return std::min(1.0f, static_cast<float>(received_) / static_cast<float>(expected_));
+    const std::int64_t expected = expectedBytes();
+    if (expected <= 0) return 0;
+    return std::min(1.0f, static_cast<float>(receivedBytes()) / static_cast<float>(expected));
 }
 
 HttpClient::HttpClient() : HttpClient(Settings{}) {}
@@ -206,17 +237,30 @@ HttpClient::HttpClient(Settings settings)
     GlobalInit();
     multi_ = curl_multi_init();
     inbox_->multi = multi_;
+    net_ = std::make_unique<NetThread>();
+    net_->multi = curl_multi_init();
+    net_->thread = std::thread([this] { RunNetThread(); });
     g_current = this;
 }
 
 HttpClient::~HttpClient() {
+    // The network thread drops what it still moves (as a cancel does) before it ends.
+    {
+        std::lock_guard lock(net_->mutex);
+        net_->stopping = true;
+    }
+    curl_multi_wakeup(net_->multi);
+    net_->thread.join();
+    curl_multi_cleanup(net_->multi);
     {
         std::lock_guard lock(inbox_->mutex);
         inbox_->multi = nullptr;
+        inbox_->ready.clear(); // their callbacks' captures go here, on the main thread
     }
     // Requests still in flight end without calling back, as when their owner goes away; their
     // partial downloads go with them. A download being committed is whole and still lands.
     for (auto& t : transfers_) {
+        if (t->threaded_) continue;
         Release(*t);
         DropFile(*t);
     }
@@ -244,13 +288,26 @@ std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request, HttpCallback
         if (t->file_ < 0) {
             const int e = errno;
             // Reported at the next poll: callbacks never run inside Send.
-            inbox_->Post(t.get(), SystemError("Cannot create the download file in ",
-                                              folder.empty() ? "." : folder.string(), e));
+            inbox_->Post(t, SystemError("Cannot create the download file in ",
+                                        folder.empty() ? "." : folder.string(), e));
             return t;
         }
         t->tempPath_ = std::move(temp);
     }
-    Start(*t);
+    t->userAgent_ =
+        settings_.userAgent.empty() ? Application::identity().name : settings_.userAgent;
+    // A body to a file moves on the network thread: it never waits for a frame.
+    t->threaded_ = !t->request_.downloadTo.empty() || !t->request_.appendTo.empty();
+    Setup(*t);
+    if (!t->threaded_) {
+        Attach(*t);
+        return t;
+    }
+    {
+        std::lock_guard lock(net_->mutex);
+        net_->incoming.push_back(t);
+    }
+    curl_multi_wakeup(net_->multi);
     return t;
 }
 
@@ -259,10 +316,18 @@ void HttpClient::Cancel(const std::shared_ptr<HttpTransfer>& transfer) {
     if (it == transfers_.end()) return;
     HttpTransfer& t = **it;
     t.callback_ = nullptr;
-    // One a worker is putting in place has no handle or file left here: it lands whole, and
-    // the inbox no longer finds it to call back.
-    Release(t);
-    DropFile(t);
+    if (t.threaded_) {
+        // The thread lets go of it between two steps; one it is putting in place lands whole
+        // first, and the inbox no longer finds it to call back.
+        std::unique_lock lock(net_->mutex);
+        const unsigned long ticket = ++net_->cancelsAsked;
+        net_->cancels.push_back(&t);
+        curl_multi_wakeup(net_->multi);
+        net_->served.wait(lock, [&] { return net_->cancelsServed >= ticket; });
+    } else {
+        Release(t);
+        DropFile(t);
+    }
     transfers_.erase(it);
 }
 
@@ -289,7 +354,8 @@ bool HttpClient::OpenAppended(HttpTransfer& t) {
     return false;
 }
 
-void HttpClient::Start(HttpTransfer& transfer) {
+// Every transfer's easy handle is set up here, on whichever thread moves it.
+void HttpClient::Setup(HttpTransfer& transfer) {
     HttpTransfer* t = &transfer;
     t->errorBuffer_.assign(CURL_ERROR_SIZE, '\0');
     CURL* easy = curl_easy_init();
@@ -318,9 +384,7 @@ void HttpClient::Start(HttpTransfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // Large receive buffers: song downloads run at the speed of the link, not of the callbacks.
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
-    const std::string& agent =
-        settings_.userAgent.empty() ? Application::identity().name : settings_.userAgent;
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, t->userAgent_.c_str());
 
     curl_slist* list = nullptr;
     for (const auto& [name, value] : r.headers)
@@ -356,21 +420,26 @@ void HttpClient::Start(HttpTransfer& transfer) {
     } else {
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
     }
+}
 
-    curl_multi_add_handle(multi_, easy);
+// On the thread that moves the transfer.
+void HttpClient::Attach(HttpTransfer& t) {
+    t.multi_ = t.threaded_ ? net_->multi : multi_;
+    curl_multi_add_handle(t.multi_, t.easy_);
 }
 
 void HttpClient::Release(HttpTransfer& t) {
     if (t.easy_) {
-        curl_multi_remove_handle(multi_, t.easy_);
+        if (t.multi_) curl_multi_remove_handle(t.multi_, t.easy_);
         curl_easy_cleanup(t.easy_);
         t.easy_ = nullptr;
+        t.multi_ = nullptr;
     }
     curl_slist_free_all(static_cast<curl_slist*>(t.headerList_));
     t.headerList_ = nullptr;
     curl_mime_free(static_cast<curl_mime*>(t.mime_));
     t.mime_ = nullptr;
-    t.paused_ = false;
+    if (!t.threaded_) t.paused_ = false;
 }
 
 bool HttpClient::OverBudget() const {
@@ -383,11 +452,14 @@ size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* user) {
     const size_t n = size * count;
     // Every transfer moves at least one piece a poll; past the budget the others wait. libcurl
     // keeps a refused piece and hands it over again once the transfer is resumed.
-    if (t->servedInPoll_ == client.polls_ && client.OverBudget()) {
-        t->paused_ = true;
-        return CURL_WRITEFUNC_PAUSE;
+    // A body to a file has no share to keep to: it is on the network thread.
+    if (!t->threaded_) {
+        if (t->servedInPoll_ == client.polls_ && client.OverBudget()) {
+            t->paused_ = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
+        t->servedInPoll_ = client.polls_;
     }
-    t->servedInPoll_ = client.polls_;
     if (!t->appendOpened_ && !t->request_.appendTo.empty() && t->request_.downloadTo.empty() &&
         !client.OpenAppended(*t))
         return 0;
@@ -470,7 +542,31 @@ bool HttpClient::FollowRedirect(HttpTransfer& t) {
         res.error_ = SystemError("Cannot write the download to ", t.request_.downloadTo);
         return false;
     }
-    Start(t);
+    Setup(t);
+    Attach(t);
+    return true;
+}
+
+// After libcurl is done with the transfer: true once it has its result (a download to a file
+// put in place, or removed when it failed); false when it went on to a redirect's target.
+bool HttpClient::Settle(HttpTransfer& t, int curlCode) {
+    Finish(t, curlCode);
+    if (FollowRedirect(t)) return false;
+    Release(t);
+    if (t.file_ < 0) return true;
+    HttpResult& res = t.result_;
+    const int fd = std::exchange(t.file_, -1);
+    if (t.tempPath_.empty()) {
+        // An appended file is the caller's to flush and put in place.
+        ::close(fd);
+    } else if (res.error_.empty() && res.status_ >= 200 && res.status_ < 300) {
+        // Only ever on the network thread, where a long flush holds up no frame.
+        res.error_ = CommitDownload(fd, t.tempPath_, t.request_.downloadTo);
+    } else {
+        if (res.error_.empty()) res.error_ = "HTTP/1.1 " + std::to_string(res.status_);
+        ::close(fd);
+        ::unlink(t.tempPath_.c_str());
+    }
     return true;
 }
 
@@ -490,29 +586,15 @@ void HttpClient::Complete(const std::shared_ptr<HttpTransfer>& t) {
             pool->Submit([dropped = std::make_shared<std::string>(std::move(body))] {});
 }
 
-void HttpClient::CommitFile(HttpTransfer& t) {
-    int fd = std::exchange(t.file_, -1);
-    // A flush of a large file can take longer than a frame: a worker does it where there is one.
-    auto job = [inbox = inbox_, raw = &t, fd, temp = t.tempPath_, target = t.request_.downloadTo] {
-        inbox->Post(raw, CommitDownload(fd, temp, target));
-    };
-    if (TaskPool* pool = TaskPool::Current())
-        pool->Submit(std::move(job));
-    else
-        job();
-}
-
 void HttpClient::DrainInbox() {
-    std::vector<std::pair<HttpTransfer*, std::string>> ready;
+    std::vector<std::pair<std::shared_ptr<HttpTransfer>, std::string>> ready;
     {
         std::lock_guard lock(inbox_->mutex);
         ready.swap(inbox_->ready);
     }
-    for (auto& [raw, error] : ready) {
-        auto it = std::find_if(transfers_.begin(), transfers_.end(),
-                               [raw](const auto& p) { return p.get() == raw; });
-        if (it == transfers_.end()) continue;
-        std::shared_ptr<HttpTransfer> t = *it;
+    for (auto& [t, error] : ready) {
+        // A cancelled one is no longer there to call back.
+        if (std::find(transfers_.begin(), transfers_.end(), t) == transfers_.end()) continue;
         if (!error.empty()) t->result_.error_ = std::move(error);
         Complete(t);
     }
@@ -524,7 +606,7 @@ void HttpClient::Poll() {
     // Those that used up the last poll's share go on (and are handed what they held back).
     for (size_t i = 0; i < transfers_.size(); ++i) {
         HttpTransfer& t = *transfers_[i];
-        if (t.paused_ && t.easy_) {
+        if (!t.threaded_ && t.paused_ && t.easy_) {
             t.paused_ = false;
             curl_easy_pause(t.easy_, CURLPAUSE_CONT);
         }
@@ -542,39 +624,86 @@ void HttpClient::Poll() {
                                [&](const auto& p) { return p.get() == raw; });
         if (it == transfers_.end()) continue;
         std::shared_ptr<HttpTransfer> t = *it;
-        Finish(*t, code);
-        if (FollowRedirect(*t)) continue;
-        Release(*t);
-        if (t->file_ >= 0 && t->tempPath_.empty()) {
-            // An appended file is the caller's to flush and put in place.
-            ::close(std::exchange(t->file_, -1));
-        } else if (t->file_ >= 0) {
-            HttpResult& res = t->result_;
-            if (res.error_.empty() && res.status_ >= 200 && res.status_ < 300) {
-                CommitFile(*t);
-                continue;
-            }
-            if (res.error_.empty()) res.error_ = "HTTP/1.1 " + std::to_string(res.status_);
-            ::close(std::exchange(t->file_, -1));
-            ::unlink(t->tempPath_.c_str());
-        }
-        Complete(t);
+        if (Settle(*t, code)) Complete(t);
     }
     DrainInbox();
-    // Progress of the ones still running.
-    for (auto& t : transfers_) {
-        if (!t->easy_) continue;
-        curl_off_t got = 0, length = -1;
-        curl_easy_getinfo(t->easy_, CURLINFO_SIZE_DOWNLOAD_T, &got);
-        curl_easy_getinfo(t->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        t->result_.received_ = got;
-        t->result_.expected_ = length;
+    // Progress of the ones still running; the network thread keeps its own up to date.
+    for (auto& t : transfers_)
+        if (!t->threaded_) ReadProgress(*t);
+}
+
+void HttpClient::ReadProgress(HttpTransfer& t) {
+    if (!t.easy_) return;
+    curl_off_t got = 0, length = -1;
+    curl_easy_getinfo(t.easy_, CURLINFO_SIZE_DOWNLOAD_T, &got);
+    curl_easy_getinfo(t.easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    t.result_.received_.store(got, std::memory_order_relaxed);
+    t.result_.expected_.store(length, std::memory_order_relaxed);
+}
+
+void HttpClient::RunNetThread() {
+    NetThread& net = *net_;
+    for (;;) {
+        std::vector<std::shared_ptr<HttpTransfer>> incoming;
+        std::vector<HttpTransfer*> cancels;
+        unsigned long ticket = 0;
+        bool stopping = false;
+        {
+            std::lock_guard lock(net.mutex);
+            incoming.swap(net.incoming);
+            cancels.swap(net.cancels);
+            ticket = net.cancelsAsked;
+            stopping = net.stopping;
+        }
+        for (auto& t : incoming) {
+            Attach(*t);
+            net.running.push_back(std::move(t));
+        }
+        for (HttpTransfer* raw : cancels) {
+            auto it = std::find_if(net.running.begin(), net.running.end(),
+                                   [raw](const auto& p) { return p.get() == raw; });
+            if (it == net.running.end()) continue; // finished: its result waits in the inbox
+            Release(**it);
+            DropFile(**it);
+            net.running.erase(it);
+        }
+        if (!cancels.empty()) {
+            {
+                std::lock_guard lock(net.mutex);
+                net.cancelsServed = ticket;
+            }
+            net.served.notify_all();
+        }
+        if (stopping) break;
+        int running = 0;
+        curl_multi_perform(net.multi, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(net.multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            const int code = msg->data.result;
+            HttpTransfer* raw = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+            auto it = std::find_if(net.running.begin(), net.running.end(),
+                                   [raw](const auto& p) { return p.get() == raw; });
+            if (it == net.running.end() || !Settle(**it, code)) continue;
+            std::shared_ptr<HttpTransfer> t = std::move(*it);
+            net.running.erase(it);
+            inbox_->Post(std::move(t), {});
+        }
+        for (auto& t : net.running) ReadProgress(*t);
+        int fds = 0;
+        curl_multi_poll(net.multi, nullptr, 0, 1000, &fds);
     }
+    for (auto& t : net.running) {
+        Release(*t);
+        DropFile(*t);
+    }
+    net.running.clear();
 }
 
 void HttpClient::Wait(int timeoutMs) {
     for (const auto& t : transfers_)
-        if (t->paused_) return;
+        if (!t->threaded_ && t->paused_) return;
     {
         std::lock_guard lock(inbox_->mutex);
         if (!inbox_->ready.empty()) return;

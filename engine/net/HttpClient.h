@@ -1,11 +1,14 @@
 #pragma once
 // Asynchronous HTTP over libcurl's multi interface, polled once a frame on the main thread.
 // Completion callbacks run on the main thread, during the poll, in the order transfers finish.
+// Replies that go to a file move on a network thread of the client, so a download runs at the
+// speed of the link whatever the frame rate; what the caller sees of them stays the same.
 // Certificates and host names are always verified. Redirects are followed by the client itself
 // (see PlanRedirect): never from https to http, and without the request's headers to another
-// host. One poll moves reply bodies for a bounded time, so a large download cannot hold up a
-// frame; bodies go to memory up to a limit, or straight to a file.
+// host. One poll moves in-memory reply bodies for a bounded time, so a large reply cannot hold
+// up a frame; bodies go to memory up to a limit, or straight to a file.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +69,9 @@ RedirectPlan PlanRedirect(const HttpRequest& request, long status, std::string_v
 
 class HttpResult {
 public:
+    HttpResult() = default;
+    HttpResult(const HttpResult& other) { *this = other; }
+    HttpResult& operator=(const HttpResult& other);
     bool done() const { return done_; }
     // Empty when the transport succeeded. A status of 400 or more also counts as an error; its
     // body is still readable.
@@ -78,8 +84,9 @@ public:
     // The last value of a response header, by case-insensitive name; empty when absent.
     std::string header(std::string_view name) const;
     // Bytes received and expected (expected is -1 while unknown).
-    std::int64_t receivedBytes() const { return received_; }
-    std::int64_t expectedBytes() const { return expected_; }
+    // Safe to read on the main thread while the network thread moves the transfer.
+    std::int64_t receivedBytes() const { return received_.load(std::memory_order_relaxed); }
+    std::int64_t expectedBytes() const { return expected_.load(std::memory_order_relaxed); }
     // 0..1 of the download; 0 while the length is unknown, 1 once done.
     float downloadProgress() const;
 
@@ -91,8 +98,8 @@ private:
     long status_ = 0;
     std::string body_;
     HttpHeaders headers_;
-    std::int64_t received_ = 0;
-    std::int64_t expected_ = -1;
+    std::atomic<std::int64_t> received_ = 0;
+    std::atomic<std::int64_t> expected_ = -1;
 };
 
 using HttpCallback = std::function<void(const HttpResult&)>;
@@ -109,7 +116,11 @@ private:
     HttpResult result_;
     HttpCallback callback_;
     HttpClient* client_ = nullptr;
+    // Set once in Send: a reply to a file moves on the network thread, which then owns every
+    // field below until it hands the transfer back through the inbox.
+    bool threaded_ = false;
     void* easy_ = nullptr;
+    void* multi_ = nullptr; // the multi handle the easy handle is on
     void* headerList_ = nullptr;
     void* mime_ = nullptr;
     std::string errorBuffer_;
@@ -117,6 +128,7 @@ private:
     int file_ = -1;             // the temporary file of a download to a file, or the appended one
     bool appendOpened_ = false; // the reply's status has decided about the appended file
     std::string tempPath_;
+    std::string userAgent_; // read on the main thread, for the network thread's redirects
     long redirects_ = 0;
     unsigned long servedInPoll_ = 0; // the last poll that moved some of its body
     bool paused_ = false;            // its share of a poll is used up
@@ -150,6 +162,7 @@ public:
     std::shared_ptr<HttpTransfer> Send(HttpRequest request, HttpCallback callback = {});
     // Drops a request in flight: its callback never runs and a partial download to a file is
     // removed. A download already being put in place still lands. Nothing for a finished one.
+    // For a download to a file it waits for the network thread to let go of it.
     void Cancel(const std::shared_ptr<HttpTransfer>& transfer);
     // Moves every transfer on, for about the poll budget, and calls back those that finished.
     void Poll();
@@ -161,14 +174,18 @@ public:
 
 private:
     struct Inbox;
+    struct NetThread;
     static size_t OnBody(char* data, size_t size, size_t count, void* user);
-    void Start(HttpTransfer& t);
+    void Setup(HttpTransfer& t);
+    void Attach(HttpTransfer& t);
     void Release(HttpTransfer& t);
     void Finish(HttpTransfer& t, int curlCode);
     bool FollowRedirect(HttpTransfer& t);
+    bool Settle(HttpTransfer& t, int curlCode);
     void Complete(const std::shared_ptr<HttpTransfer>& t);
-    void CommitFile(HttpTransfer& t);
     void DropFile(HttpTransfer& t);
+    static void ReadProgress(HttpTransfer& t);
+    void RunNetThread();
     bool OpenAppended(HttpTransfer& t);
     void DrainInbox();
     bool OverBudget() const;
@@ -178,6 +195,7 @@ private:
     void* multi_ = nullptr;
     std::vector<std::shared_ptr<HttpTransfer>> transfers_;
     std::shared_ptr<Inbox> inbox_;
+    std::unique_ptr<NetThread> net_;
     long long pollStartNs_ = 0;
     unsigned long polls_ = 0;
 };
