@@ -6,14 +6,7 @@
 set -euo pipefail
 source_dir=$1
 build_dir=$2
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "Xvfb is missing: skipped"
-    exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export LORRA_RUN_BUILD=$build_dir LORRA_DATA_DIR=$work/data LORRA_PREFS=$work/prefs.sqlite \
-       LORRA_DEVSERVER_DATA=$work/dev ASAN_OPTIONS=detect_leaks=0
+source "$source_dir/tests/support/app_under_xvfb.sh"
 main=Menu/Screens/MainMenu
 settings=Menu/Boxes/Box_Settings/Panel
 cat >"$work/steps.txt" <<STEPS
@@ -59,16 +52,8 @@ wait-for-shown $main
 quit
 STEPS
 
-fail() {
-    echo "FAIL: $1" >&2
-    cat "$work/out" >&2 || true
-    exit 1
-}
-# The program's own status: xvfb-run's reflects its clean-up too; each search for a display
-# starts at a number of its own.
-xvfb-run -a -n $((200 + $$ % 700)) sh -c '"$0" "$@"; echo "run-exit-status=$?"' \
-    "$source_dir/scripts/run" --script "$work/steps.txt" >"$work/out" 2>&1 || true
-grep -q '^run-exit-status=0$' "$work/out" || fail "the script did not run to its end"
+under_xvfb "$source_dir/scripts/run" --script "$work/steps.txt" ||
+    fail "the script did not run to its end"
 grep -q 'Language changed to : Myanmar' "$work/out" || fail "the language did not change"
 grep -q "The grown-ups' gate was answered" "$work/out" || fail "the gate was not answered"
 grep -Eq 'GET : http://[^ ]*/user$' "$work/out" || fail "the profile was not refreshed"

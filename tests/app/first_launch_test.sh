@@ -6,14 +6,7 @@
 set -euo pipefail
 source_dir=$1
 build_dir=$2
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "Xvfb is missing: skipped"
-    exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export LORRA_RUN_BUILD=$build_dir LORRA_DATA_DIR=$work/data LORRA_PREFS=$work/prefs.sqlite \
-       LORRA_DEVSERVER_DATA=$work/dev ASAN_OPTIONS=detect_leaks=0
+source "$source_dir/tests/support/app_under_xvfb.sh"
 password=secret-word-1
 
 cat >"$work/first.txt" <<STEPS
@@ -41,18 +34,6 @@ wait-for-shown Menu/Screens/MainMenu 30
 quit
 STEPS
 
-# The program's own status: xvfb-run's reflects its clean-up too, and side-by-side runs of
-# xvfb-run -a race for one display number, so each search starts at a number of its own.
-under_xvfb() {
-    xvfb-run -a -n $((100 + $$ % 800)) sh -c '"$0" "$@"; echo "run-exit-status=$?"' "$@" \
-        >"$work/out" 2>&1 || true
-    grep -q '^run-exit-status=0$' "$work/out"
-}
-fail() {
-    echo "FAIL: $1" >&2
-    cat "$work/out" >&2 || true
-    exit 1
-}
 under_xvfb "$source_dir/scripts/run" --script "$work/first.txt" ||
     fail "first launch: login screen, registration, main screen"
 for f in "$work"/prefs.sqlite*; do

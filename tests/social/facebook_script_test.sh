@@ -7,14 +7,7 @@
 set -euo pipefail
 source_dir=$1
 build_dir=$2
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "Xvfb is missing: skipped"
-    exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export LORRA_RUN_BUILD=$build_dir LORRA_DATA_DIR=$work/data LORRA_PREFS=$work/prefs.sqlite \
-       LORRA_DEVSERVER_DATA=$work/dev ASAN_OPTIONS=detect_leaks=0
+source "$source_dir/tests/support/app_under_xvfb.sh"
 
 page=Menu/WebPage/Page
 cat >"$work/steps.txt" <<STEPS
@@ -43,16 +36,6 @@ wait-for-shown Menu/Screens/MainMenu 10
 quit
 STEPS
 
-under_xvfb() {
-    xvfb-run -a -n $((100 + $$ % 800)) sh -c '"$0" "$@"; echo "run-exit-status=$?"' "$@" \
-        >"$work/out" 2>&1 || true
-    grep -q '^run-exit-status=0$' "$work/out"
-}
-fail() {
-    echo "FAIL: $1" >&2
-    cat "$work/out" >&2 || true
-    exit 1
-}
 under_xvfb "$source_dir/scripts/run" --simulated-web-view --script "$work/steps.txt" ||
     fail "login with Facebook, share, cancel a share"
 grep -q "Continue as Aye Aye Mon" "$work/out" || fail "the login dialog offered no demo person"
