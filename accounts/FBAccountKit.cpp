@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/net/PercentEncoding.h"
 #include "engine/web/WebViewComponent.h"
 #include "shell/state/GlobalVariables.h"
 
@@ -18,17 +19,7 @@ std::string FBAccountKit::VerificationAddress(std::string_view webHost,
                                               std::string_view phoneNumber) {
     // The number goes in as typed, so that a leading "+" reaches the page as the space it reads
     // as "+"; only what could change the address ("&", "#", spaces…) is escaped.
-    static const char* hex = "0123456789ABCDEF";
-    std::string query;
-    for (unsigned char c : phoneNumber) {
-        if (std::isalnum(c) || c == '+' || c == '-' || c == '.' || c == '_' || c == '~') {
-            query += static_cast<char>(c);
-        } else {
-            query += '%';
-            query += hex[c >> 4];
-            query += hex[c & 15];
-        }
-    }
+    const std::string query = engine::PercentEncode(phoneNumber, "+");
     std::string host(webHost);
     while (!host.empty() && host.back() == '/') host.pop_back();
     return host + std::string(AccountKitPath) + "?ph_no=" + query;

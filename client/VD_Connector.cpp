@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/StringCompare.h"
+#include "engine/net/PercentEncoding.h"
 #include "engine/render/ImageCodec.h"
 
 #include <date/date.h>
@@ -46,19 +47,6 @@ void appendHex(std::string& out, unsigned char c) {
     out.push_back('%');
     out.push_back(digits[c >> 4]);
     out.push_back(digits[c & 15]);
-}
-
-std::string formEscape(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
-            out.push_back(static_cast<char>(c));
-        else if (c == ' ')
-            out.push_back('+');
-        else
-            appendHex(out, c);
-    }
-    return out;
 }
 
 int currentMillisecond() {
@@ -167,9 +155,9 @@ std::string VD_Connector::FormText(const std::optional<Data>& data) {
     for (auto it = data->begin(); it != data->end(); ++it) {
         if (it->is_null()) continue; // an absent value is left out of a form
         if (!out.empty()) out += "&";
-        out += formEscape(it.key());
+        out += engine::FormEncode(it.key());
         out += "=";
-        out += formEscape(ValueText(*it));
+        out += engine::FormEncode(ValueText(*it));
     }
     return out;
 }

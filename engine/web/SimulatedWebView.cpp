@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/PercentEncoding.h"
 #include "engine/ui/CodePoints.h"
 
 #include <algorithm>
@@ -49,23 +50,6 @@ std::string DecodeEntities(std::string_view s) {
             continue;
         }
         i = semi;
-    }
-    return out;
-}
-
-std::string FormEncode(std::string_view s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '*') {
-            out += static_cast<char>(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
     }
     return out;
 }

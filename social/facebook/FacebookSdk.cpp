@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/PercentEncoding.h"
 #include "engine/web/WebViewComponent.h"
 
 #include <nlohmann/json.hpp>
@@ -390,18 +391,7 @@ void FacebookSdk::Reset() {
 }
 
 std::string FacebookSdk::Encode(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
+    return engine::PercentEncode(text);
 }
 
 std::vector<std::pair<std::string, std::string>> FacebookSdk::ParsePairs(std::string_view text) {
