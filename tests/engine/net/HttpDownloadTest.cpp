@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -46,6 +47,18 @@ protected:
                                          return sink.write(Pattern().data() + offset,
                                                            std::min<size_t>(length, 256 * 1024));
                                      });
+        });
+        // A first piece at once, then a kilobyte every 20 ms: a download that is still under way
+        // whatever the machine's load when the test acts on it.
+        r.Get("/slow", [](const httplib::Request& req, httplib::Response& res) {
+            const size_t n = SizeParam(req);
+            res.set_content_provider(
+                n, "application/octet-stream",
+                [](size_t offset, size_t length, httplib::DataSink& sink) {
+                    if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    const size_t piece = offset == 0 ? 64 * 1024 : 1024;
+                    return sink.write(Pattern().data() + offset, std::min(length, piece));
+                });
         });
         // No announced length.
         r.Get("/chunked", [](const httplib::Request& req, httplib::Response& res) {
@@ -277,7 +290,7 @@ namespace {
 class CancelledTransfer : public HttpDownloadTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CancelledTransfer, EndsWithoutCallbackOrFile) {
-    HttpRequest request{.url = server.Url("/bytes?n=" + std::to_string(20 * kMB))};
+    HttpRequest request{.url = server.Url("/slow?n=" + std::to_string(20 * kMB))};
     if (GetParam()) request.downloadTo = (songs / "song.mp3").string();
     bool called = false;
     auto t = client->Send(std::move(request), [&](const HttpResult&) { called = true; });
