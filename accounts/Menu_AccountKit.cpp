@@ -11,13 +11,7 @@ Menu_AccountKit::Menu_AccountKit() {
 }
 
 void Menu_AccountKit::Open() {
-    MainMenuManager* manager = MainMenuManager::instance();
-    if (!manager) return;
-    manager->DestroyMenu();
-    // As the manager does for a screen of its table, with this one as the active screen.
-    ActivateMenu();
-    SetupMenu();
-    manager->activeObject = this;
+    if (MainMenuManager* manager = MainMenuManager::instance()) manager->ShowOutsideTable(*this);
 }
 
 void Menu_AccountKit::SetupMenu() {

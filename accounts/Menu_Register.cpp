@@ -23,14 +23,7 @@ Menu_Register::Menu_Register() {
 }
 
 void Menu_Register::Open() {
-    MainMenuManager* manager = MainMenuManager::instance();
-    if (!manager) return;
-    manager->DestroyMenu();
-    // What the manager does for a screen of its table, with this form as the active screen, so
-    // that the next switch tears it down.
-    ActivateMenu();
-    SetupMenu();
-    manager->activeObject = this;
+    if (MainMenuManager* manager = MainMenuManager::instance()) manager->ShowOutsideTable(*this);
 }
 
 void Menu_Register::Started() {

@@ -24,6 +24,13 @@ void MenuManager::ActivateMenu() {
     }
 }
 
+void MenuManager::ShowOutsideTable(Menu& menu) {
+    DestroyMenu();
+    menu.ActivateMenu();
+    menu.SetupMenu();
+    activeObject = &menu;
+}
+
 void MenuManager::DestroyMenu() {
     if (activeObject) {
         leftObject_ = activeObject;

@@ -36,6 +36,9 @@ public:
     virtual engine::Sequence Destroy(float delay);
     virtual void ActivateMenu();
     virtual void DestroyMenu();
+    // Shows a screen that has no place in the table as the active one, the way ActivateMenu shows
+    // one that has, so that the next switch tears it down.
+    void ShowOutsideTable(Menu& menu);
     virtual Menu* CreateMenu(MenuType type);
     virtual Menu* CreateMenu(IngameMenuType type);
 
