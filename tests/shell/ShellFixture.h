@@ -8,6 +8,8 @@
 #include "engine/core/Messenger.h"
 #include "engine/core/Singleton.h"
 #include "engine/render/Font.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "shell/state/GlobalVariables.h"
 #include "tests/profile/ProfileFixture.h"
 #include "text/Localisation.h"
@@ -59,6 +61,15 @@ protected:
         fonts->fontMyanmar = Fonts().myanmar;
         loc->Language(language);
         return loc;
+    }
+
+    // A screen or box root: a rectangle, a canvas group, one content child.
+    static engine::GameObject* Root(const std::string& name) {
+        auto* root = engine::GameObject::Create(name);
+        root->AddComponent<engine::ui::RectTransform>();
+        root->AddComponent<engine::ui::CanvasGroup>();
+        engine::GameObject::Create("Content", root)->AddComponent<engine::ui::RectTransform>();
+        return root;
     }
 
     struct LoadedFonts {

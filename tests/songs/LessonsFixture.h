@@ -63,14 +63,6 @@ protected:
         ShellFixture::TearDown();
     }
 
-    // A screen or box root: a rectangle, a canvas group, one content child.
-    static engine::GameObject* Root(const std::string& name) {
-        auto* root = engine::GameObject::Create(name);
-        root->AddComponent<engine::ui::RectTransform>();
-        root->AddComponent<engine::ui::CanvasGroup>();
-        engine::GameObject::Create("Content", root)->AddComponent<engine::ui::RectTransform>();
-        return root;
-    }
     static engine::GameObject* Container(engine::GameObject* root, const std::string& name) {
         auto* o = engine::GameObject::Create(name, root->child(0));
         o->AddComponent<engine::ui::RectTransform>();

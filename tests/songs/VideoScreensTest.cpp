@@ -59,13 +59,6 @@ protected:
         ShellFixture::TearDown();
     }
 
-    static engine::GameObject* Root(const std::string& name) {
-        auto* root = engine::GameObject::Create(name);
-        root->AddComponent<engine::ui::RectTransform>();
-        root->AddComponent<engine::ui::CanvasGroup>();
-        engine::GameObject::Create("Content", root)->AddComponent<engine::ui::RectTransform>();
-        return root;
-    }
     static engine::GameObject* Child(engine::GameObject* parent, const std::string& name) {
         auto* o = engine::GameObject::Create(name, parent);
         o->AddComponent<engine::ui::RectTransform>();
