@@ -93,6 +93,17 @@ UI_Button* ShellWidgets::Button(GameObject* parent, const std::string& name, Vec
     return b;
 }
 
+ShellWidgets::Answers ShellWidgets::AnswerButtons(GameObject* panel, const std::string& confirmName,
+                                                  const std::string& confirmID,
+                                                  const std::string& cancelName,
+                                                  const std::string& cancelID,
+                                                  const ShellArt& art) {
+    return {Button(panel, confirmName, {0.5f, 0}, {150, 90}, {260, 110}, colors::Confirm, confirmID,
+                   38, art),
+            Button(panel, cancelName, {0.5f, 0}, {-150, 90}, {260, 110}, colors::Cancel, cancelID,
+                   38, art)};
+}
+
 GameObject* ShellWidgets::Root(GameObject* parent, const std::string& name) {
     GameObject* o = Fill(parent, name)->gameObject();
     o->AddComponent<ui::CanvasGroup>()->alpha = 0;

@@ -50,6 +50,15 @@ public:
                              engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 size,
                              engine::Color color, const std::string& captionID, int captionSize,
                              const ShellArt& art);
+    // A box's two answers side by side at the foot of its panel: the confirming one on the
+    // right, the cancelling one on the left.
+    struct Answers {
+        UI_Button* confirm;
+        UI_Button* cancel;
+    };
+    static Answers AnswerButtons(engine::GameObject* panel, const std::string& confirmName,
+                                 const std::string& confirmID, const std::string& cancelName,
+                                 const std::string& cancelID, const ShellArt& art);
     // A box or screen root: filling its parent, a canvas group at alpha 0 (shown by its owner).
     static engine::GameObject* Root(engine::GameObject* parent, const std::string& name);
     // A pop-in scale animation for an element of a box or screen.

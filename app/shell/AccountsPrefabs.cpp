@@ -289,10 +289,8 @@ Box_PhoneNumber* AccountsPrefabs::PhoneNumberBox(GameObject* parent, const Shell
     auto* prompt =
         W::Label(promptRect->gameObject(), "Text", "ID_EnterPhoneNumber", 34, colors::Ink, art);
     ui::InputField* phone = Field(p, "Phone", "ID_PhoneNumber", -150, false, 20, art);
-    UI_Button* verify =
-        W::Button(p, "Verify", {0.5f, 0}, {150, 90}, {260, 110}, colors::Confirm, "ID_OK", 38, art);
-    UI_Button* cancel = W::Button(p, "Cancel", {0.5f, 0}, {-150, 90}, {260, 110}, colors::Cancel,
-                                  "ID_Cancel", 38, art);
+    const auto [verify, cancel] =
+        W::AnswerButtons(p, "Verify", "ID_OK", "Cancel", "ID_Cancel", art);
     W::PopIn(p, 0, EaseType::OutBack);
 
     auto* box = root->AddComponent<Box_PhoneNumber>();

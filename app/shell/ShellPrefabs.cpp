@@ -165,10 +165,7 @@ Box_Message* ShellPrefabs::MessageBox(GameObject* parent, const ShellArt& art) {
     auto* title = W::Label(titleRect->gameObject(), "Text", "ID_Warning", 46, colors::Ink, art);
     auto* descRect = W::Rect(p, "Description", {0.5f, 0.5f}, {0, 30}, {580, 240});
     auto* desc = W::Label(descRect->gameObject(), "Text", "", 34, colors::Ink, art);
-    UI_Button* ok =
-        W::Button(p, "OK", {0.5f, 0}, {150, 90}, {260, 110}, colors::Confirm, "ID_OK", 38, art);
-    UI_Button* cancel = W::Button(p, "Cancel", {0.5f, 0}, {-150, 90}, {260, 110}, colors::Cancel,
-                                  "ID_Cancel", 38, art);
+    const auto [ok, cancel] = W::AnswerButtons(p, "OK", "ID_OK", "Cancel", "ID_Cancel", art);
     W::PopIn(p, 0, EaseType::OutBack);
 
     auto* box = root->AddComponent<Box_Message>();

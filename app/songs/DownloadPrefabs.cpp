@@ -63,10 +63,7 @@ Box_Download* DownloadPrefabs::NewerVersionBox(GameObject* parent, const ShellAr
     W::Label(titleRect->gameObject(), "Text", "ID_NewVersionTitle", 46, colors::Ink, art);
     auto* textRect = W::Rect(p, "Description", {0.5f, 0.5f}, {0, 90}, {580, 200});
     W::Label(textRect->gameObject(), "Text", "ID_NewVersionText", 34, colors::Ink, art);
-    UI_Button* store = W::Button(p, "Store", {0.5f, 0}, {150, 90}, {260, 110}, colors::Confirm,
-                                 "ID_Update", 38, art);
-    UI_Button* later = W::Button(p, "Later", {0.5f, 0}, {-150, 90}, {260, 110}, colors::Cancel,
-                                 "ID_Later", 38, art);
+    const auto [store, later] = W::AnswerButtons(p, "Store", "ID_Update", "Later", "ID_Later", art);
     UI_Button* direct = W::Button(p, "DirectDownload", {0.5f, 0}, {0, 230}, {560, 100},
                                   colors::EnglishSongs, "ID_DirectDownload", 34, art);
     W::PopIn(p, 0, EaseType::OutBack);
