@@ -62,11 +62,13 @@ void Menu_Register::onRegister() {
 
 int Menu_Register::callbackRegister(const engine::HttpResult& result) {
     // A refusal is told as at sign-in, and a new account goes on to the main screen: nobody
-    // expects to stay on a form that has done its work.
+    // expects to stay on a form that has done its work. Its lists need the catalog and the
+    // configuration a sign-in fetches, which the registration reply itself does not start.
     if (SignInReply::Read(result) && VD_User::LoggedIn()) {
         for (auto* field : {&inputName, &inputUsername, &inputEmail})
             if (*field) (*field)->SetText("");
         CreateNextMenu(MenuType::MainMenu);
+        if (VD_User::refreshConfigurations) VD_User::refreshConfigurations(false);
     }
     return 0;
 }

@@ -133,7 +133,8 @@ std::string DevServer::BaseUrl(const httplib::Request& req) const {
 
 void DevServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
     const auto started = std::chrono::steady_clock::now();
-    if (options_.latencyMs > 0) faults_.Sleep(options_.latencyMs);
+    if (options_.latencyMs > 0 && req.path != FaultInjector::kReadyPath)
+        faults_.Sleep(options_.latencyMs);
     Call call{req, res, req.method == "HEAD" ? "GET" : req.method, BaseUrl(req), {}, {}};
 
     const FaultMode fault = faults_.Pick(req.path);

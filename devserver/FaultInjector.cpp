@@ -50,7 +50,7 @@ FaultOptions FaultInjector::Options() const {
 
 FaultMode FaultInjector::Pick(const std::string& path) {
     std::lock_guard lock(mutex_);
-    if (options_.mode == FaultMode::None) return FaultMode::None;
+    if (options_.mode == FaultMode::None || path == kReadyPath) return FaultMode::None;
     if (!options_.pathPrefix.empty() && path.rfind(options_.pathPrefix, 0) != 0)
         return FaultMode::None;
     if (options_.probability < 1.0) {

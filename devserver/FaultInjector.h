@@ -26,12 +26,16 @@ struct FaultOptions {
 
 class FaultInjector {
 public:
+    // The server's own readiness path: launchers ask it to learn that the server serves, so no
+    // fault and no added latency ever reaches it.
+    static constexpr const char* kReadyPath = "/devserver/ready";
+
     static std::optional<FaultMode> ParseMode(const std::string& text);
     static const char* ModeName(FaultMode mode);
 
     void Configure(const FaultOptions& options);
     FaultOptions Options() const;
-    // The fault to apply to this request, or None.
+    // The fault to apply to this request, or None (always for the readiness path).
     FaultMode Pick(const std::string& path);
     // Rewrites `res` so that the reply `body` reaches the client broken in the chosen way.
     void Apply(FaultMode mode, const std::string& body, const std::string& contentType,

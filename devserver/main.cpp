@@ -10,6 +10,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #ifndef LORRA_DEFAULT_SETTINGS
 #define LORRA_DEFAULT_SETTINGS "app/settings/desktop.json"
@@ -17,6 +21,42 @@
 #ifndef LORRA_DEFAULT_CONTENT
 #define LORRA_DEFAULT_CONTENT "content"
 #endif
+
+namespace {
+
+// The file in the data folder that keeps the port of the last run for --remember-port.
+std::filesystem::path PortFile(const std::string& dataDir) {
+    return std::filesystem::path(dataDir) / "port";
+}
+
+std::optional<int> RememberedPort(const std::string& dataDir) {
+    std::ifstream in(PortFile(dataDir));
+    std::string text;
+    if (!std::getline(in, text)) return std::nullopt;
+    try {
+        size_t used = 0;
+        const int port = std::stoi(text, &used);
+        if (used == text.size() && port > 0 && port < 65536) return port;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt; // a damaged file: as if there were none
+}
+
+// Written whole or not at all: a port half written would be read as another one.
+bool RememberPort(const std::string& dataDir, int port) {
+    const std::filesystem::path file = PortFile(dataDir);
+    const std::filesystem::path part = file.string() + ".part";
+    {
+        std::ofstream out(part, std::ios::trunc);
+        out << port << "\n";
+        if (!out.flush()) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, file, ec);
+    return !ec;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Local platform server with demo content for lorra_venn"};
@@ -37,8 +77,13 @@ int main(int argc, char** argv) {
     size_t maxBody = 1024 * 1024;
     double readTimeout = 10, writeTimeout = 10, idleTimeout = 5;
     std::string logLevel = "info";
+    bool rememberPort = false;
     app.add_option("--host", host, "Address to listen on")->capture_default_str();
     app.add_option("--port", port, "Port; 0 picks a free one and prints it")->capture_default_str();
+    app.add_flag("--remember-port", rememberPort,
+                 "Ask again for the port of the last run (kept in DATA/port), so that addresses "
+                 "handed out then still lead here; --port only when none is kept or it is "
+                 "taken, which is said in one line");
     app.add_option("--data", dataDir, "Folder of the database; created and seeded on first start")
         ->capture_default_str();
     app.add_option("--content", contentDir, "Generated demo content (with its catalog.json)")
@@ -131,12 +176,25 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
         devserver::DevServer server(options);
-        int bound = server.Start(host, port);
+        const std::optional<int> kept = rememberPort ? RememberedPort(dataDir) : std::nullopt;
+        int bound = server.Start(host, kept ? *kept : port);
+        if (bound < 0 && kept && *kept != port) {
+            const std::string reason = server.BindError();
+            bound = server.Start(host, port);
+            if (bound >= 0)
+                std::fprintf(stderr,
+                             "lorra-devserver: port %d of the last run cannot be had (%s); "
+                             "now on port %d\n",
+                             *kept, reason.c_str(), bound);
+        }
         if (bound < 0) {
             std::fprintf(stderr, "lorra-devserver: cannot listen on %s:%d: %s\n", host.c_str(),
                          port, server.BindError().c_str());
             return 1;
         }
+        if (rememberPort && !RememberPort(dataDir, bound))
+            std::fprintf(stderr, "lorra-devserver: cannot keep the port in %s\n",
+                         PortFile(dataDir).c_str());
         // The port on a line of its own, so that scripts can read it.
         std::printf("port %d\n", bound);
         std::fflush(stdout);

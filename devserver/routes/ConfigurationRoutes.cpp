@@ -1,3 +1,4 @@
+#include "devserver/FaultInjector.h"
 #include "devserver/routes/Routes.h"
 
 namespace devserver {
@@ -6,6 +7,10 @@ void AddConfigurationRoutes(RouteTable& routes, DevStore& store) {
     CatalogStore& catalog = store.Catalog();
     routes.Add("GET", "/check_connection", Guard::None, [](Call& call) {
         return Ok(call, Json{{"status", "ok"}});
+    });
+    // Not the platform's: launchers wait on it, and faults pass it by (FaultInjector).
+    routes.Add("GET", FaultInjector::kReadyPath, Guard::None, [](Call& call) {
+        return Ok(call, Json{{"status", "ready"}});
     });
     auto config = [&catalog](const char* kind) {
         return [&catalog, k = std::string(kind)](Call& call) {

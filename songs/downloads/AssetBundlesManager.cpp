@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "songs/downloads/SongDownload.h"
+#include "songs/player/AudioPlayer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -188,7 +189,8 @@ engine::Sequence AssetBundlesManager::DownloadAudio(engine::GameObject* listener
             }
             engine::Log::Warning("Could not download " + fileName + std::string(kExtension) + ": " +
                                  download->error());
-            VD_ClientUi::Current().ShowToast(download->error(), false);
+            // The reason is machine text, logged above; the family reads it in its language.
+            VD_ClientUi::Current().ShowToast(AudioPlayer::kUnavailableID, true);
         }
         if (!self || run_ != run) co_return; // a message's receiver may have cancelled
     }

@@ -1,5 +1,6 @@
 #include "songs/player/AudioPlayer.h"
 
+#include "client/VD_ClientUi.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "shell/state/GlobalVariables.h"
@@ -65,6 +66,15 @@ void AudioPlayer::Start() {
         streamPlayer->AddStateListener([](engine::PlaybackState state) {
             engine::Log::Warning(std::string("sendPlaybackState: ") +
                                  engine::PlaybackStateName(state) + "---- 7ts87dt");
+        });
+        // A stream that cannot be had stops by itself: the button shows that nothing plays, and
+        // the family learns why (the reason itself is in the log).
+        streamPlayer->AddStateListener([this](engine::PlaybackState state) {
+            if (state != engine::PlaybackState::Stopped || !bIsURL || !streamPlayer ||
+                streamPlayer->error().empty())
+                return;
+            Face(spritePlay);
+            VD_ClientUi::Current().ShowToast(kUnavailableID, true);
         });
     }
     if (toggleKaraoke) toggleKaraoke->gameObject()->SetActive(false);
@@ -156,6 +166,15 @@ void AudioPlayer::Stop() {
     updateBufferLoop = {};
     halt = true;
     if (Buffer) Buffer->SetValueWithoutNotify(0);
+}
+
+void AudioPlayer::ShowNotPlaying() {
+    Face(spritePlay);
+    bInitialisedTime = false;
+    myLastSetTime = 0;
+    if (songCurrentTime) songCurrentTime->SetText(FormatTime(0));
+    if (songMaxTime) songMaxTime->SetText(FormatTime(0));
+    if (songTime) songTime->SetValueWithoutNotify(0);
 }
 
 void AudioPlayer::Reset() {

@@ -35,6 +35,9 @@ class AudioPlayer : public engine::Behaviour {
 public:
     static AudioPlayer* instance() { return engine::SceneSingleton<AudioPlayer>::instance(); }
 
+    // The language-table text told when a song can be neither played from a file nor streamed.
+    static constexpr const char* kUnavailableID = "ID_SongUnavailable";
+
     // The downloaded file of a song, or "" when it is not there. The download manager fills this
     // in; until then the song's file is looked for under its title in the data folder.
     static inline std::function<std::string(const VD_AudioContent&)> GetFilePath;
@@ -65,6 +68,9 @@ public:
     void StreamAudio(engine::GameObject* newListener, const VD_AudioContent& content);
     void SetupAudio();
     void Stop();
+    // The transport as for a song not yet playing: position 00:00 and the play mark. A screen
+    // that loads another song shows it so, never the last song's place.
+    void ShowNotPlaying();
     void Reset();
     // From the beginning (a start offset is never used).
     void Play();

@@ -28,6 +28,7 @@ void Menu_SongDetails::Initialise() {
     InitialiseLyrics();
     if (audioPlayer) {
         audioPlayer->Stop();
+        audioPlayer->ShowNotPlaying();
         // The player knows the song on display before its file is checked: when the file cannot
         // be had, next and previous still reach this screen and play streams this song.
         audioPlayer->listener = gameObject();

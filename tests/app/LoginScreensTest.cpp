@@ -6,9 +6,11 @@
 #include "accounts/Menu_Register.h"
 #include "accounts/VD_Player.h"
 #include "accounts/VD_User.h"
+#include "catalog/CatalogLists.h"
 #include "engine/core/Log.h"
 #include "engine/web/SimulatedWebView.h"
 #include "social/facebook/FacebookSdk.h"
+#include "songs/screens/AudioContentItem.h"
 #include "tests/app/SignOnFixture.h"
 
 #include <fstream>
@@ -231,11 +233,55 @@ TEST_F(LoginScreensTest, ANewAccountGoesOnToTheMainScreen) {
     EXPECT_TRUE(std::regex_match(Menu_Register::Today(), std::regex(R"(\d\d/\d\d/\d{4})")));
     EXPECT_EQ(stored["gender"], "Male");
     EXPECT_EQ(stored["age"], 0);
-    EXPECT_TRUE(refreshes.empty()); // a registration leaves the catalog as it is
+    EXPECT_EQ(refreshes, std::vector<bool>{false}) << "the catalog refresh of a sign-in";
 
     ASSERT_NO_FATAL_FAILURE(Relaunch());
     EXPECT_EQ(Current(), scene.mainMenu.get());
     EXPECT_EQ(scene.signOn->txtStatus->Text(), "Welcome Mya");
+}
+
+// With the real refresh: a new account finds the songs of the server's catalog at once, without
+// starting the program again.
+class NewAccountCatalogTest : public LoginScreensTest {
+protected:
+    void SetUp() override {
+        CatalogLists::audioContents.clear();
+        CatalogLists::audioGroups.clear();
+        countRefreshes = false;
+        const nlohmann::json catalog = {
+            {"catalog",
+             {{"audio_group", {{{"id", kSongsGroup}, {"index", 0}, {"slug", "songs"}}}},
+              {"audio_content",
+               {{{"id", "a00000000000000000000001"},
+                 {"index", 0},
+                 {"audio_group_id", kSongsGroup},
+                 {"title", "Sun Song"},
+                 {"audios", {{"128kbps", "media:songs/sun.mp3"}}}}}}}}};
+        std::filesystem::create_directories(folder / "content" / "songs");
+        std::filesystem::copy_file(signon_test::SourceDir() / "tests/devserver/fixtures/tone.mp3",
+                                   folder / "content" / "songs" / "sun.mp3");
+        std::ofstream(folder / "content" / "catalog.json") << catalog.dump();
+        LoginScreensTest::SetUp();
+    }
+    void TearDown() override {
+        LoginScreensTest::TearDown();
+        CatalogLists::audioContents.clear();
+        CatalogLists::audioGroups.clear();
+    }
+    static inline const char* kSongsGroup = "5cfe37850d9ec332716051d3";
+};
+
+TEST_F(NewAccountCatalogTest, ANewAccountsSongListHoldsTheCatalogsSongs) {
+    ASSERT_NO_FATAL_FAILURE(OpenRegistration());
+    ASSERT_NO_FATAL_FAILURE(FillIn({"Mya", "mya", "mya@example.com", "Secret-1", "Secret-1"}));
+    ASSERT_NO_FATAL_FAILURE(Press(kRegister + "Register"));
+    ASSERT_EQ(Current(), scene.mainMenu.get());
+    ASSERT_TRUE(Until([] { return !CatalogLists::audioContents.empty(); }))
+        << "no catalog after the registration";
+    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/Songs"));
+    ASSERT_EQ(Current(), scene.songsListMenu.get());
+    ASSERT_EQ(scene.songsListMenu->contentItems.size(), 1u);
+    EXPECT_EQ(scene.songsListMenu->contentItems[0]->txtTitle->Text(), "Sun Song");
 }
 
 // Facebook out of reach: its dialog cannot load, which ends as a cancelled login.

@@ -117,8 +117,10 @@ protected:
         config->AddComponent<VD_Config>(s);
         config->AddComponent<VD_Connector>();
         scene = app::MenuScene::Build(art);
-        // The refreshes are counted, not run: the catalog has tests of its own.
-        VD_User::refreshConfigurations = [this](bool force) { refreshes.push_back(force); };
+        // The refreshes are counted, not run (the catalog has tests of its own), unless a test
+        // needs the catalog that they fetch.
+        if (countRefreshes)
+            VD_User::refreshConfigurations = [this](bool force) { refreshes.push_back(force); };
     }
     // Points the running client at the server's (new) port.
     void Reconnect() {
@@ -251,6 +253,7 @@ protected:
     std::unique_ptr<engine::HttpClient> http;
     app::MenuScene scene;
     std::vector<bool> refreshes;
+    bool countRefreshes = true;
 
 private:
     // What lives for one run of the program only.

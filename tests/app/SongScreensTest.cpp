@@ -509,4 +509,69 @@ TEST_F(SongDownloadsTest, LeavingTheSongEndsItsDownload) {
     EXPECT_FALSE(scene.songDetailsMenu->audioPlayer->audioSource->isPlaying());
 }
 
+// Offline, a song without its file opened right after another has played: the screen shows its
+// own song from 00:00 with the play mark, never the last song's place, and says in the family's
+// language that the song cannot be had.
+struct UnavailableCase {
+    const char* name;
+    bool throughNext; // else back to the list and the song's row
+    ELanguage language;
+};
+
+class UnavailableSongTest : public SongScreensTest,
+                            public ::testing::WithParamInterface<UnavailableCase> {
+protected:
+    bool ShowsPlayMark(const AudioPlayer& player) {
+        return player.imgButton && player.imgButton->sprite && player.spritePlay &&
+               player.imgButton->sprite->texture == player.spritePlay->texture;
+    }
+    bool Told(const std::string& text) {
+        return scene.toast->curAlpha > 0 && scene.toast->txtToast->Text() == text;
+    }
+};
+
+TEST_P(UnavailableSongTest, ShowsItsOwnSongFromTheStartWithThePlayMarkAndSaysSo) {
+    const UnavailableCase& c = GetParam();
+    scene.localisation->ChangeLanguage(c.language);
+    // Nothing listens there: as without a network.
+    GlobalVariables::audioContents[3].audios["128kbps"] = "http://127.0.0.1:1/stars.mp3";
+    OpenList("Songs");
+    OpenSong(1);
+    AudioPlayer* player = scene.songDetailsMenu->audioPlayer.get();
+    engine::AudioSource* source = player->audioSource.get();
+    ASSERT_TRUE(RunUntil([&] { return source->isPlaying() && source->time() >= 2.2f; }));
+    ASSERT_TRUE(RunUntil([&] { return player->songCurrentTime->text() == "00:02"; }));
+    ASSERT_FALSE(ShowsPlayMark(*player)) << "the pause mark while the song plays";
+
+    if (c.throughNext) {
+        Tap("Screens/SongDetailsMenu/Player/Next");
+    } else {
+        Tap("Screens/SongDetailsMenu/Back");
+        Run(1);
+        OpenSong(2);
+    }
+    ASSERT_EQ(ShownTitle(), Display("Stars"));
+    const std::string unavailable = scene.localisation->GetText(AudioPlayer::kUnavailableID);
+    ASSERT_NE(unavailable, AudioPlayer::kUnavailableID) << "a text of the language table";
+    EXPECT_TRUE(RunUntil([&] { return Told(unavailable) && ShowsPlayMark(*player); }))
+        << "told: " << scene.toast->txtToast->Text();
+    EXPECT_EQ(player->songCurrentTime->text(), "00:00");
+    EXPECT_EQ(player->songMaxTime->text(), "00:00");
+    EXPECT_EQ(player->songTime->value(), 0);
+    EXPECT_FALSE(source->isPlaying());
+
+    // Play streams it, which fails the same way: the play mark again, and the same words.
+    ASSERT_TRUE(RunUntil([] { return GlobalVariables::canButtonClick; })) << "buttons take taps";
+    Tap("Screens/SongDetailsMenu/Player/PlayPause");
+    EXPECT_TRUE(player->bIsURL);
+    scene.toast->txtToast->Text("");
+    EXPECT_TRUE(RunUntil([&] { return Told(unavailable) && ShowsPlayMark(*player); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, UnavailableSongTest,
+    ::testing::Values(UnavailableCase{"NextInEnglish", true, ELanguage::English},
+                      UnavailableCase{"FromTheListInMyanmar", false, ELanguage::Myanmar}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

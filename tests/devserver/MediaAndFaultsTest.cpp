@@ -206,6 +206,47 @@ INSTANTIATE_TEST_SUITE_P(Modes, FaultTest,
                                            FaultCase{devserver::FaultMode::Timeout, "Timeout"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Launchers wait on the readiness path: whatever breaks every other path leaves it answering.
+class ReadinessUnderFaultTest : public ServerTest,
+                                public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ReadinessUnderFaultTest, TheReadinessPathAnswersWhileEveryOtherPathIsBroken) {
+    devserver::FaultOptions fault;
+    fault.mode = GetParam().mode;
+    fault.slowChunkBytes = 1;
+    fault.slowChunkDelayMs = 2000;
+    server_->Faults().Configure(fault);
+    auto ready = client_->Get(devserver::FaultInjector::kReadyPath, {}, 10000);
+    ASSERT_TRUE(ready.error.empty()) << ready.error;
+    EXPECT_EQ(ready.status, 200);
+    EXPECT_EQ(Code(ready), 200) << ready.body;
+    auto other = client_->Get("/check_connection", {}, 500);
+    EXPECT_TRUE(!other.error.empty() || Code(other) != 200) << "the fault holds elsewhere";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReadinessUnderFaultTest,
+                         ::testing::Values(FaultCase{devserver::FaultMode::Drop, "Drop"},
+                                           FaultCase{devserver::FaultMode::Truncate, "Truncate"},
+                                           FaultCase{devserver::FaultMode::Slow, "Slow"},
+                                           FaultCase{devserver::FaultMode::Garbage, "Garbage"},
+                                           FaultCase{devserver::FaultMode::ServerError,
+                                                     "ServerError"},
+                                           FaultCase{devserver::FaultMode::Timeout, "Timeout"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A latency far beyond the client's patience holds every path but the readiness one.
+class ReadinessUnderLatencyTest : public ServerTest {
+protected:
+    void Configure(devserver::DevServerOptions& options) override { options.latencyMs = 600000; }
+};
+
+TEST_F(ReadinessUnderLatencyTest, TheReadinessPathIsNotDelayed) {
+    auto ready = client_->Get(devserver::FaultInjector::kReadyPath, {}, 10000);
+    ASSERT_TRUE(ready.error.empty()) << ready.error;
+    EXPECT_EQ(Code(ready), 200);
+    EXPECT_FALSE(client_->Get("/check_connection", {}, 300).error.empty());
+}
+
 TEST_F(ServerTest, FaultProbabilityPicksSomeRequests) {
     devserver::FaultOptions fault;
     fault.mode = devserver::FaultMode::ServerError;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The command-line program: --help, a refused option, --port 0 printing its port, a request, a
-# second server refused on that port, a clean stop on SIGTERM, and --log-level.
+# second server refused on that port, a clean stop on SIGTERM, --log-level, and --remember-port.
 set -euo pipefail
 server=$1
 settings=$2
@@ -57,4 +57,13 @@ if grep -q "GET /check_connection" "$work/quiet.log"; then
     echo "a request line at --log-level warning" >&2
     exit 1
 fi
+# --remember-port with a damaged port file: a free port, kept for the next run.
+echo "not a port" >"$work/data/port"
+start remembered --remember-port
+stop
+[[ $(cat "$work/data/port") == "$port" ]] || { echo "port $port was not kept" >&2; exit 1; }
+kept=$port
+start again --remember-port
+stop
+[[ "$port" == "$kept" ]] || { echo "the kept port $kept was not asked again ($port)" >&2; exit 1; }
 echo "cli smoke: ok"

@@ -4,6 +4,7 @@
 // disk, none of which leaves a file under the song's name.
 #include "DownloadsFixture.h"
 #include "songs/downloads/SongDownload.h"
+#include "songs/player/AudioPlayer.h"
 #include "tests/support/InTestServer.h"
 
 #include <sys/resource.h>
@@ -146,9 +147,9 @@ TEST_P(ServerFaults, LeaveAWholeFileOrNone) {
         EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioFailedToDownload"});
         EXPECT_FALSE(fs::exists(data / "Sun.mp3"));
         EXPECT_EQ(log.Count("Could not download Sun.mp3: "), 1u);
-        // The request's own error text, as it came.
-        EXPECT_TRUE(log.Contains("Could not download Sun.mp3: " + Toast())) << Toast();
-        EXPECT_FALSE(Toast().empty());
+        // The family reads words of the language table (no table here: its identifier); the
+        // request's own error text goes to the log only.
+        EXPECT_EQ(Toast(), AudioPlayer::kUnavailableID);
         for (const auto& name : DataFiles()) EXPECT_FALSE(name.ends_with(".mp3")) << name;
     }
 }
@@ -201,7 +202,7 @@ TEST_F(Downloads, AFailedSongInAListRaisesOneToastAndTheRunGoesOn) {
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AllAudiosDownloaded"});
     EXPECT_EQ(log.Count("Could not download"), 1u);
     EXPECT_TRUE(log.Contains("Could not download b.mp3: HTTP/1.1 404"));
-    EXPECT_EQ(Toast(), "HTTP/1.1 404");
+    EXPECT_EQ(Toast(), AudioPlayer::kUnavailableID);
     EXPECT_EQ(Read(data / "a.mp3"), a);
     EXPECT_EQ(Read(data / "c.mp3"), c);
     EXPECT_FALSE(fs::exists(data / "b.mp3"));
