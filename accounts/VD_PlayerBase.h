@@ -28,6 +28,9 @@ public:
                                             Callback callback = nullptr);
 
     int callBackUpdateCredits(const engine::HttpResult& result);
+    // Sets a custom-data field through the key-value handler: a send that fails is kept in the
+    // offline cache with the pending key-value data the caller left in the app's state.
+    static void UpdateKeyValueField(std::string_view field, const VD_JObject& value);
     // For updates of player key-value fields: a failed send is kept in the offline cache.
     int callbackUpdateKeyValueField(const engine::HttpResult& result);
 

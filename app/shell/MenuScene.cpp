@@ -126,6 +126,8 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     };
     s.alphabetsMenu = LessonPrefabs::AlphabetsMenu(screens, art, lessons);
     s.alphabetSongsMenu = LessonPrefabs::AlphabetSongsMenu(screens, art, lessons);
+    s.tracingMenu = LessonPrefabs::TracingMenu(screens, art, lessons);
+    s.alphabetsMenu->tracingMenu = s.tracingMenu.get();
     s.videoMenu = VideoPrefabs::VideoFullScreenMenu(screens, art, lessons);
     s.songsListMenu = SongPrefabs::SongsListMenu(screens, art);
     s.songDetailsMenu = SongPrefabs::SongDetailsMenu(screens, art);
