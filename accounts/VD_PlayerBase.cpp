@@ -53,12 +53,15 @@ void VD_PlayerBase::UpdateCustomDataField(std::string_view field, const VD_JObje
                std::move(callback));
 }
 
-void VD_PlayerBase::UpdateKeyValueField(std::string_view field, const VD_JObject& value) {
+void VD_PlayerBase::AddStringKeyValueField(std::string_view field, std::string_view value,
+                                           Callback middleware) {
     Headers headers;
     AddJWTAppInfo(headers);
-    Post("/v2.1/player/custom_data",
-         VD_Connector::Data{{"custom_data_field", field}, {"data", value}}, std::move(headers),
-         CarriedBy(std::make_shared<VD_PlayerBase>(), &VD_PlayerBase::callbackUpdateKeyValueField));
+    auto carrier = std::make_shared<VD_PlayerBase>();
+    carrier->callBackMiddleware = std::move(middleware);
+    Post("/v2.1/player/custom_data/string/increase",
+         VD_Connector::Data{{"val", value}, {"custom_data_field", field}}, std::move(headers),
+         CarriedBy(carrier, &VD_PlayerBase::callbackUpdateKeyValueField));
 }
 
 void VD_PlayerBase::AddStringCustomDataField(std::string_view field, std::string_view value,

@@ -15,7 +15,15 @@ public:
     // Indices into the 33 letters of the grid; none without a stored player.
     static std::set<int32_t> Read();
     static bool Has(int32_t index) { return Read().count(index) != 0; }
-    // Records a traced letter in the stored player at once and sends the whole list; a letter
-    // already there changes nothing. False without a stored player (nothing is kept).
+    // Records a traced letter in the stored player at once and sends it; a letter already there
+    // changes nothing. False without a stored player (nothing is kept). Sends go one at a time,
+    // and letters not yet confirmed by the server are kept through its replies, which replace
+    // the stored player with the server's copy.
     static bool Add(int32_t index);
+    // Forgets letters waiting to be sent (a new scene, a test).
+    static void Reset();
+
+private:
+    static void Flush();
+    static bool Merge(const std::set<std::string>& letters);
 };

@@ -8,6 +8,7 @@
 #include "client/VD_ClientUi.h"
 #include "client/VD_Events.h"
 #include "client/VD_NativeWrapper.h"
+#include "client/VD_OfflineCacheManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Application.h"
@@ -27,6 +28,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -38,13 +44,22 @@ class TracingSceneTest : public ProfileFixture {
 protected:
     void SetUp() override {
         ProfileFixture::SetUp();
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("lorra-tracing-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
         std::string error;
         ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
         PlayerProfile::Language("English");
         testing_support::OfflineClient::StoreSignIn();
         Start();
     }
-    void TearDown() override { Stop(); }
+    void TearDown() override {
+        Stop();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
 
     // The program as it starts: a stored sign-in opens the main screen.
     void Start() {
@@ -55,6 +70,8 @@ protected:
         GlobalVariables::canButtonClick = true;
         GlobalVariables::keyvalue_data.reset();
         runner.emplace();
+        // The data folder (offline caches) is the test's own, kept across a restart.
+        engine::Application::SetPersistentDataPath(dataDir.string());
         audio = engine::AudioSystem::CreateNull(runner->loop());
         ui.emplace(runner->loop());
         client.emplace(runner->loop());
@@ -137,6 +154,7 @@ protected:
         return n;
     }
 
+    std::filesystem::path dataDir;
     app::ShellArt art;
     std::optional<engine::HeadlessRunner> runner;
     std::unique_ptr<engine::AudioSystem> audio;
