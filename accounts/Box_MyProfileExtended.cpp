@@ -84,6 +84,11 @@ void Box_MyProfileExtended::InitialiseData() {
         if (!op.number.empty() && op.panel) op.panel->SetActive(true);
         if (op.verified && op.verifiedMark) op.verifiedMark->SetActive(true);
     }
+    int32_t traced = 0;
+    if (auto data = player.find("custom_data"); data != player.end() && data->is_object())
+        if (auto list = data->find("traced_letters"); list != data->end() && list->is_array())
+            for (const auto& letter : *list) traced += letter.is_string() ? 1 : 0;
+    SetPlain(txtTraced, std::to_string(traced) + " / " + std::to_string(TraceableLetters));
     SetPlain(txtVersion, VD_NativeWrapper::GetCurAppVersion());
     SetPlain(txtBundleCode, NumberText(VD_NativeWrapper::GetCurAppBundleVersion()));
     SetPlain(txtDeviceID, VD_NativeWrapper::DeviceID());

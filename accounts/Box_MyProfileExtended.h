@@ -24,6 +24,10 @@ public:
 
     engine::Ref<UI_Button> btnLogout;
     engine::Ref<FontSelector> txtEmail, txtFBID, txtGender;
+    // For a parent: how many of the alphabet's consonants the child has traced ("12 / 33"), from
+    // the player's "traced_letters".
+    engine::Ref<FontSelector> txtTraced;
+    static constexpr int32_t TraceableLetters = 33;
     engine::Ref<FontSelector> txtPhNoOoredoo, txtPhNoTelenor, txtPhNoMPT, txtPhNoMyTel;
     engine::Ref<engine::GameObject> objOoredoo, objTelenor, objMPT, objMyTel;
     engine::Ref<engine::GameObject> objVerifiedOoredoo, objVerifiedTelenor, objVerifiedMPT,

@@ -53,6 +53,17 @@ void VD_PlayerBase::UpdateCustomDataField(std::string_view field, const VD_JObje
                std::move(callback));
 }
 
+void VD_PlayerBase::AddStringKeyValueField(std::string_view field, std::string_view value,
+                                           Callback middleware) {
+    Headers headers;
+    AddJWTAppInfo(headers);
+    auto carrier = std::make_shared<VD_PlayerBase>();
+    carrier->callBackMiddleware = std::move(middleware);
+    Post("/v2.1/player/custom_data/string/increase",
+         VD_Connector::Data{{"val", value}, {"custom_data_field", field}}, std::move(headers),
+         CarriedBy(carrier, &VD_PlayerBase::callbackUpdateKeyValueField));
+}
+
 void VD_PlayerBase::AddStringCustomDataField(std::string_view field, std::string_view value,
                                              Callback callback) {
     SendSigned("/v2.1/player/custom_data/string/increase",

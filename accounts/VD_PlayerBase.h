@@ -28,6 +28,12 @@ public:
                                             Callback callback = nullptr);
 
     int callBackUpdateCredits(const engine::HttpResult& result);
+    // Adds a text to a custom-data list once (the server keeps each text one time, whatever the
+    // order requests arrive in), through the key-value handler: a send that fails is kept in the
+    // offline cache with the pending key-value data the caller left in the app's state.
+    // `middleware` hears the reply after the handler.
+    static void AddStringKeyValueField(std::string_view field, std::string_view value,
+                                       Callback middleware = nullptr);
     // For updates of player key-value fields: a failed send is kept in the offline cache.
     int callbackUpdateKeyValueField(const engine::HttpResult& result);
 

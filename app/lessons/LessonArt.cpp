@@ -102,6 +102,39 @@ std::string LessonArt::Folder() {
     return LORRA_LESSON_DIR;
 }
 
+std::string LessonArt::TracingFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path beside = exe.parent_path().parent_path() / "resources" / "tracing";
+        if (fs::exists(beside / "letter-00.json", ec)) return beside.string();
+    }
+    return LORRA_TRACING_DIR;
+}
+
+void LessonArt::MakeTracingSounds(LessonArt& art) {
+    constexpr int kRate = 22050;
+    // Notes with a soft start and a gentle fall, so nothing clicks or startles.
+    auto notes = [](std::initializer_list<float> pitches, float length, float volume) {
+        std::vector<float> samples;
+        for (float hz : pitches) {
+            const int n = static_cast<int>(length * kRate);
+            for (int i = 0; i < n; ++i) {
+                const float t = static_cast<float>(i) / kRate;
+                const float envelope = std::min(1.0f, t / 0.01f) * std::exp(-4.0f * t / length);
+                const float wave = std::sin(2 * 3.14159265f * hz * t) +
+                                   0.25f * std::sin(2 * 3.14159265f * 2 * hz * t);
+                samples.push_back(volume * envelope * wave / 1.25f);
+            }
+        }
+        return samples;
+    };
+    const auto happy = notes({523.25f, 659.25f, 783.99f, 1046.5f}, 0.11f, 0.55f);
+    const auto again = notes({329.63f, 261.63f}, 0.22f, 0.3f);
+    art.wellDone = engine::AudioClip::FromSamples("trace-well-done", 1, kRate, happy);
+    art.tryAgain = engine::AudioClip::FromSamples("trace-try-again", 1, kRate, again);
+}
+
 std::shared_ptr<engine::render::Texture>
 LessonArt::DrawIcon(const std::function<bool(float, float)>& inside) {
     constexpr int kSize = 96;
@@ -116,6 +149,34 @@ void LessonArt::DrawIcons(LessonArt& art) {
         {{{0.5f, 0.22f}, {0.22f, 0.5f}, {0.5f, 0.78f}}, {{0.24f, 0.5f}, {0.8f, 0.5f}}}, kStroke));
     art.close = DrawIcon(
         Strokes({{{0.25f, 0.25f}, {0.75f, 0.75f}}, {{0.75f, 0.25f}, {0.25f, 0.75f}}}, kStroke));
+    // A pencil lying from its point at the bottom left to its end at the top right: the point,
+    // a thin gap where the wood shows, the body, another gap, the rubber.
+    art.pencil = DrawIcon([](float x, float y) {
+        const float u = (x + y - 1) * 0.7071f; // across the pencil (y runs down)
+        const float v = (x - y + 1) * 0.7071f; // along it, 0 at the bottom left corner
+        const float half = 0.15f;
+        if (v >= 0.14f && v < 0.4f) return std::abs(u) <= half * (v - 0.14f) / 0.26f;
+        if (v >= 0.45f && v < 1.05f) return std::abs(u) <= half;
+        if (v >= 1.1f && v <= 1.28f) return std::abs(u) <= half;
+        return false;
+    });
+    // A five-pointed star with straight edges: inside when inside the ten-sided outline.
+    art.star = DrawIcon([](float x, float y) {
+        constexpr float kPi = 3.14159265f;
+        float vx[10], vy[10];
+        for (int i = 0; i < 10; ++i) {
+            const float r = i % 2 == 0 ? 0.48f : 0.2f;
+            const float a = -kPi / 2 + i * kPi / 5;
+            vx[i] = 0.5f + r * std::cos(a);
+            vy[i] = 0.53f + r * std::sin(a);
+        }
+        bool inside = false;
+        for (int i = 0, j = 9; i < 10; j = i++)
+            if ((vy[i] > y) != (vy[j] > y) &&
+                x < (vx[j] - vx[i]) * (y - vy[i]) / (vy[j] - vy[i]) + vx[i])
+                inside = !inside;
+        return inside;
+    });
     art.card = RoundedPanel(300, 430, 26);
     art.panel = RoundedPanel(350, 575, 24);
     // Nine rounded dots: every letter at a glance.
@@ -140,6 +201,7 @@ void LessonArt::DrawIcons(LessonArt& art) {
 LessonArt LessonArt::Load(const std::string& folder) {
     LessonArt art;
     DrawIcons(art);
+    MakeTracingSounds(art);
     const fs::path root(folder);
     int missing = 0;
     auto present = [&](const std::string& rel) {

@@ -23,12 +23,22 @@ struct LessonArt {
 
     // White on transparent, tinted by their images.
     std::shared_ptr<engine::render::Texture> back, previous, next, chooser, close, speaker;
+    // The tracing marks: a pencil on a grid tile, a star for a traced letter and for praise.
+    std::shared_ptr<engine::render::Texture> pencil, star;
+    // The tracing screen's answers, made here: a short happy run of notes, and a soft pair of
+    // falling notes that asks for another try (never a harsh sound).
+    std::shared_ptr<engine::AudioClip> wellDone, tryAgain;
     // The faces of the card and of the chooser's panel, white, tinted by their images.
     std::shared_ptr<engine::render::Texture> card, panel;
 
     // The lessons beside the program (<build>/bin/../resources/lessons), else where this build
     // made them.
     static std::string Folder();
+    // The letter-tracing guides beside the program (<build>/bin/../resources/tracing), else where
+    // this build made them.
+    static std::string TracingFolder();
+    // The tracing screen's two answer sounds.
+    static void MakeTracingSounds(LessonArt& art);
     // Sounds and pictures decode on workers and play or show once they are there; what is
     // missing is logged and stays silent or empty, so the screens still work.
     static LessonArt Load(const std::string& folder);

@@ -63,8 +63,9 @@ ui::RectTransform* LetterGrid(GameObject* parent, Vector2 pos, float cell, float
 
 } // namespace
 
-engine::Prefab LessonPrefabs::LetterButton(const ShellArt& shell) {
-    return {"btnChooseAlphabet", [art = shell](GameObject* parent) {
+engine::Prefab LessonPrefabs::LetterButton(const ShellArt& shell, const LessonArt& lessons) {
+    return {"btnChooseAlphabet",
+            [art = shell, pencil = lessons.pencil, star = lessons.star](GameObject* parent) {
                 ui::Image* face = W::Panel(parent, "btnChooseAlphabet", {0.5f, 0.5f}, {},
                                            {130, 130}, colors::Alphabets, art);
                 GameObject* o = face->gameObject();
@@ -78,6 +79,32 @@ engine::Prefab LessonPrefabs::LetterButton(const ShellArt& shell) {
                 auto* button = o->AddComponent<btnChooseAlphabet>();
                 button->btnChoose = click;
                 button->txtTitle = title;
+                // The way to trace the letter: a pencil badge in the tile's top corner, clear of
+                // the letter and large enough for a small finger; only the grid shows it.
+                UI_Button* trace =
+                    W::Button(o, "Trace", {1, 1}, {-29, -29}, {54, 54}, colors::White, "", 0, art);
+                trace->gameObject()->GetComponent<ui::Image>()->sprite = art.Circle();
+                auto* pen = W::Rect(trace->gameObject(), "Icon", {0.5f, 0.5f}, {}, {40, 40})
+                                ->gameObject()
+                                ->AddComponent<ui::Image>();
+                pen->sprite = LessonArt::Icon(pencil);
+                pen->color = colors::Ink;
+                pen->raycastTarget = false;
+                trace->gameObject()->SetActive(false);
+                button->btnTrace = trace;
+                // A traced letter wears a star badge on its other corner.
+                ui::Image* badge =
+                    W::Panel(o, "Traced", {0, 1}, {26, -26}, {46, 46}, colors::Star, art);
+                badge->sprite = art.Circle();
+                badge->raycastTarget = false;
+                auto* markImage = W::Rect(badge->gameObject(), "Icon", {0.5f, 0.5f}, {}, {34, 34})
+                                      ->gameObject()
+                                      ->AddComponent<ui::Image>();
+                markImage->sprite = LessonArt::Icon(star);
+                markImage->raycastTarget = false;
+                GameObject* mark = badge->gameObject();
+                mark->SetActive(false);
+                button->tracedMark = mark;
                 auto* tile = o->AddComponent<LetterTile>();
                 tile->button = button;
                 tile->element = element;
@@ -145,7 +172,7 @@ engine::Prefab LessonPrefabs::Card(const ShellArt& shell, const LessonArt& lesso
 
 void LessonPrefabs::FillTemplates(SpawnManager& spawner, const ShellArt& art,
                                   const LessonArt& lessons) {
-    spawner.btnChooseAlphabet = LetterButton(art);
+    spawner.btnChooseAlphabet = LetterButton(art, lessons);
     spawner.AlphabetCard = Card(art, lessons);
 }
 
@@ -202,6 +229,60 @@ Menu_AlphabetSongs* LessonPrefabs::AlphabetSongsMenu(GameObject* parent, const S
     menu->audioSource = root->AddComponent<engine::AudioSource>();
     menu->parentItems = strip;
     root->AddComponent<PlayingCards>()->menu = menu;
+    return menu;
+}
+
+Menu_Tracing* LessonPrefabs::TracingMenu(GameObject* parent, const ShellArt& art,
+                                         const LessonArt& lessons) {
+    GameObject* root = W::Root(parent, "TracingMenu");
+    W::Background(root);
+    UI_Button* back = IconButton(root, "Back", {0, 1}, {100, -100}, {140, 140},
+                                 colors::EnglishSongs, lessons.back, art);
+    W::PopIn(back->gameObject(), 0, EaseType::OutBack);
+    UI_Button* listen = IconButton(root, "Listen", {1, 1}, {-100, -100}, {140, 140},
+                                   colors::Alphabets, lessons.speaker, art, false);
+    W::PopIn(listen->gameObject(), 0.05f, EaseType::OutBack);
+
+    ui::Image* paper =
+        W::Panel(root, "Paper", {0.5f, 0.5f}, {0, 10}, {680, 820}, colors::Paper, art);
+    paper->sprite = LessonArt::Icon(lessons.card);
+    paper->raycastTarget = false;
+    W::PopIn(paper->gameObject(), 0.05f, EaseType::OutBack);
+    auto* padRect = W::Rect(paper->gameObject(), "Pad", {0.5f, 0.5f}, {}, {640, 780});
+    auto* pad = padRect->gameObject()->AddComponent<TracePad>();
+    pad->font = art.fontMyanmar;
+
+    // The praise: stars over the top of the paper.
+    std::vector<engine::Ref<GameObject>> stars;
+    for (int k = 0; k < 5; ++k) {
+        const float x = (k - 2) * 120.0f,
+                    y = k == 2 ? 470.0f : (k == 1 || k == 3 ? 455.0f : 425.0f);
+        auto* star = W::Rect(root, "Star", {0.5f, 0.5f}, {x, y}, {100, 100})->gameObject();
+        auto* image = star->AddComponent<ui::Image>();
+        image->sprite = LessonArt::Icon(lessons.star);
+        image->color = colors::Star;
+        image->raycastTarget = false;
+        star->SetActive(false);
+        stars.push_back(star);
+    }
+
+    UI_Button* previous = IconButton(root, "Previous", {0.5f, 0}, {-250, 120}, {170, 170},
+                                     colors::Songs, lessons.previous, art, false);
+    UI_Button* next = IconButton(root, "Next", {0.5f, 0}, {250, 120}, {170, 170}, colors::Songs,
+                                 lessons.next, art, false);
+
+    auto* menu = root->AddComponent<Menu_Tracing>();
+    menu->btnBack = back;
+    menu->btnListen = listen;
+    menu->btnNext = next;
+    menu->btnPrevious = previous;
+    menu->pad = pad;
+    menu->stars = std::move(stars);
+    menu->audios = lessons.letterSounds;
+    menu->audioWellDone = lessons.wellDone;
+    menu->audioTryAgain = lessons.tryAgain;
+    menu->guidesFolder = LessonArt::TracingFolder();
+    menu->audioSource = root->AddComponent<engine::AudioSource>();
     return menu;
 }
 

@@ -11,6 +11,7 @@
 #include "songs/lessons/Box_ChooseAlphabets.h"
 #include "songs/lessons/Menu_AlphabetSongs.h"
 #include "songs/lessons/Menu_Alphabets.h"
+#include "songs/lessons/Menu_Tracing.h"
 
 namespace app {
 
@@ -25,7 +26,10 @@ public:
                                                 const LessonArt& lessons);
     // The spawner's letter button and card templates.
     static void FillTemplates(SpawnManager& spawner, const ShellArt& art, const LessonArt& lessons);
-    static engine::Prefab LetterButton(const ShellArt& art);
+    static engine::Prefab LetterButton(const ShellArt& art, const LessonArt& lessons);
+    // The tracing screen; the grid opens it through its pencil marks.
+    static Menu_Tracing* TracingMenu(engine::GameObject* parent, const ShellArt& art,
+                                     const LessonArt& lessons);
     static engine::Prefab Card(const ShellArt& art, const LessonArt& lessons);
 };
 

@@ -62,6 +62,7 @@ inline constexpr engine::Color Alphabets{1.0f, 0.74f, 0.16f, 1};
 inline constexpr engine::Color Confirm{0.24f, 0.72f, 0.42f, 1};
 inline constexpr engine::Color Cancel{0.62f, 0.66f, 0.74f, 1};
 inline constexpr engine::Color Banner{1.0f, 0.86f, 0.35f, 1};
+inline constexpr engine::Color Star{1.0f, 0.6f, 0.1f, 1};
 } // namespace colors
 
 } // namespace app

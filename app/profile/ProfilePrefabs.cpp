@@ -208,7 +208,8 @@ Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const Shel
     const std::pair<const char*, engine::Ref<FontSelector>*> rows[] = {
         {"ID_Email", &box->txtEmail},
         {"ID_FacebookID", &box->txtFBID},
-        {"ID_Gender", &box->txtGender}};
+        {"ID_Gender", &box->txtGender},
+        {"ID_LettersTraced", &box->txtTraced}};
     float y = -360;
     for (const auto& [captionID, field] : rows) {
         GameObject* row = W::Rect(p, captionID, {0.5f, 1}, {0, y}, {600, 46})->gameObject();

@@ -5,6 +5,7 @@
 #include "accounts/VD_PlayerBase.h"
 #include "accounts/VD_User.h"
 #include "app/lessons/LessonPrefabs.h"
+#include "songs/lessons/TracedLetters.h"
 #include "app/look/ShellWidgets.h"
 #include "app/profile/ProfilePrefabs.h"
 #include "app/shell/AccountsPrefabs.h"
@@ -126,6 +127,10 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     };
     s.alphabetsMenu = LessonPrefabs::AlphabetsMenu(screens, art, lessons);
     s.alphabetSongsMenu = LessonPrefabs::AlphabetSongsMenu(screens, art, lessons);
+    s.tracingMenu = LessonPrefabs::TracingMenu(screens, art, lessons);
+    // A new scene has no traced letter on its way to the server.
+    TracedLetters::Reset();
+    s.alphabetsMenu->tracingMenu = s.tracingMenu.get();
     s.videoMenu = VideoPrefabs::VideoFullScreenMenu(screens, art, lessons);
     s.songsListMenu = SongPrefabs::SongsListMenu(screens, art);
     s.songDetailsMenu = SongPrefabs::SongDetailsMenu(screens, art);

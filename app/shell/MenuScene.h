@@ -31,6 +31,7 @@
 #include "songs/lessons/Box_ChooseAlphabets.h"
 #include "songs/lessons/Menu_AlphabetSongs.h"
 #include "songs/lessons/Menu_Alphabets.h"
+#include "songs/lessons/Menu_Tracing.h"
 #include "songs/screens/Menu_SongDetails.h"
 #include "songs/screens/Menu_SongsList.h"
 #include "songs/video/Menu_VideoFullScreen.h"
@@ -63,6 +64,7 @@ public:
     engine::Ref<Menu_Main> mainMenu;
     engine::Ref<Menu_Alphabets> alphabetsMenu;
     engine::Ref<Menu_AlphabetSongs> alphabetSongsMenu;
+    engine::Ref<Menu_Tracing> tracingMenu;
     engine::Ref<Menu_SongsList> songsListMenu;
     engine::Ref<Menu_SongDetails> songDetailsMenu;
     engine::Ref<Box_ChooseAlphabets> chooseAlphabets;

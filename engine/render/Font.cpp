@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -56,6 +57,69 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string& error) {
 
 bool Font::HasGlyph(char32_t cp) const {
     return FT_Get_Char_Index(Face(face_), cp) != 0;
+}
+
+Bitmap Font::DrawRun(const std::u32string& codePoints, int pixelSize) {
+    FT_Face face = Face(face_);
+    pixelSize = std::clamp(pixelSize, 1, 4096);
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize));
+    activeSize_ = pixelSize;
+    struct Piece {
+        int left, top, width, height, pitch;
+        std::vector<unsigned char> coverage;
+    };
+    std::vector<Piece> pieces;
+    float pen = 0;
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    for (char32_t cp : codePoints) {
+        const FT_UInt index = FT_Get_Char_Index(face, cp);
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+            continue;
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        Piece piece{static_cast<int>(std::lround(pen)) + slot->bitmap_left,
+                    -slot->bitmap_top,
+                    static_cast<int>(bm.width),
+                    static_cast<int>(bm.rows),
+                    static_cast<int>(bm.width),
+                    {}};
+        piece.coverage.resize(static_cast<size_t>(piece.width) * piece.height);
+        for (int row = 0; row < piece.height; ++row)
+            for (int col = 0; col < piece.width; ++col)
+                piece.coverage[static_cast<size_t>(row) * piece.width + col] =
+                    bm.pixel_mode == FT_PIXEL_MODE_MONO
+                        ? ((bm.buffer[row * bm.pitch + col / 8] & (0x80 >> (col % 8))) ? 255 : 0)
+                        : bm.buffer[row * bm.pitch + col];
+        pen += static_cast<float>(slot->advance.x) / 64.0f;
+        if (piece.width == 0 || piece.height == 0) continue;
+        x0 = std::min(x0, piece.left);
+        y0 = std::min(y0, piece.top);
+        x1 = std::max(x1, piece.left + piece.width);
+        y1 = std::max(y1, piece.top + piece.height);
+        pieces.push_back(std::move(piece));
+    }
+    if (pieces.empty()) return {};
+    Bitmap run(x1 - x0, y1 - y0);
+    for (const Piece& piece : pieces)
+        for (int row = 0; row < piece.height; ++row)
+            for (int col = 0; col < piece.width; ++col) {
+                std::uint8_t* p = run.at(piece.left - x0 + col, piece.top - y0 + row);
+                p[0] = p[1] = p[2] = 255;
+                p[3] = std::max(p[3], piece.coverage[static_cast<size_t>(row) * piece.width + col]);
+            }
+    // Crop to the rows and columns that carry ink.
+    int cx0 = run.width, cy0 = run.height, cx1 = -1, cy1 = -1;
+    for (int y = 0; y < run.height; ++y)
+        for (int x = 0; x < run.width; ++x)
+            if (run.at(x, y)[3] > 0) {
+                cx0 = std::min(cx0, x), cy0 = std::min(cy0, y);
+                cx1 = std::max(cx1, x), cy1 = std::max(cy1, y);
+            }
+    if (cx1 < 0) return {};
+    Bitmap ink(cx1 - cx0 + 1, cy1 - cy0 + 1);
+    for (int y = 0; y < ink.height; ++y)
+        std::memcpy(ink.at(0, y), run.at(cx0, cy0 + y), static_cast<size_t>(ink.width) * 4);
+    return ink;
 }
 
 GlyphAtlas& Font::Atlas(int pixelSize) {

@@ -62,6 +62,10 @@ public:
     const std::string& path() const { return path_; }
     bool HasGlyph(char32_t codePoint) const;
     GlyphAtlas& Atlas(int pixelSize);
+    // Code points drawn one after another at any size, outside the atlases (which hold glyphs
+    // of limited width): white with the coverage as alpha, cropped to the ink; empty without ink.
+    // For a letter shown very large.
+    Bitmap DrawRun(const std::u32string& codePoints, int pixelSize);
 
 private:
     friend class GlyphAtlas;

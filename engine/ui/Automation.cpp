@@ -97,6 +97,10 @@ bool Automation::Parse(const std::string& script, const std::string& name, std::
             if (n != 5) return bad("drag takes X1 Y1 X2 Y2 SECONDS");
             for (auto& a : s.args)
                 if (!Number(a)) return bad("not a number: " + a);
+        } else if (s.verb == "path") {
+            if (n < 5 || n % 2 == 0) return bad("path takes SECONDS and two or more points X Y");
+            for (auto& a : s.args)
+                if (!Number(a)) return bad("not a number: " + a);
         } else if (s.verb == "hold") {
             if (n != 2 || !Number(s.args[1])) return bad("hold takes a path and seconds");
         } else if (s.verb == "wait") {
@@ -229,6 +233,45 @@ bool Automation::RunStep() {
             const float t = seconds > 0 ? static_cast<float>((now - startTime_) / seconds) : 1.0f;
             const float k = t > 1 ? 1 : t;
             Input::SetMousePosition(from_ + (to_ - from_) * k);
+            if (t >= 1) phase_ = 2;
+            return false;
+        }
+        Input::SetMouseButton(0, false);
+        Next();
+        return false;
+    }
+    if (s.verb == "path") {
+        const float seconds = static_cast<float>(*Number(s.args[0]));
+        std::vector<Vector2> points;
+        for (size_t i = 1; i + 1 < s.args.size(); i += 2)
+            points.push_back({static_cast<float>(*Number(s.args[i])),
+                              static_cast<float>(*Number(s.args[i + 1]))});
+        if (phase_ == 0) {
+            Input::SetMousePosition(points.front());
+            Input::SetMouseButton(0, true);
+            phase_ = 1;
+            return false;
+        }
+        if (phase_ == 1) {
+            // Along the points at an even speed: the same share of the length each second.
+            float total = 0;
+            for (size_t i = 1; i < points.size(); ++i) {
+                const Vector2 d = points[i] - points[i - 1];
+                total += std::hypot(d.x, d.y);
+            }
+            const float t = seconds > 0 ? static_cast<float>((now - startTime_) / seconds) : 1.0f;
+            float want = std::min(t, 1.0f) * total;
+            Vector2 at = points.back();
+            for (size_t i = 1; i < points.size(); ++i) {
+                const Vector2 d = points[i] - points[i - 1];
+                const float len = std::hypot(d.x, d.y);
+                if (want <= len && len > 0) {
+                    at = points[i - 1] + d * (want / len);
+                    break;
+                }
+                want -= len;
+            }
+            Input::SetMousePosition(at);
             if (t >= 1) phase_ = 2;
             return false;
         }

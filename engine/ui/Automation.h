@@ -4,6 +4,8 @@
 //   tap PATH                  press and release at the centre of the object at PATH
 //   tap X Y                   the same at a screen point (pixels)
 //   drag X1 Y1 X2 Y2 SECONDS  press at the first point, move to the second, release
+//   path SECONDS X1 Y1 X2 Y2 …  press at the first point, follow the others at an even speed,
+//                             release at the last
 //   hold PATH SECONDS         press at the centre of the object at PATH, keep it down, release
 //   back                      the back key
 //   key NAME                  a key press: Return, Backspace, Delete, Left, Right, Home, End, Tab

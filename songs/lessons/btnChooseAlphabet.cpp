@@ -5,10 +5,12 @@
 
 btnChooseAlphabet::btnChooseAlphabet() {
     Handle("onChoose", [this] { onChoose(); });
+    Handle("onTrace", [this] { onTrace(); });
 }
 
 void btnChooseAlphabet::Start() {
     if (btnChoose) btnChoose->AddEventListener(gameObject(), "onChoose", "onSelectionChanged");
+    if (btnTrace) btnTrace->AddEventListener(gameObject(), "onTrace", "onSelectionChanged");
 }
 
 void btnChooseAlphabet::Initialise(engine::GameObject* target, int32_t value,
@@ -30,4 +32,16 @@ void btnChooseAlphabet::SetInteractable(bool val) {
 
 void btnChooseAlphabet::onChoose() {
     if (listener) listener->SendMessage("OnAlphabetChosen", engine::Arg(index));
+}
+
+void btnChooseAlphabet::onTrace() {
+    if (listener) listener->SendMessage("OnTraceChosen", engine::Arg(index));
+}
+
+void btnChooseAlphabet::SetTraceable(bool on) {
+    if (btnTrace) btnTrace->gameObject()->SetActive(on);
+}
+
+void btnChooseAlphabet::SetTraced(bool on) {
+    if (tracedMark) tracedMark->SetActive(on);
 }

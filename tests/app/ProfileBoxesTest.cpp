@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "shell/input/AppEvents.h"
 #include "shell/state/FacebookSignIn.h"
+#include "songs/lessons/Alphabets.h"
+#include "songs/lessons/TracedLetters.h"
 #include "tests/app/BoxesFixture.h"
 #include "tests/support/SimulatedAndroidBridge.h"
 #include "tests/support/SimulatedAndroidPlugin.h"
@@ -89,6 +91,25 @@ TEST_F(ProfileBoxesTest, TheProfileRefreshShowsTheServersNewData) {
     EXPECT_EQ(std::count(shownNumbers.begin(), shownNumbers.end(), "09250000001"), 1);
     EXPECT_EQ(std::count(shownNumbers.begin(), shownNumbers.end(), "----------------"), 3);
     EXPECT_EQ(std::string(Box_MyProfileExtended::NoNumber).size(), 16u);
+}
+
+// Traced letters reach the server with the player's custom data, and the profile box counts them
+// for a parent, also after its refresh from the server.
+TEST_F(ProfileBoxesTest, TracedLettersReachTheServerAndTheProfileCountsThem) {
+    ASSERT_TRUE(TracedLetters::Add(0));
+    ASSERT_TRUE(TracedLetters::Add(5));
+    ASSERT_TRUE(TracedLetters::Add(5)) << "a letter traced again changes nothing";
+    const std::string userId = VD_User::User().ID();
+    auto serverList = [&] {
+        const auto player = server->Store().Players().OfUser(userId);
+        return player.value("custom_data", nlohmann::json::object())
+            .value("traced_letters", nlohmann::json::array());
+    };
+    ASSERT_TRUE(Until([&] { return serverList().size() == 2; })) << serverList().dump();
+    EXPECT_EQ(serverList(), nlohmann::json::array({alphabets::kLetters[0], alphabets::kLetters[5]}));
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Profile"));
+    Advance(1);
+    EXPECT_EQ(scene.profileBox->txtTraced->Text(), "2 / 33");
 }
 
 TEST_F(ProfileBoxesTest, OperatorPanelsFollowTheNumbersAndTheirVerification) {

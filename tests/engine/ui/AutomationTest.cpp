@@ -120,6 +120,36 @@ TEST_F(AutomationTest, DragBackAndTypeReachTheScene) {
     EXPECT_EQ(backs, 1);
 }
 
+// A path presses at its first point, passes through every point in turn and lets go at the last.
+TEST_F(AutomationTest, APathPassesThroughItsPointsInOrder) {
+    std::vector<Vector2> seen;
+    bool down = false, released = false;
+    runner_.loop().AddHook(FrameLoop::Hook::EndOfFrame, [&] {
+        if (Input::GetMouseButton(0)) {
+            down = true;
+            seen.push_back(Input::mousePosition());
+        } else if (down) {
+            released = true;
+        }
+    });
+    ASSERT_TRUE(Run("path 1 100 100 300 100 300 300\nwait 0.1\nquit\n"));
+    EXPECT_FALSE(script.failed()) << script.failure();
+    EXPECT_TRUE(released);
+    ASSERT_GE(seen.size(), 20u);
+    EXPECT_EQ(seen.front(), Vector2(100, 100));
+    EXPECT_EQ(seen.back(), Vector2(300, 300));
+    // Along the first leg, then the second: x reaches 300 before y leaves 100.
+    bool turned = false;
+    for (Vector2 p : seen) {
+        if (p.y > 100.5f) turned = true;
+        if (turned)
+            EXPECT_NEAR(p.x, 300, 0.5f);
+        else
+            EXPECT_NEAR(p.y, 100, 0.5f);
+    }
+    EXPECT_TRUE(turned);
+}
+
 // A hold keeps the press down for its time at the object's centre, then lets go.
 TEST_F(AutomationTest, HoldKeepsThePressDownForItsSeconds) {
     auto* button = root()->Find("Button")->GetComponent<Button>();
@@ -169,6 +199,10 @@ TEST(AutomationParse, LinesThatAreNoStepNameTheirLine) {
         {"\n\nwait soon\n", "s:3: wait soon: wait takes seconds"},
         {"key Hyper\n", "s:1: key Hyper: unknown key"},
         {"hold Canvas/Button\n", "s:1: hold Canvas/Button: hold takes a path and seconds"},
+        {"path 1 10 10\n", "s:1: path 1 10 10: path takes SECONDS and two or more points X Y"},
+        {"path 1 10 10 20\n",
+         "s:1: path 1 10 10 20: path takes SECONDS and two or more points X Y"},
+        {"path 1 10 10 x 20\n", "s:1: path 1 10 10 x 20: not a number: x"},
     };
     for (const Case& c : cases) {
         Automation a;
