@@ -77,6 +77,9 @@ public:
     // body is still readable.
     const std::string& error() const { return error_; }
     bool hasError() const { return !error_.empty(); }
+    // The system's error number when writing the body to its file failed (ENOSPC, EFBIG, ...),
+    // otherwise 0.
+    int fileError() const { return fileError_; }
     long status() const { return status_; }
     const std::string& text() const { return body_; }
     std::string_view bytes() const { return body_; }
@@ -96,6 +99,7 @@ private:
     bool done_ = false;
     std::string error_;
     long status_ = 0;
+    int fileError_ = 0;
     std::string body_;
     HttpHeaders headers_;
     std::atomic<std::int64_t> received_ = 0;
