@@ -13,12 +13,15 @@
 inline std::string Mp3Song(const std::string& name, size_t size = 200 * 1024) {
     static const std::string frames = [] {
         const char* root = std::getenv("LORRA_SOURCE_DIR");
-        std::ifstream in(std::filesystem::path(root ? root : ".") /
+        std::ifstream in(std::filesystem::path(root ? root : LORRA_SOURCE_TREE) /
                              "tests/engine/audio/fixtures/steps12.mp3",
                          std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
-    if (frames.empty()) ADD_FAILURE() << "no MP3 fixture: is LORRA_SOURCE_DIR set?";
+    if (frames.empty()) {
+        ADD_FAILURE() << "no MP3 fixture";
+        return {};
+    }
     std::string bytes;
     while (bytes.size() + 128 < size) bytes += frames;
     std::string tag = "TAG" + name.substr(0, 30);

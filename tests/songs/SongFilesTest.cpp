@@ -32,12 +32,15 @@ const std::string& TheSong() {
 constexpr size_t kRun = 48274;
 constexpr size_t kHalf = 1000000; // inside a frame
 
+constexpr size_t kWhole = std::string::npos;
+enum class Catalog { None, Exact, OneShort };
+
 struct ReplyCase {
     const char* name;
-    size_t kept; // bytes of the song in its partial file before the fetch
+    size_t kept; // bytes of the song in its partial file before the fetch (kWhole: all)
     std::function<std::string()> reply;
-    std::int64_t catalogSize; // -1: the catalog gives none
-    bool song;                // the fetch ends with the whole song downloaded
+    Catalog catalog; // the size the song's record gives
+    bool song;       // the fetch ends with the whole song downloaded
 };
 
 class Replies : public DownloadsFixture, public ::testing::WithParamInterface<ReplyCase> {};
@@ -49,7 +52,8 @@ TEST_P(Replies, MakeASongOnlyWhenItIsKnownWhole) {
         std::ofstream(SongDownload::PartialPath(SongFile("Sun")), std::ios::binary)
             << TheSong().substr(0, c.kept);
     VD_AudioContent song = Song("Sun", web.Url("/sun.mp3"));
-    if (c.catalogSize >= 0) song.audios["128kbps_size"] = c.catalogSize;
+    if (c.catalog != Catalog::None)
+        song.audios["128kbps_size"] = TheSong().size() - (c.catalog == Catalog::OneShort ? 1 : 0);
     RunToEnd(box->CheckAudio(screen, song));
 
     const auto entry = SongManifest::Find(data.path(), "Sun.mp3");
@@ -73,16 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A body that ends with the connection: only its frames tell whether it is whole.
         ReplyCase{"CutWithoutLength", 0,
-                  [] { return Reply("200 OK", "", TheSong().substr(0, kHalf)); }, -1, false},
-        ReplyCase{"WholeWithoutLength", 0, [] { return Reply("200 OK", "", TheSong()); }, -1, true},
+                  [] { return Reply("200 OK", "", TheSong().substr(0, kHalf)); }, Catalog::None, false},
+        ReplyCase{"WholeWithoutLength", 0, [] { return Reply("200 OK", "", TheSong()); }, Catalog::None, true},
         ReplyCase{"CutOnAFrameWithoutLengthButWithTheCatalogs", 0,
                   [] { return Reply("200 OK", "", TheSong().substr(0, 20 * kRun)); },
-                  std::int64_t(TheSong().size()), false},
+                  Catalog::Exact, false},
         ReplyCase{"WholeWithTheCatalogsLength", 0, [] { return Reply("200 OK", "", TheSong()); },
-                  std::int64_t(TheSong().size()), true},
+                  Catalog::Exact, true},
         ReplyCase{"AnnouncedOtherThanTheCatalog", 0,
                   [] { return Reply("200 OK", Length(TheSong().size()), TheSong()); },
-                  std::int64_t(TheSong().size()) - 1, false},
+                  Catalog::OneShort, false},
         // A part of a file of unknown length.
         ReplyCase{"PartOfAnUnknownTotal", 1000,
                   [] {
@@ -90,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Content-Range: bytes 1000-4999/*\r\n" + Length(4000),
                                    TheSong().substr(1000, 4000));
                   },
-                  -1, false},
+                  Catalog::None, false},
         ReplyCase{"RestOfAnUnknownTotal", 1000,
                   [] {
                       const size_t last = TheSong().size() - 1;
@@ -99,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        Length(TheSong().size() - 1000),
                                    TheSong().substr(1000));
                   },
-                  -1, true},
+                  Catalog::None, true},
         // "Nothing more to send" about a kept part that is not the whole song, and one that is.
         ReplyCase{"NotSatisfiableForACutPart", kHalf,
                   [] {
@@ -108,25 +112,25 @@ INSTANTIATE_TEST_SUITE_P(
                                        Length(0),
                                    "");
                   },
-                  -1, false},
-        ReplyCase{"NotSatisfiableForTheWholeSong", TheSong().size(),
+                  Catalog::None, false},
+        ReplyCase{"NotSatisfiableForTheWholeSong", kWhole,
                   [] {
                       return Reply("416 Range Not Satisfiable",
                                    "Content-Range: bytes */" + std::to_string(TheSong().size()) +
                                        "\r\n" + Length(0),
                                    "");
                   },
-                  -1, true},
-        ReplyCase{"NoContent", 0, [] { return Reply("204 No Content", "", ""); }, -1, false},
-        ReplyCase{"Empty", 0, [] { return Reply("200 OK", Length(0), ""); }, -1, false},
+                  Catalog::None, true},
+        ReplyCase{"NoContent", 0, [] { return Reply("204 No Content", "", ""); }, Catalog::None, false},
+        ReplyCase{"Empty", 0, [] { return Reply("200 OK", Length(0), ""); }, Catalog::None, false},
         ReplyCase{"HtmlPage", 0,
                   [] {
                       return Reply("200 OK", "Content-Type: text/html\r\n" + Length(18),
                                    "<html>oops</html>\n");
                   },
-                  -1, false},
+                  Catalog::None, false},
         ReplyCase{"HtmlPageWithoutLength", 0,
-                  [] { return Reply("200 OK", "", "<html>oops</html>\n"); }, -1, false}),
+                  [] { return Reply("200 OK", "", "<html>oops</html>\n"); }, Catalog::None, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The first half cut off is not lost: the next fetch asks for the rest.
@@ -151,10 +155,12 @@ TEST_F(Downloads, ACutBodyWithoutLengthIsGoneOnFromNextTime) {
               std::string::npos);
 }
 
+enum class Recorded { No, AsItIs, OtherLength };
+
 struct OlderCase {
     const char* name;
     std::function<std::string()> bytes;
-    std::int64_t recordedLength; // -1: no manifest entry, as before there was one
+    Recorded recorded; // No: as before there was a manifest
     bool kept;
 };
 
@@ -171,15 +177,17 @@ TEST_P(OlderFiles, CountWhenTheyAreWholeAndAreFetchedAgainOtherwise) {
     });
     const std::string found = c.bytes();
     Keep("Sun.mp3", found);
-    if (c.recordedLength >= 0)
-        SongManifest::Record(data.path(), "Sun.mp3", {c.recordedLength, "http://old"});
+    if (c.recorded != Recorded::No)
+        SongManifest::Record(
+            data.path(), "Sun.mp3",
+            {std::int64_t(found.size()) + (c.recorded == Recorded::OtherLength), "http://old"});
     RunToEnd(box->CheckAudio(screen, Song("Sun", web.Url("/sun.mp3"))));
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
     const auto entry = SongManifest::Find(data.path(), "Sun.mp3");
     if (c.kept) {
         EXPECT_TRUE(web.heads().empty()) << "not fetched";
         EXPECT_TRUE(Read(data / "Sun.mp3") == found);
-        const std::string source = c.recordedLength >= 0 ? "http://old" : web.Url("/sun.mp3");
+        const std::string source = c.recorded != Recorded::No ? "http://old" : web.Url("/sun.mp3");
         EXPECT_EQ(entry, (SongManifest::Entry{std::int64_t(found.size()), source}));
     } else {
         EXPECT_EQ(web.heads().size(), 1u);
@@ -191,19 +199,13 @@ TEST_P(OlderFiles, CountWhenTheyAreWholeAndAreFetchedAgainOtherwise) {
 
 INSTANTIATE_TEST_SUITE_P(
     Found, OlderFiles,
-    ::testing::Values(OlderCase{"Whole", [] { return Mp3Song("old"); }, -1, true},
-                      OlderCase{"Cut",
-                                [] { return Mp3Song("old").substr(0, 100001); },
-                                -1, false},
-                      OlderCase{"Text", [] { return std::string("<html>oops</html>\n"); }, -1,
-                                false},
-                      OlderCase{"Recorded",
-                                [] { return Mp3Song("old"); },
-                                std::int64_t(Mp3Song("old").size()), true},
-                      OlderCase{"ChangedSinceRecorded",
-                                [] { return Mp3Song("old"); },
-                                std::int64_t(Mp3Song("old").size()) + 1,
-                                false}),
+    ::testing::Values(
+        OlderCase{"Whole", [] { return Mp3Song("old"); }, Recorded::No, true},
+        OlderCase{"Cut", [] { return Mp3Song("old").substr(0, 100001); }, Recorded::No, false},
+        OlderCase{"Text", [] { return std::string("<html>oops</html>\n"); }, Recorded::No, false},
+        OlderCase{"Recorded", [] { return Mp3Song("old"); }, Recorded::AsItIs, true},
+        OlderCase{"ChangedSinceRecorded", [] { return Mp3Song("old"); }, Recorded::OtherLength,
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A Myanmar title, as the server sends it, and the name older versions stored its file under.
