@@ -169,8 +169,8 @@ void AssetBundlesManager::SetStatus(const std::string& fileName) {
     if (!txtStatus) return;
     // Built by hand: a title may itself hold "{1}".
     const std::string text = "Downloading (" + std::to_string(curDownloadingVideoIndex + 1) + "/" +
-                             std::to_string(audioContents.size()) + ") - " +
-                             DisplayForm(fileName) + std::string(kExtension);
+                             std::to_string(audioContents.size()) + ") - " + DisplayForm(fileName) +
+                             std::string(kExtension);
     txtStatus->SetText(text, true, false);
 }
 

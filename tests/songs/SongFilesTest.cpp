@@ -60,7 +60,8 @@ TEST_P(Replies, MakeASongOnlyWhenItIsKnownWhole) {
     if (c.song) {
         EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
         EXPECT_TRUE(Read(data / "Sun.mp3") == TheSong());
-        EXPECT_EQ(entry, (SongManifest::Entry{std::int64_t(TheSong().size()), web.Url("/sun.mp3")}));
+        EXPECT_EQ(entry,
+                  (SongManifest::Entry{std::int64_t(TheSong().size()), web.Url("/sun.mp3")}));
         EXPECT_EQ(AssetBundlesManager::GetFilePath(song), (data / "Sun.mp3").string());
     } else {
         EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioFailedToDownload"});
@@ -77,8 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A body that ends with the connection: only its frames tell whether it is whole.
         ReplyCase{"CutWithoutLength", 0,
-                  [] { return Reply("200 OK", "", TheSong().substr(0, kHalf)); }, Catalog::None, false},
-        ReplyCase{"WholeWithoutLength", 0, [] { return Reply("200 OK", "", TheSong()); }, Catalog::None, true},
+                  [] { return Reply("200 OK", "", TheSong().substr(0, kHalf)); }, Catalog::None,
+                  false},
+        ReplyCase{"WholeWithoutLength", 0, [] { return Reply("200 OK", "", TheSong()); },
+                  Catalog::None, true},
         ReplyCase{"CutOnAFrameWithoutLengthButWithTheCatalogs", 0,
                   [] { return Reply("200 OK", "", TheSong().substr(0, 20 * kRun)); },
                   Catalog::Exact, false},
@@ -121,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "");
                   },
                   Catalog::None, true},
-        ReplyCase{"NoContent", 0, [] { return Reply("204 No Content", "", ""); }, Catalog::None, false},
+        ReplyCase{"NoContent", 0, [] { return Reply("204 No Content", "", ""); }, Catalog::None,
+                  false},
         ReplyCase{"Empty", 0, [] { return Reply("200 OK", Length(0), ""); }, Catalog::None, false},
         ReplyCase{"HtmlPage", 0,
                   [] {
@@ -135,13 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The first half cut off is not lost: the next fetch asks for the rest.
 TEST_F(Downloads, ACutBodyWithoutLengthIsGoneOnFromNextTime) {
-    std::vector<std::string> replies = {
-        Reply("200 OK", "", TheSong().substr(0, kHalf)),
-        Reply("206 Partial Content",
-              "Content-Range: bytes " + std::to_string(kHalf) + "-" +
-                  std::to_string(TheSong().size() - 1) + "/" + std::to_string(TheSong().size()) +
-                  "\r\n" + Length(TheSong().size() - kHalf),
-              TheSong().substr(kHalf))};
+    std::vector<std::string> replies = {Reply("200 OK", "", TheSong().substr(0, kHalf)),
+                                        Reply("206 Partial Content",
+                                              "Content-Range: bytes " + std::to_string(kHalf) +
+                                                  "-" + std::to_string(TheSong().size() - 1) + "/" +
+                                                  std::to_string(TheSong().size()) + "\r\n" +
+                                                  Length(TheSong().size() - kHalf),
+                                              TheSong().substr(kHalf))};
     std::atomic<size_t> next{0};
     RawReplyServer web([&](const std::string&) { return replies[next++ % 2]; });
     RunToEnd(box->CheckAudio(screen, Song("Sun", web.Url("/sun.mp3"))));
@@ -172,9 +176,8 @@ class OlderFiles : public DownloadsFixture, public ::testing::WithParamInterface
 TEST_P(OlderFiles, CountWhenTheyAreWholeAndAreFetchedAgainOtherwise) {
     const OlderCase& c = GetParam();
     const std::string served = Mp3Song("served");
-    RawReplyServer web([&](const std::string&) {
-        return Reply("200 OK", Length(served.size()), served);
-    });
+    RawReplyServer web(
+        [&](const std::string&) { return Reply("200 OK", Length(served.size()), served); });
     const std::string found = c.bytes();
     Keep("Sun.mp3", found);
     if (c.recorded != Recorded::No)
@@ -274,8 +277,8 @@ protected:
 };
 
 TEST_F(StartSweep, RemovesPartialFilesLeftForADay) {
-    EXPECT_EQ(DataFiles(), (std::vector<std::string>{".other.part", ".song-fedcba9876543210.part",
-                                                     "Old.mp3"}));
+    EXPECT_EQ(DataFiles(),
+              (std::vector<std::string>{".other.part", ".song-fedcba9876543210.part", "Old.mp3"}));
     EXPECT_TRUE(log.Contains("Removed 1 abandoned song downloads"));
 }
 
