@@ -201,6 +201,24 @@ Mp3Decoder::Wholeness Mp3Decoder::CheckWhole(const std::string& path, bool decod
     return say(Wholeness::Whole, std::to_string(frames) + " whole frames");
 }
 
+bool Mp3Decoder::StartsWithFrames(const std::string& path, int frames) {
+    Mp3Decoder d;
+    if (!d.OpenFile(path)) return false;
+    int read = 0;
+    off_t end = 0;
+    int r = MPG123_OK;
+    while (read < frames &&
+           ((r = mpg123_framebyframe_next(d.handle_)) == MPG123_OK || r == MPG123_NEW_FORMAT)) {
+        mpg123_frameinfo2 info{};
+        if (mpg123_info2(d.handle_, &info) != MPG123_OK) return false;
+        const off_t at = mpg123_framepos(d.handle_);
+        if (read > 0 && at != end) return false;
+        end = at + info.framesize;
+        ++read;
+    }
+    return read > 0 && (read == frames || r == MPG123_DONE);
+}
+
 bool Mp3Decoder::Seek(int64_t frame) {
     if (!open_) return false;
     return mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET) >= 0;

@@ -64,6 +64,9 @@ public:
     // that cannot be decoded counts as damage too. `why`, when given, says what was found.
     static Wholeness CheckWhole(const std::string& path, bool decodeSamples,
                                 std::string* why = nullptr);
+    // Whether a file starts with MP3 frames: its first `frames` frames (all of a shorter file)
+    // read one after another. Quick whatever the file's length.
+    static bool StartsWithFrames(const std::string& path, int frames = 8);
 
 private:
     bool Prepare();

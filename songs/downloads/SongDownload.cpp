@@ -93,7 +93,7 @@ std::string CommitPartial(const std::string& partial, const std::string& path, s
                         (total >= 0 ? " announced" : " of the catalog"));
         }
         // Of the length asked for, but perhaps a page of text: it must hold MP3 frames.
-        if (engine::Mp3Decoder::CheckWhole(partial, false) == engine::Mp3Decoder::Wholeness::NotMp3)
+        if (!engine::Mp3Decoder::StartsWithFrames(partial))
             return drop("The download of " + path + " is no MP3 file");
     } else {
         // No length to go by: only a file that reads as MP3 to its very end is a song.
