@@ -43,6 +43,10 @@ struct ReplyCase {
     bool song;       // the fetch ends with the whole song downloaded
 };
 
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Replies : public DownloadsFixture, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(Replies, MakeASongOnlyWhenItIsKnownWhole) {
@@ -167,6 +171,10 @@ struct OlderCase {
     Recorded recorded; // No: as before there was a manifest
     bool kept;
 };
+
+void PrintTo(const OlderCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Files already in the data folder: one from before the manifest is checked once, by its frames,
 // and recorded; one that fails, or no longer has the length it was recorded with, is fetched

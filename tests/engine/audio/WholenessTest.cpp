@@ -26,6 +26,10 @@ struct WholeCase {
     bool startsWithFrames;
 };
 
+void PrintTo(const WholeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Wholeness : public ::testing::TestWithParam<WholeCase> {};
 
 TEST_P(Wholeness, IsToldFromTheFramesToTheEnd) {
