@@ -61,10 +61,10 @@ bool LackOfSpace(int error) {
 }
 
 // Flushes the partial file, checks it (see the header), records it in the folder's manifest and
-// renames it onto `path`. `total`: the length the reply announced, -1 when none. Returns the
-// failure, or "".
+// renames it onto `path`. `total`: the length the reply announced, -1 when none. `keepCut`: a
+// file found cut short stays for the next fetch to go on from. Returns the failure, or "".
 std::string CommitPartial(const std::string& partial, const std::string& path, std::int64_t total,
-                          std::int64_t catalogSize, const std::string& url,
+                          std::int64_t catalogSize, bool keepCut, const std::string& url,
                           const std::atomic<bool>& cancelled) {
     auto drop = [&](std::string why) {
         ::unlink(partial.c_str());
@@ -101,9 +101,11 @@ std::string CommitPartial(const std::string& partial, const std::string& path, s
         switch (engine::Mp3Decoder::CheckWhole(partial, true, &why)) {
         case engine::Mp3Decoder::Wholeness::Whole:
             break;
-        case engine::Mp3Decoder::Wholeness::Cut:
-            // Kept: most often the start of the song, for the next fetch to go on from.
-            return "The download of " + path + " is cut short (" + why + ")";
+        case engine::Mp3Decoder::Wholeness::Cut: {
+            // Most often the start of the song, for the next fetch to go on from.
+            std::string failure = "The download of " + path + " is cut short (" + why + ")";
+            return keepCut ? failure : drop(failure);
+        }
         case engine::Mp3Decoder::Wholeness::NotMp3:
             return drop("The download of " + path + " is no MP3 file (" + why + ")");
         }
@@ -223,6 +225,7 @@ void SongDownload::OnReply(std::shared_ptr<engine::HttpTransfer> transfer) {
     const engine::HttpResult& result = transfer->result();
     const long status = result.status();
     std::int64_t total = -1;
+    bool keepCut = true;
 
     auto refetchWhole = [this](std::string why) {
         if (retried_) return Fail(std::move(why));
@@ -242,8 +245,10 @@ void SongDownload::OnReply(std::shared_ptr<engine::HttpTransfer> transfer) {
         if (range.total != offset_) return refetchWhole(result.error());
         // The kept part may be the whole file already (a cancel while it was being put in
         // place), but a reply without a body is no length to trust: the file is checked as one
-        // of unknown length.
+        // of unknown length, and dropped when it is cut, since this server would only say the
+        // same again.
         total = -1;
+        keepCut = false;
     } else if (status >= 200 && status < 300) {
         // The whole file, also when a range was asked for and not honoured. An empty body never
         // reached the file, so what an earlier try left there goes now.
@@ -271,9 +276,9 @@ void SongDownload::OnReply(std::shared_ptr<engine::HttpTransfer> transfer) {
         shared_->writing = true;
     }
     // A flush of a large file can take longer than a frame: a worker does it where there is one.
-    engine::Tasks::Run([shared = shared_, partial = partial_, path = path_, total,
+    engine::Tasks::Run([shared = shared_, partial = partial_, path = path_, total, keepCut,
                         size = catalogSize_, url = url_] {
-        shared->Finish(CommitPartial(partial, path, total, size, url, shared->cancelled));
+        shared->Finish(CommitPartial(partial, path, total, size, keepCut, url, shared->cancelled));
     });
 }
 

@@ -41,6 +41,7 @@ struct ReplyCase {
     std::function<std::string()> reply;
     Catalog catalog; // the size the song's record gives
     bool song;       // the fetch ends with the whole song downloaded
+    bool partLeft;   // its partial file is left for the next fetch to go on from
 };
 
 void PrintTo(const ReplyCase& c, std::ostream* os) {
@@ -75,6 +76,7 @@ TEST_P(Replies, MakeASongOnlyWhenItIsKnownWhole) {
         EXPECT_FALSE(entry.has_value());
         for (const auto& name : DataFiles()) EXPECT_FALSE(name.ends_with(".mp3")) << name;
     }
+    EXPECT_EQ(fs::exists(SongDownload::PartialPath(SongFile("Sun"))), c.partLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,17 +85,17 @@ INSTANTIATE_TEST_SUITE_P(
         // A body that ends with the connection: only its frames tell whether it is whole.
         ReplyCase{"CutWithoutLength", 0,
                   [] { return Reply("200 OK", "", TheSong().substr(0, kHalf)); }, Catalog::None,
-                  false},
+                  false, true},
         ReplyCase{"WholeWithoutLength", 0, [] { return Reply("200 OK", "", TheSong()); },
-                  Catalog::None, true},
+                  Catalog::None, true, false},
         ReplyCase{"CutOnAFrameWithoutLengthButWithTheCatalogs", 0,
                   [] { return Reply("200 OK", "", TheSong().substr(0, 20 * kRun)); },
-                  Catalog::Exact, false},
+                  Catalog::Exact, false, false},
         ReplyCase{"WholeWithTheCatalogsLength", 0, [] { return Reply("200 OK", "", TheSong()); },
-                  Catalog::Exact, true},
+                  Catalog::Exact, true, false},
         ReplyCase{"AnnouncedOtherThanTheCatalog", 0,
                   [] { return Reply("200 OK", Length(TheSong().size()), TheSong()); },
-                  Catalog::OneShort, false},
+                  Catalog::OneShort, false, false},
         // A part of a file of unknown length.
         ReplyCase{"PartOfAnUnknownTotal", 1000,
                   [] {
@@ -101,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Content-Range: bytes 1000-4999/*\r\n" + Length(4000),
                                    TheSong().substr(1000, 4000));
                   },
-                  Catalog::None, false},
+                  Catalog::None, false, true},
         ReplyCase{"RestOfAnUnknownTotal", 1000,
                   [] {
                       const size_t last = TheSong().size() - 1;
@@ -110,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        Length(TheSong().size() - 1000),
                                    TheSong().substr(1000));
                   },
-                  Catalog::None, true},
+                  Catalog::None, true, false},
         // "Nothing more to send" about a kept part that is not the whole song, and one that is.
         ReplyCase{"NotSatisfiableForACutPart", kHalf,
                   [] {
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        Length(0),
                                    "");
                   },
-                  Catalog::None, false},
+                  Catalog::None, false, false},
         ReplyCase{"NotSatisfiableForTheWholeSong", kWhole,
                   [] {
                       return Reply("416 Range Not Satisfiable",
@@ -127,18 +129,20 @@ INSTANTIATE_TEST_SUITE_P(
                                        "\r\n" + Length(0),
                                    "");
                   },
-                  Catalog::None, true},
+                  Catalog::None, true, false},
         ReplyCase{"NoContent", 0, [] { return Reply("204 No Content", "", ""); }, Catalog::None,
+                  false, false},
+        ReplyCase{"Empty", 0, [] { return Reply("200 OK", Length(0), ""); }, Catalog::None, false,
                   false},
-        ReplyCase{"Empty", 0, [] { return Reply("200 OK", Length(0), ""); }, Catalog::None, false},
         ReplyCase{"HtmlPage", 0,
                   [] {
                       return Reply("200 OK", "Content-Type: text/html\r\n" + Length(18),
                                    "<html>oops</html>\n");
                   },
-                  Catalog::None, false},
+                  Catalog::None, false, false},
         ReplyCase{"HtmlPageWithoutLength", 0,
-                  [] { return Reply("200 OK", "", "<html>oops</html>\n"); }, Catalog::None, false}),
+                  [] { return Reply("200 OK", "", "<html>oops</html>\n"); }, Catalog::None, false,
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The first half cut off is not lost: the next fetch asks for the rest.
