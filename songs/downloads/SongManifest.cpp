@@ -3,7 +3,9 @@
 #include "engine/storage/Files.h"
 
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
+#include <map>
 #include <mutex>
 
 namespace {
@@ -20,16 +22,37 @@ std::filesystem::path FileOf(const std::filesystem::path& folder) {
     return folder / SongManifest::kFileName;
 }
 
+// The last manifest read of each folder, by the file it was read from: a list screen asks for
+// every row, and the file only changes when it is replaced whole.
+struct Read {
+    ino_t inode = 0;
+    std::int64_t mtimeNs = 0, size = -1;
+    Json songs;
+};
+std::map<std::filesystem::path, Read>& Cache() {
+    static std::map<std::filesystem::path, Read> cache;
+    return cache;
+}
+
 // The songs object of the manifest; empty when there is none or it cannot be read.
-Json Load(const std::filesystem::path& folder) {
-    std::error_code ec;
-    if (!std::filesystem::exists(FileOf(folder), ec)) return Json::object();
+const Json& Load(const std::filesystem::path& folder) {
+    static const Json none = Json::object();
+    struct stat st {};
+    if (::stat(FileOf(folder).c_str(), &st) != 0) {
+        Cache().erase(folder);
+        return none;
+    }
+    const std::int64_t mtime = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    Read& read = Cache()[folder];
+    if (read.inode == st.st_ino && read.mtimeNs == mtime && read.size == st.st_size)
+        return read.songs;
+    read = Read{st.st_ino, mtime, st.st_size, Json::object()};
     const auto text = engine::Files::ReadAll(FileOf(folder), 16u << 20);
-    if (!text) return Json::object();
+    if (!text) return read.songs;
     Json doc = Json::parse(*text, nullptr, false);
-    if (!doc.is_object() || !doc.contains("songs") || !doc["songs"].is_object())
-        return Json::object();
-    return doc["songs"];
+    if (doc.is_object() && doc.contains("songs") && doc["songs"].is_object())
+        read.songs = std::move(doc["songs"]);
+    return read.songs;
 }
 
 bool Save(const std::filesystem::path& folder, const Json& songs) {
@@ -41,7 +64,7 @@ bool Save(const std::filesystem::path& folder, const Json& songs) {
 std::optional<SongManifest::Entry> SongManifest::Find(const std::filesystem::path& folder,
                                                       const std::string& name) {
     std::lock_guard lock(Lock());
-    const Json songs = Load(folder);
+    const Json& songs = Load(folder);
     const auto it = songs.find(name);
     if (it == songs.end() || !it->is_object()) return std::nullopt;
     const auto length = it->find("length");
@@ -56,14 +79,14 @@ std::optional<SongManifest::Entry> SongManifest::Find(const std::filesystem::pat
 bool SongManifest::Record(const std::filesystem::path& folder, const std::string& name,
                           Entry entry) {
     std::lock_guard lock(Lock());
-    Json songs = Load(folder);
+    Json songs = Load(folder); // a copy to change
     songs[name] = Json{{"length", entry.length}, {"source", entry.source}};
     return Save(folder, songs);
 }
 
 bool SongManifest::Remove(const std::filesystem::path& folder, const std::string& name) {
     std::lock_guard lock(Lock());
-    Json songs = Load(folder);
+    Json songs = Load(folder); // a copy to change
     if (songs.erase(name) == 0) return true;
     return Save(folder, songs);
 }
@@ -71,7 +94,7 @@ bool SongManifest::Remove(const std::filesystem::path& folder, const std::string
 bool SongManifest::Rename(const std::filesystem::path& folder, const std::string& from,
                           const std::string& to) {
     std::lock_guard lock(Lock());
-    Json songs = Load(folder);
+    Json songs = Load(folder); // a copy to change
     const auto it = songs.find(from);
     if (it == songs.end()) return true;
     Json entry = *it;
