@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -95,57 +96,102 @@ TEST(DownloadCrash, AKilledDownloadLeavesNoSongFile) {
     EXPECT_FALSE(fs::exists(partial));
 }
 
-// The limit a shell's "ulimit -f" sets: the write that reaches it fails with EFBIG, as a full disk
-// fails, and the song's part goes with it; the process is not ended by the signal.
-TEST(DownloadCrash, PastTheFileSizeLimitTheSongFailsAndTheProcessGoesOn) {
-    testing_support::TempFolder data{"lorra-download-limit"};
-    const std::string song = Mp3Song("limit", 1 << 20);
-    testing_support::InTestServer web;
-    web.server.Get("/song.mp3", [&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(song, "audio/mpeg");
-    });
-    web.Start();
-    const std::string path = (data / "Song.mp3").string();
-    const std::string url = web.Url("/song.mp3");
-    std::string child = LORRA_DOWNLOAD_CHILD;
-    char* args[] = {child.data(), const_cast<char*>(url.c_str()), const_cast<char*>(path.c_str()),
-                    nullptr};
+// Runs `args` in a child process, its standard output read; `prepare` runs in the child before
+// the program starts (only calls that are safe between fork and exec).
+struct Ran {
+    std::string said;
+    int status = 0;
+};
+Ran RunChild(char* const args[], void (*prepare)()) {
+    Ran ran;
     int out[2];
-    ASSERT_EQ(::pipe(out), 0);
+    if (::pipe(out) != 0) return ran;
     const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
     if (pid == 0) {
-        // Only calls that are safe between fork and exec. The signal's default, whatever this
-        // test process does with it: the child itself must ignore it.
-        ::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limit{64 * 1024, 64 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        prepare();
         ::dup2(out[1], 1);
-        ::execv(child.c_str(), args);
+        ::execv(args[0], args);
         ::_exit(127);
     }
     ::close(out[1]);
-    std::string said;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (char buffer[512]; std::chrono::steady_clock::now() < until;) {
         pollfd p{out[0], POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) continue;
         const ssize_t n = ::read(out[0], buffer, sizeof buffer);
         if (n <= 0) break;
-        said.append(buffer, static_cast<size_t>(n));
+        ran.said.append(buffer, static_cast<size_t>(n));
     }
     ::close(out[0]);
-    int status = 0;
     if (std::chrono::steady_clock::now() >= until) ::kill(pid, SIGKILL);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(said.find("Cannot write the download to " + path + ": File too large"),
+    ::waitpid(pid, &ran.status, 0);
+    return ran;
+}
+
+// A server with a song of 1 MiB.
+struct SongServer {
+    SongServer() {
+        web.server.Get("/song.mp3", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(song, "audio/mpeg");
+        });
+        web.Start();
+    }
+    std::string song = Mp3Song("full", 1 << 20);
+    testing_support::InTestServer web;
+};
+
+// The limit a shell's "ulimit -f" sets: the write that reaches it fails with EFBIG, as a full disk
+// fails, and the song's part goes with it; the process is not ended by the signal.
+TEST(DownloadCrash, PastTheFileSizeLimitTheSongFailsAndTheProcessGoesOn) {
+    testing_support::TempFolder data{"lorra-download-limit"};
+    SongServer server;
+    std::string path = (data / "Song.mp3").string();
+    std::string url = server.web.Url("/song.mp3");
+    std::string child = LORRA_DOWNLOAD_CHILD;
+    char* args[] = {child.data(), url.data(), path.data(), nullptr};
+    const Ran ran = RunChild(args, [] {
+        // The signal's default, whatever this test process does with it: the child itself must
+        // ignore it.
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    ASSERT_FALSE(WIFSIGNALED(ran.status)) << "ended by signal " << WTERMSIG(ran.status);
+    ASSERT_TRUE(WIFEXITED(ran.status));
+    EXPECT_EQ(WEXITSTATUS(ran.status), 1);
+    EXPECT_NE(ran.said.find("Cannot write the download to " + path + ": File too large"),
               std::string::npos)
-        << said;
+        << ran.said;
     EXPECT_FALSE(fs::exists(path));
     EXPECT_FALSE(fs::exists(SongDownload::PartialPath(path)));
+}
+
+// A full disk (a 64 KiB file system in a mount namespace of the child's own): the song fails with
+// the system's reason and its part is removed, so the next try does not find the disk full.
+TEST(DownloadCrash, AFullDiskLeavesNoPartOfTheSong) {
+    std::string unshare = "/usr/bin/unshare";
+    if (!fs::exists(unshare) || std::system("/usr/bin/unshare --mount true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no mount namespace to be had (it needs root)";
+    testing_support::TempFolder data{"lorra-download-full"};
+    SongServer server;
+    std::string folder = data.path().string();
+    std::string url = server.web.Url("/song.mp3");
+    std::string child = LORRA_DOWNLOAD_CHILD;
+    // What the folder holds is listed inside the namespace: its file system goes with it.
+    std::string mountMark = "--mount", shell = "/bin/sh", c = "-c", name = "sh";
+    std::string script = "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 9; "
+                         "\"$2\" \"$3\" \"$1/Song.mp3\"; echo \"status=$?\"; "
+                         "echo \"left=$(ls -A \"$1\")\"";
+    char* args[] = {unshare.data(), mountMark.data(), shell.data(), c.data(),   script.data(),
+                    name.data(),    folder.data(),    child.data(), url.data(), nullptr};
+    const Ran ran = RunChild(args, [] {});
+    ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << ran.said;
+    EXPECT_NE(ran.said.find("Cannot write the download to " + folder +
+                            "/Song.mp3: No space left on device"),
+              std::string::npos)
+        << ran.said;
+    EXPECT_NE(ran.said.find("status=1\n"), std::string::npos) << ran.said;
+    EXPECT_NE(ran.said.find("left=\n"), std::string::npos) << "nothing left: " << ran.said;
 }
 
 } // namespace
