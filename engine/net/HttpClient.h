@@ -51,6 +51,8 @@ struct HttpRequest {
     // transfer fails or is cancelled, so a later request can go on from it; flushing it and
     // putting it in place is the caller's. Another status leaves the file untouched and its
     // body is read into memory. text() stays empty.
+    // A body to a file (downloadTo or appendTo) is asked for with "Accept-Encoding: identity"
+    // unless the request names an encoding itself: its lengths are those of the file.
     std::string appendTo;
 };
 
