@@ -13,6 +13,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
+#include "engine/storage/Files.h"
 #include "engine/ui/Automation.h"
 #include "engine/ui/DesktopUi.h"
 #include "engine/web/SimulatedWebView.h"
@@ -38,6 +39,8 @@ std::string DefaultFontFolder() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A song that reaches the file-size limit fails as on a full disk; nothing else is lost.
+    engine::Files::FailWritesPastTheSizeLimit();
     // The engine's folders, window and user agent carry the app's name.
     engine::Application::SetIdentity({.name = "lorra_venn", .envPrefix = "LORRA"});
     CLI::App cli{"lorra_venn: Myanmar letters and songs for children"};

@@ -40,18 +40,19 @@ struct Bench {
     fs::path data = root / "data";
     std::unique_ptr<devserver::DevServer> server;
     std::string url;
+    size_t size = 0; // of the song: 40 MB less the part of a run of frames
 
     Bench() {
         fs::remove_all(root);
         fs::create_directories(root / "content/songs");
         fs::create_directories(data);
         std::ofstream(root / "content/catalog.json") << R"({"catalog":{}})";
-        std::string bytes(kSize, '\0');
-        unsigned x = 1;
-        for (char& c : bytes) {
-            x = x * 1664525u + 1013904223u;
-            c = static_cast<char>(x >> 24);
-        }
+        // A real MP3 (a downloaded file must read as one): an encoder's frames repeated.
+        std::ifstream in(fs::path(LORRA_AUDIO_FIXTURES) / "steps12.mp3", std::ios::binary);
+        const std::string frames(std::istreambuf_iterator<char>(in), {});
+        std::string bytes;
+        while (!frames.empty() && bytes.size() + frames.size() <= kSize) bytes += frames;
+        size = bytes.size();
         std::ofstream(root / "content/songs/bench.mp3", std::ios::binary) << bytes;
         devserver::DevServerOptions options;
         options.dataDir = (root / "db").string();
@@ -72,7 +73,8 @@ struct Bench {
     }
     void Check(benchmark::State& state, const fs::path& file) {
         std::error_code ec;
-        if (fs::file_size(file, ec) != kSize) state.SkipWithError("the file is not whole");
+        if (size == 0 || fs::file_size(file, ec) != size)
+            state.SkipWithError("the file is not whole");
     }
 };
 
@@ -96,7 +98,8 @@ void BM_Curl(benchmark::State& state) {
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("curl failed");
         b.Check(state, target);
     }
-    state.counters["MBps"] = 40.0 * static_cast<double>(state.iterations()) / seconds;
+    state.counters["MBps"] = static_cast<double>(b.size) / double(1 << 20) *
+                             static_cast<double>(state.iterations()) / seconds;
 }
 
 // The screen that asks; it owns the run's sequence.
@@ -143,7 +146,8 @@ void BM_AssetBundlesManager(benchmark::State& state) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         b.Check(state, target);
     }
-    state.counters["MBps"] = 40.0 * static_cast<double>(state.iterations()) / seconds;
+    state.counters["MBps"] = static_cast<double>(b.size) / double(1 << 20) *
+                             static_cast<double>(state.iterations()) / seconds;
 }
 
 BENCHMARK(BM_Curl)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

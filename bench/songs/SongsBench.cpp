@@ -16,7 +16,6 @@
 #include "app/shell/MenuScene.h"
 #include "bench/support/FrameStats.h"
 #include "bench/support/ScratchStore.h"
-#include "catalog/CatalogText.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Application.h"
@@ -28,6 +27,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
 #include "shell/state/GlobalVariables.h"
+#include "songs/downloads/AssetBundlesManager.h"
 #include "tests/support/OfflineClient.h"
 
 #include <benchmark/benchmark.h>
@@ -105,9 +105,9 @@ struct SongScene {
             s.audio_group_id = kSongsGroup;
             s.lyrics = Lyrics(lines, timed);
             GlobalVariables::audioContents.push_back(s);
-            std::string name = s.title;
-            CatalogText::ToDisplayForm(name);
-            fs::copy_file(kTune, data.path() / (name + ".mp3"));
+            fs::copy_file(kTune, data.path() / (s.title + ".mp3"));
+            // Checked and recorded as a download would leave it, before anything is timed.
+            AssetBundlesManager::HasAudioDownloaded(s.title);
         }
         GlobalVariables::songType = SongType::Songs;
         GlobalVariables::strTitleID = "ID_Songs";

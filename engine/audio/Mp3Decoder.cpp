@@ -1,7 +1,9 @@
 #include "engine/audio/Mp3Decoder.h"
 
 #include <mpg123.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -138,6 +140,83 @@ bool Mp3Decoder::Probe(const std::string& path, int& channels, int& frequency, i
     const off_t n = mpg123_length(d.handle_);
     frames = n > 0 ? static_cast<int64_t>(n) : 0;
     return frequency > 0 && channels > 0;
+}
+
+Mp3Decoder::Wholeness Mp3Decoder::CheckWhole(const std::string& path, bool decodeSamples,
+                                             std::string* why) {
+    auto say = [why](Wholeness w, std::string text) {
+        if (why) *why = std::move(text);
+        return w;
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return say(Wholeness::NotMp3, "no file");
+    if (st.st_size == 0) return say(Wholeness::NotMp3, "empty");
+    Mp3Decoder d;
+    if (!d.OpenFile(path)) return say(Wholeness::NotMp3, d.error());
+    mpg123_handle* h = d.handle_;
+    int64_t frames = 0, samples = 0;
+    off_t end = 0;
+    int r = MPG123_OK;
+    while ((r = mpg123_framebyframe_next(h)) == MPG123_OK || r == MPG123_NEW_FORMAT) {
+        mpg123_frameinfo2 info{};
+        if (mpg123_info2(h, &info) != MPG123_OK) break;
+        const off_t at = mpg123_framepos(h);
+        // The library skips bytes that are no frame to find the next one: a gap is damage.
+        if (frames > 0 && at != end)
+            return say(Wholeness::Cut, "bytes that are no frame at " + std::to_string(end));
+        end = at + info.framesize;
+        samples += mpg123_spf(h);
+        ++frames;
+        if (decodeSamples) {
+            off_t num = 0;
+            unsigned char* audio = nullptr;
+            size_t bytes = 0;
+            const int dr = mpg123_framebyframe_decode(h, &num, &audio, &bytes);
+            if (dr != MPG123_OK && dr != MPG123_NEW_FORMAT)
+                return say(Wholeness::Cut, "frame " + std::to_string(frames) +
+                                               " does not decode: " + mpg123_strerror(h));
+        }
+    }
+    if (frames == 0) return say(Wholeness::NotMp3, "no MP3 frame");
+    if (r != MPG123_DONE) return say(Wholeness::Cut, mpg123_strerror(h));
+    const off_t rest = st.st_size - end;
+    bool tagged = false;
+    if (rest == 128) {
+        // An ID3v1 tag: the last 128 bytes, starting with "TAG".
+        char mark[3] = {};
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            tagged = std::fseek(f, end, SEEK_SET) == 0 && std::fread(mark, 1, 3, f) == 3 &&
+                     std::memcmp(mark, "TAG", 3) == 0;
+            std::fclose(f);
+        }
+    }
+    if (rest != 0 && !tagged)
+        return say(Wholeness::Cut, std::to_string(rest) + " bytes after the last whole frame");
+    // Cut on a frame boundary: shorter than the length its encoder's info tag declares.
+    const int64_t declared = d.DeclaredFrames();
+    if (declared > 0 && samples < declared)
+        return say(Wholeness::Cut, std::to_string(samples) + " of the " + std::to_string(declared) +
+                                       " samples declared");
+    return say(Wholeness::Whole, std::to_string(frames) + " whole frames");
+}
+
+bool Mp3Decoder::StartsWithFrames(const std::string& path, int frames) {
+    Mp3Decoder d;
+    if (!d.OpenFile(path)) return false;
+    int read = 0;
+    off_t end = 0;
+    int r = MPG123_OK;
+    while (read < frames &&
+           ((r = mpg123_framebyframe_next(d.handle_)) == MPG123_OK || r == MPG123_NEW_FORMAT)) {
+        mpg123_frameinfo2 info{};
+        if (mpg123_info2(d.handle_, &info) != MPG123_OK) return false;
+        const off_t at = mpg123_framepos(d.handle_);
+        if (read > 0 && at != end) return false;
+        end = at + info.framesize;
+        ++read;
+    }
+    return read > 0 && (read == frames || r == MPG123_DONE);
 }
 
 bool Mp3Decoder::Seek(int64_t frame) {

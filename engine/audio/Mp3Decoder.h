@@ -54,6 +54,20 @@ public:
     // declared length. False when it is no MP3 file.
     static bool Probe(const std::string& path, int& channels, int& frequency, int64_t& frames);
 
+    enum class Wholeness {
+        Whole,  // frames from the first to the end, each complete (an ID3v1 tag may follow)
+        Cut,    // MP3 frames, but the file ends inside one, short of its declared length, or
+                // holds bytes between frames that are none
+        NotMp3, // empty, or no MP3 frame at all
+    };
+    // Reads every frame of a file to its end; `decodeSamples` also decodes each, so a frame
+    // that cannot be decoded counts as damage too. `why`, when given, says what was found.
+    static Wholeness CheckWhole(const std::string& path, bool decodeSamples,
+                                std::string* why = nullptr);
+    // Whether a file starts with MP3 frames: its first `frames` frames (all of a shorter file)
+    // read one after another. Quick whatever the file's length.
+    static bool StartsWithFrames(const std::string& path, int frames = 8);
+
 private:
     bool Prepare();
 

@@ -169,6 +169,7 @@ RedirectPlan PlanRedirect(const HttpRequest& request, long status, std::string_v
 void HttpResult::Restart() {
     error_.clear();
     status_ = 0;
+    fileError_ = 0;
     body_.clear();
     headers_.clear();
     received_ = 0;
@@ -210,6 +211,7 @@ HttpResult& HttpResult::operator=(const HttpResult& other) {
     done_ = other.done_;
     error_ = other.error_;
     status_ = other.status_;
+    fileError_ = other.fileError_;
     body_ = other.body_;
     headers_ = other.headers_;
     received_ = other.received_.load(std::memory_order_relaxed);
@@ -381,14 +383,21 @@ void HttpClient::Setup(HttpTransfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings_.lowSpeedBytes);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings_.lowSpeedSeconds);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // A body to a file is taken as the server holds it: its length and byte ranges are those of
+    // the file, never of a compressed form (and songs do not compress).
+    const bool toFile = !r.downloadTo.empty() || !r.appendTo.empty();
+    if (!toFile) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     // Large receive buffers: song downloads run at the speed of the link, not of the callbacks.
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, t->userAgent_.c_str());
 
     curl_slist* list = nullptr;
-    for (const auto& [name, value] : r.headers)
+    bool encodingAsked = false;
+    for (const auto& [name, value] : r.headers) {
         list = curl_slist_append(list, (name + ": " + value).c_str());
+        encodingAsked = encodingAsked || EqualsIgnoreCase(name, "Accept-Encoding");
+    }
+    if (toFile && !encodingAsked) list = curl_slist_append(list, "Accept-Encoding: identity");
     // No "Expect: 100-continue" round trip for larger bodies.
     list = curl_slist_append(list, "Expect:");
     t->headerList_ = list;
@@ -468,10 +477,11 @@ size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* user) {
             ssize_t w = ::write(t->file_, data + done, n - done);
             if (w < 0 && errno == EINTR) continue;
             if (w <= 0) {
-                t->abortError_ = SystemError("Cannot write the download to ",
-                                             t->tempPath_.empty() ? t->request_.appendTo
-                                                                  : t->request_.downloadTo,
-                                             w < 0 ? 0 : ENOSPC);
+                const int error = w < 0 ? errno : ENOSPC;
+                t->result_.fileError_ = error;
+                t->abortError_ = SystemError(
+                    "Cannot write the download to ",
+                    t->tempPath_.empty() ? t->request_.appendTo : t->request_.downloadTo, error);
                 return 0;
             }
             done += static_cast<size_t>(w);

@@ -51,6 +51,8 @@ struct HttpRequest {
     // transfer fails or is cancelled, so a later request can go on from it; flushing it and
     // putting it in place is the caller's. Another status leaves the file untouched and its
     // body is read into memory. text() stays empty.
+    // A body to a file (downloadTo or appendTo) is asked for with "Accept-Encoding: identity"
+    // unless the request names an encoding itself: its lengths are those of the file.
     std::string appendTo;
 };
 
@@ -77,6 +79,9 @@ public:
     // body is still readable.
     const std::string& error() const { return error_; }
     bool hasError() const { return !error_.empty(); }
+    // The system's error number when writing the body to its file failed (ENOSPC, EFBIG, ...),
+    // otherwise 0.
+    int fileError() const { return fileError_; }
     long status() const { return status_; }
     const std::string& text() const { return body_; }
     std::string_view bytes() const { return body_; }
@@ -96,6 +101,7 @@ private:
     bool done_ = false;
     std::string error_;
     long status_ = 0;
+    int fileError_ = 0;
     std::string body_;
     HttpHeaders headers_;
     std::atomic<std::int64_t> received_ = 0;

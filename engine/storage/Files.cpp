@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -67,6 +68,10 @@ void sweepOnce(const std::filesystem::path& folder) {
 }
 
 } // namespace
+
+void Files::FailWritesPastTheSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool Files::IsTemporaryName(std::string_view name) {
     // "." + a non-empty target name + ".tmp-" + six letters or digits.

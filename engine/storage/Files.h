@@ -32,6 +32,11 @@ public:
     // is refused, so every record stays one line.
     static bool AppendLine(const std::filesystem::path& file, std::string_view line);
 
+    // Makes a write past the process's file-size limit (RLIMIT_FSIZE) fail with EFBIG, as a
+    // full disk fails with ENOSPC, instead of the signal that would end the process. Programs
+    // call it once at start.
+    static void FailWritesPastTheSizeLimit();
+
     // The whole file, or none when it cannot be read. Only a regular file is read: a FIFO or a
     // device would block or never end. A file larger than `maxBytes` is refused. `failure`, when
     // given, receives why nothing was read.

@@ -1,12 +1,19 @@
 #include "songs/downloads/AssetBundlesManager.h"
 
+#include "catalog/CatalogText.h"
 #include "client/VD_ClientUi.h"
+#include "engine/audio/Mp3Decoder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "songs/downloads/SongDownload.h"
+#include "songs/downloads/SongManifest.h"
 #include "songs/player/AudioPlayer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +26,26 @@ constexpr std::string_view kExtension = ".mp3";
 std::string AudioUrl(const VD_AudioContent& song) {
     const auto it = song.audios.find("128kbps");
     return it != song.audios.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The song's length in bytes as the catalog gives it ("128kbps_size" beside its address), or -1.
+std::int64_t CatalogSize(const VD_AudioContent& song) {
+    const auto it = song.audios.find("128kbps_size");
+    if (it == song.audios.end() || !it->is_number_integer()) return -1;
+    const std::int64_t size = it->get<std::int64_t>();
+    return size >= 0 ? size : -1;
+}
+
+std::string DisplayForm(std::string text) {
+    CatalogText::ToDisplayForm(text);
+    return text;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::fsync(dir);
+    ::close(dir);
 }
 
 // Cuts `text` to at most `bytes` without splitting a UTF-8 sequence.
@@ -61,22 +88,70 @@ std::string AssetBundlesManager::GetAudioPath(const std::string& fileName) {
     return GetApplicationPath() + "/" + SafeFileName(fileName) + std::string(kExtension);
 }
 
-bool AssetBundlesManager::HasAudioDownloaded(const std::string& fileName) {
+std::string AssetBundlesManager::FindSong(const std::string& title, const std::string& source) {
+    namespace fs = std::filesystem;
+    const fs::path folder = GetApplicationPath();
+    const std::string name = SafeFileName(title) + std::string(kExtension);
+    const fs::path path = folder / name;
     std::error_code ec;
-    return std::filesystem::is_regular_file(GetAudioPath(fileName), ec);
+    if (!fs::is_regular_file(path, ec)) {
+        // Older versions named the file after the title's display form: moved once, so the
+        // song is not fetched again.
+        const std::string older = SafeFileName(DisplayForm(title)) + std::string(kExtension);
+        if (older == name || !fs::is_regular_file(folder / older, ec)) return {};
+        if (::rename((folder / older).c_str(), path.c_str()) != 0) {
+            engine::Log::Warning("Cannot move the song file " + older + " to " + name + ": " +
+                                 std::strerror(errno));
+            return {};
+        }
+        SyncFolder(folder);
+        SongManifest::Rename(folder, older, name);
+        engine::Log::Info("Moved the song file " + older + " to " + name);
+    }
+    const auto size = fs::file_size(path, ec);
+    if (ec) return {};
+    const auto entry = SongManifest::Find(folder, name);
+    if (entry && entry->length == static_cast<std::int64_t>(size)) return path.string();
+    std::string why;
+    if (entry) {
+        why = "it holds " + std::to_string(size) + " bytes, not the " +
+              std::to_string(entry->length) + " it had when it was checked";
+    } else if (engine::Mp3Decoder::CheckWhole(path.string(), false, &why) ==
+               engine::Mp3Decoder::Wholeness::Whole) {
+        // A file from before songs were recorded: whole MP3 frames to its end, so it is kept and
+        // recorded as found.
+        if (SongManifest::Record(folder, name, {static_cast<std::int64_t>(size), source}))
+            return path.string();
+        return {};
+    }
+    // Not a verified song: removed, so the song is fetched again.
+    engine::Log::Warning("The song file " + name + " is fetched again: " + why);
+    fs::remove(path, ec);
+    SongManifest::Remove(folder, name);
+    return {};
+}
+
+bool AssetBundlesManager::HasAudioDownloaded(const std::string& fileName) {
+    return !FindSong(fileName, {}).empty();
 }
 
 std::string AssetBundlesManager::GetFilePath(const VD_AudioContent& audioContent) {
-    return HasAudioDownloaded(audioContent.title) ? GetAudioPath(audioContent.title)
-                                                  : std::string();
+    return FindSong(audioContent.title, AudioUrl(audioContent));
 }
 
 int32_t
 AssetBundlesManager::NumOfFilesToDownload(const std::vector<VD_AudioContent>& audioContents) {
     int32_t missing = 0;
     for (const auto& song : audioContents)
-        if (!HasAudioDownloaded(song.title)) ++missing;
+        if (FindSong(song.title, AudioUrl(song)).empty()) ++missing;
     return missing;
+}
+
+void AssetBundlesManager::Awaked() {
+    // Downloads left a day ago are not going on: their parts would only fill the disk.
+    const size_t removed = SongDownload::RemoveStalePartials(GetApplicationPath());
+    if (removed > 0)
+        engine::Log::Info("Removed " + std::to_string(removed) + " abandoned song downloads");
 }
 
 void AssetBundlesManager::Show() {
@@ -95,7 +170,7 @@ void AssetBundlesManager::SetStatus(const std::string& fileName) {
     if (!txtStatus) return;
     // Built by hand: a title may itself hold "{1}".
     const std::string text = "Downloading (" + std::to_string(curDownloadingVideoIndex + 1) + "/" +
-                             std::to_string(audioContents.size()) + ") - " + fileName +
+                             std::to_string(audioContents.size()) + ") - " + DisplayForm(fileName) +
                              std::string(kExtension);
     txtStatus->SetText(text, true, false);
 }
@@ -119,14 +194,14 @@ engine::Sequence AssetBundlesManager::CheckAudio(engine::GameObject* listenerIn,
     listener = listenerIn;
     audioContents = {audioContent};
     const std::string url = AudioUrl(audioContent);
-    if (HasAudioDownloaded(audioContent.title)) {
+    if (!FindSong(audioContent.title, url).empty()) {
         Report(listener.get(), "AudioDownloaded");
         // Only a box that is up closes (and sounds its closing).
         if (IsShown()) Hide();
         co_return;
     }
     Show();
-    co_await DownloadAudio(listenerIn, url, audioContent.title);
+    co_await DownloadSong(listenerIn, url, audioContent.title, CatalogSize(audioContent));
 }
 
 engine::Sequence AssetBundlesManager::CheckAudios(engine::GameObject* listenerIn,
@@ -140,9 +215,10 @@ engine::Sequence AssetBundlesManager::CheckAudios(engine::GameObject* listenerIn
     const size_t count = audioContents.size();
     for (size_t i = 0; i < count; ++i) {
         const VD_AudioContent& song = audioContents[i];
-        if (!HasAudioDownloaded(song.title)) {
+        const std::string url = AudioUrl(song);
+        if (FindSong(song.title, url).empty()) {
             // Copies: the list may be replaced while the download runs.
-            co_await DownloadAudio(listenerIn, AudioUrl(song), std::string(song.title));
+            co_await DownloadSong(listenerIn, url, std::string(song.title), CatalogSize(song));
             if (!self || run_ != run) co_return;
         } else {
             ++curDownloadingVideoIndex;
@@ -159,16 +235,20 @@ engine::Sequence AssetBundlesManager::CheckAudios(engine::GameObject* listenerIn
 
 engine::Sequence AssetBundlesManager::DownloadAudio(engine::GameObject* listenerIn, std::string url,
                                                     std::string fileName) {
+    return DownloadSong(listenerIn, std::move(url), std::move(fileName), -1);
+}
+
+engine::Sequence AssetBundlesManager::DownloadSong(engine::GameObject* listenerIn, std::string url,
+                                                   std::string fileName, std::int64_t size) {
     const uint64_t run = run_;
     engine::Ref<AssetBundlesManager> self(this);
     engine::Ref<engine::GameObject> to(listenerIn);
     const std::string path = GetAudioPath(fileName);
     SetStatus(fileName);
     const bool single = audioContents.size() <= 1;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (FindSong(fileName, url).empty()) {
         // Owned by this sequence: when the screen that runs it goes, the request goes with it.
-        auto download = std::make_shared<SongDownload>(url, path);
+        auto download = std::make_shared<SongDownload>(url, path, size);
         current_ = download;
         download->Start();
         while (!download->done()) {

@@ -43,10 +43,19 @@ public:
     // NUL, "." or "..", too long) maps to a safe name inside the folder.
     static std::string GetAudioPath(const std::string& fileName);
     // The file name a song's title is stored under: the title itself whenever it can be one.
+    // The title is the one the server sends (Unicode), never its display form.
     static std::string SafeFileName(const std::string& fileName);
+    // A song is downloaded when its file is in the folder's manifest with the length it has
+    // (see FindSong).
     static bool HasAudioDownloaded(const std::string& fileName);
-    // The song's file when it is there, otherwise "".
+    // The song's file when it is downloaded, otherwise "".
     static std::string GetFilePath(const VD_AudioContent& audioContent);
+    // The file of the song titled `title` (as the server sends it) when it is downloaded,
+    // otherwise "". On the way: a file under the older display-form name is moved to the title's
+    // own; a file without a manifest entry (from before there was one) is kept and recorded, with
+    // `source`, when it reads as whole MP3 frames to its end; a file that fails is removed, so
+    // the song is fetched again.
+    static std::string FindSong(const std::string& title, const std::string& source);
     static int32_t NumOfFilesToDownload(const std::vector<VD_AudioContent>& audioContents);
 
     // Opening the box also starts its counter and progress anew.
@@ -66,7 +75,13 @@ public:
     // Whether a download is under way.
     bool IsDownloading() const;
 
+protected:
+    // Partial files left for a day are removed when the box starts.
+    void Awaked() override;
+
 private:
+    engine::Sequence DownloadSong(engine::GameObject* listener, std::string url,
+                                  std::string fileName, std::int64_t catalogSize);
     void NewRun();
     void SetStatus(const std::string& fileName);
     void Report(engine::GameObject* to, const char* message);

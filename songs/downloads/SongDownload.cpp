@@ -1,12 +1,15 @@
 #include "songs/downloads/SongDownload.h"
 
+#include "engine/audio/Mp3Decoder.h"
 #include "engine/net/HttpClient.h"
 #include "engine/tasks/TaskPool.h"
+#include "songs/downloads/SongManifest.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -53,31 +56,72 @@ ContentRange ParseContentRange(std::string_view text) {
     return r;
 }
 
-// Flushes the partial file, checks its length against `total` (when known) and renames it onto
-// `path`. Returns the failure, or "".
+bool LackOfSpace(int error) {
+    return error == ENOSPC || error == EFBIG || error == EDQUOT;
+}
+
+// Flushes the partial file, checks it (see the header), records it in the folder's manifest and
+// renames it onto `path`. `total`: the length the reply announced, -1 when none. `keepCut`: a
+// file found cut short stays for the next fetch to go on from. Returns the failure, or "".
 std::string CommitPartial(const std::string& partial, const std::string& path, std::int64_t total,
+                          std::int64_t catalogSize, bool keepCut, const std::string& url,
                           const std::atomic<bool>& cancelled) {
+    auto drop = [&](std::string why) {
+        ::unlink(partial.c_str());
+        return why;
+    };
     const int fd = ::open(partial.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return SystemError("Cannot write the download to ", path, errno);
     struct stat st {};
     if (::fsync(fd) != 0 || ::fstat(fd, &st) != 0) {
         const int error = errno;
         ::close(fd);
-        return SystemError("Cannot write the download to ", path, error);
+        const std::string why = SystemError("Cannot write the download to ", path, error);
+        return LackOfSpace(error) ? drop(why) : why;
     }
     if (::close(fd) != 0) return SystemError("Cannot write the download to ", path, errno);
-    if (total >= 0 && st.st_size != total) {
-        // Not the file the server announced: nothing of it is worth going on from.
-        ::unlink(partial.c_str());
-        return "The download of " + path + " holds " + std::to_string(st.st_size) +
-               " bytes instead of the " + std::to_string(total) + " announced";
+    if (st.st_size == 0) return drop("The server sent nothing for " + path);
+    if (total >= 0 && catalogSize >= 0 && total != catalogSize)
+        return drop("The server announced " + std::to_string(total) + " bytes for " + path +
+                    ", the catalog " + std::to_string(catalogSize));
+    const std::int64_t length = total >= 0 ? total : catalogSize;
+    if (length >= 0) {
+        if (st.st_size != length) {
+            // Not the file the server announced: nothing of it is worth going on from.
+            return drop("The download of " + path + " holds " + std::to_string(st.st_size) +
+                        " bytes instead of the " + std::to_string(length) +
+                        (total >= 0 ? " announced" : " of the catalog"));
+        }
+        // Of the length asked for, but perhaps a page of text: it must hold MP3 frames.
+        if (!engine::Mp3Decoder::StartsWithFrames(partial))
+            return drop("The download of " + path + " is no MP3 file");
+    } else {
+        // No length to go by: only a file that reads as MP3 to its very end is a song.
+        std::string why;
+        switch (engine::Mp3Decoder::CheckWhole(partial, true, &why)) {
+        case engine::Mp3Decoder::Wholeness::Whole:
+            break;
+        case engine::Mp3Decoder::Wholeness::Cut: {
+            // Most often the start of the song, for the next fetch to go on from.
+            std::string failure = "The download of " + path + " is cut short (" + why + ")";
+            return keepCut ? failure : drop(failure);
+        }
+        case engine::Mp3Decoder::Wholeness::NotMp3:
+            return drop("The download of " + path + " is no MP3 file (" + why + ")");
+        }
     }
     // Left whole under its partial name: the next fetch of the song finds it complete.
     if (cancelled) return "Cancelled";
+    // Recorded before the rename: an entry whose file never came is harmless, a song file
+    // without its entry would be checked again.
+    const std::filesystem::path target(path);
+    if (!SongManifest::Record(target.parent_path(), target.filename().string(),
+                              {static_cast<std::int64_t>(st.st_size), url}))
+        return "Cannot record the download of " + path;
     if (::rename(partial.c_str(), path.c_str()) != 0)
         return SystemError("Cannot put the download in place as ", path, errno);
     // The new name is durable once its folder is flushed too.
-    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string folder = target.parent_path().string();
     const int dir =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -104,9 +148,9 @@ struct SongDownload::Shared {
     }
 };
 
-SongDownload::SongDownload(std::string url, std::string path)
+SongDownload::SongDownload(std::string url, std::string path, std::int64_t catalogSize)
     : url_(std::move(url)), path_(std::move(path)), partial_(PartialPath(path_)),
-      shared_(std::make_shared<Shared>()) {}
+      catalogSize_(catalogSize), shared_(std::make_shared<Shared>()) {}
 
 SongDownload::~SongDownload() {
     Cancel();
@@ -122,6 +166,30 @@ std::string SongDownload::PartialPath(const std::string& path) {
     return (p.parent_path() / name).string();
 }
 
+bool SongDownload::IsPartialName(const std::string& name) {
+    constexpr std::string_view head = ".song-", tail = ".part";
+    if (name.size() != head.size() + 16 + tail.size() || !name.starts_with(head) ||
+        !name.ends_with(tail))
+        return false;
+    for (char c : std::string_view(name).substr(head.size(), 16))
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+size_t SongDownload::RemoveStalePartials(const std::string& folder, std::chrono::seconds age) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto before = fs::file_time_type::clock::now() - age;
+    size_t removed = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!IsPartialName(it->path().filename().string())) continue;
+        std::error_code e;
+        if (!it->is_regular_file(e) || it->last_write_time(e) >= before || e) continue;
+        if (fs::remove(it->path(), e)) ++removed;
+    }
+    return removed;
+}
+
 void SongDownload::Start() {
     offset_ = FileSize(partial_);
     Send();
@@ -132,8 +200,6 @@ void SongDownload::Send() {
     if (!client) return Fail("No HTTP client");
     engine::HttpRequest request;
     request.url = url_;
-    // Lengths and byte ranges are those of the file itself, never of a compressed form.
-    request.headers.emplace_back("Accept-Encoding", "identity");
     // The body goes to the partial file as it comes, after the kept part for a 206 reply.
     request.appendTo = partial_;
     if (offset_ > 0)
@@ -159,6 +225,7 @@ void SongDownload::OnReply(std::shared_ptr<engine::HttpTransfer> transfer) {
     const engine::HttpResult& result = transfer->result();
     const long status = result.status();
     std::int64_t total = -1;
+    bool keepCut = true;
 
     auto refetchWhole = [this](std::string why) {
         if (retried_) return Fail(std::move(why));
@@ -176,8 +243,12 @@ void SongDownload::OnReply(std::shared_ptr<engine::HttpTransfer> transfer) {
     } else if (status == 416 && offset_ > 0) {
         const ContentRange range = ParseContentRange(result.header("Content-Range"));
         if (range.total != offset_) return refetchWhole(result.error());
-        // The kept part is the whole file already (a cancel while it was being put in place).
-        total = range.total;
+        // The kept part may be the whole file already (a cancel while it was being put in
+        // place), but a reply without a body is no length to trust: the file is checked as one
+        // of unknown length, and dropped when it is cut, since this server would only say the
+        // same again.
+        total = -1;
+        keepCut = false;
     } else if (status >= 200 && status < 300) {
         // The whole file, also when a range was asked for and not honoured. An empty body never
         // reached the file, so what an earlier try left there goes now.
@@ -190,16 +261,24 @@ void SongDownload::OnReply(std::shared_ptr<engine::HttpTransfer> transfer) {
     } else {
         return Fail(result.hasError() ? result.error() : "HTTP/1.1 " + std::to_string(status));
     }
-    // A broken reply: what came is kept in the partial file for the next fetch.
-    if (result.hasError() && status != 416) return Fail(result.error());
+    if (result.hasError() && status != 416) {
+        // No room for the song: its part would only keep the disk full for the next try.
+        if (LackOfSpace(result.fileError())) {
+            ::unlink(partial_.c_str());
+            return Fail(SystemError("Cannot write the download to ", path_, result.fileError()));
+        }
+        // Any other broken reply: what came is kept in the partial file for the next fetch.
+        return Fail(result.error());
+    }
 
     {
         std::lock_guard lock(shared_->mutex);
         shared_->writing = true;
     }
     // A flush of a large file can take longer than a frame: a worker does it where there is one.
-    engine::Tasks::Run([shared = shared_, partial = partial_, path = path_, total] {
-        shared->Finish(CommitPartial(partial, path, total, shared->cancelled));
+    engine::Tasks::Run([shared = shared_, partial = partial_, path = path_, total, keepCut,
+                        size = catalogSize_, url = url_] {
+        shared->Finish(CommitPartial(partial, path, total, size, keepCut, url, shared->cancelled));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "songs/screens/AudioContentItem.h"
 
 #include "catalog/AudioContentStruct.h"
+#include "catalog/CatalogText.h"
 #include "songs/downloads/AssetBundlesManager.h"
 
 #include <string>
@@ -18,12 +19,15 @@ void AudioContentItem::Started() {
 
 void AudioContentItem::Initialise(int32_t newIndex, engine::GameObject* newListener,
                                   const VD_AudioContent& content) {
+    // The record stays as the server sent it (its title names the song's file); the row draws
+    // the display form.
     audioContent = content;
-    audioContent.ProcessTexts();
     index = newIndex;
     listener = newListener;
     if (txtNumber) txtNumber->SetText(std::to_string(index + 1), true, false);
-    if (txtTitle) txtTitle->SetText(audioContent.title, true, false);
+    std::string shown = audioContent.title;
+    CatalogText::ToDisplayForm(shown);
+    if (txtTitle) txtTitle->SetText(shown, true, false);
     CheckDownloaded();
 }
 

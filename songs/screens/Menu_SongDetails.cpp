@@ -1,5 +1,6 @@
 #include "songs/screens/Menu_SongDetails.h"
 
+#include "catalog/CatalogText.h"
 #include "shell/menus/MainMenuManager.h"
 #include "shell/state/GlobalVariables.h"
 #include "songs/downloads/AssetBundlesManager.h"
@@ -23,8 +24,11 @@ void Menu_SongDetails::SetupMenu() {
 void Menu_SongDetails::Initialise() {
     if (GlobalVariables::audioContentStruct)
         audioContent = GlobalVariables::audioContentStruct->audioContent;
-    audioContent.ProcessTexts();
-    if (txtTitle) txtTitle->SetText(audioContent.title, true, false);
+    // The record stays as the server sent it (its title names the song's file, for the player
+    // too); the screen draws the display form of its title and lyrics.
+    std::string title = audioContent.title;
+    CatalogText::ToDisplayForm(title);
+    if (txtTitle) txtTitle->SetText(title, true, false);
     InitialiseLyrics();
     if (audioPlayer) {
         audioPlayer->Stop();
@@ -39,10 +43,12 @@ void Menu_SongDetails::Initialise() {
 }
 
 void Menu_SongDetails::InitialiseLyrics() {
+    std::string lyrics = audioContent.lyrics;
+    CatalogText::ToDisplayForm(lyrics);
     if (objLyrics) objLyrics->SetActive(false);
-    if (!lyricsReader || lyricsReader->ParseLyrics(audioContent.lyrics)) return;
+    if (!lyricsReader || lyricsReader->ParseLyrics(lyrics)) return;
     if (objLyrics) objLyrics->SetActive(true);
-    if (txtLyrics) txtLyrics->SetText(audioContent.lyrics, true, false);
+    if (txtLyrics) txtLyrics->SetText(lyrics, true, false);
     if (transformLyrics) {
         engine::Vector2 at = transformLyrics->anchoredPosition();
         at.y = 0;

@@ -50,10 +50,9 @@ void Menu_SongsList::InitialiseItems(const std::string& groupID) {
     audioContents.clear();
     for (const auto& song : GlobalVariables::audioContents)
         if (song.audio_group_id == groupID) {
-            // Kept in display form, as the rows show them: the player moves through this list
-            // and finds each song's file under that form of its title.
+            // Kept as the server sent them: the player moves through this list and finds each
+            // song's file under its title; only the rows draw the display form.
             audioContents.push_back(song);
-            audioContents.back().ProcessTexts();
         }
 
     SpawnManager* spawner = SpawnManager::instance();

@@ -116,9 +116,10 @@ protected:
         engine::ForgetSceneSingletons();
     }
 
-    // A song's file in the data folder, under its title's display form.
-    void Present(const std::string& title) {
-        fs::copy_file(Fixture("steps12.mp3"), data.path() / (Display(title) + ".mp3"),
+    // A song's file in the data folder, under its title as the server sends it.
+    void Present(const std::string& title, bool olderName = false) {
+        fs::copy_file(Fixture("steps12.mp3"),
+                      data.path() / ((olderName ? Display(title) : title) + ".mp3"),
                       fs::copy_options::overwrite_existing);
     }
     void Step() {
@@ -315,7 +316,7 @@ TEST_F(SongScreensTest, PlayOnASongWithoutItsFileStreamsThatSong) {
     EXPECT_EQ(details->audioPlayer->targetFilePath, "http://127.0.0.1:1/stars.mp3");
 }
 
-// Titles in Myanmar letters, whose files are stored under the display form.
+// Titles in Myanmar letters, whose files are stored under the title as the server sends it.
 TEST_F(SongScreensTest, NextFindsTheFileOfASongWithAMyanmarTitleAndPauseStillWorks) {
     GlobalVariables::audioContents[2].title = "\u1000\u103C\u1031\u102C\u1004\u103A";
     GlobalVariables::audioContents[2].audios["128kbps"] = "http://127.0.0.1:1/cat.mp3";
@@ -331,6 +332,27 @@ TEST_F(SongScreensTest, NextFindsTheFileOfASongWithAMyanmarTitleAndPauseStillWor
     Tap("Screens/SongDetailsMenu/Player/PlayPause");
     Run(0.5);
     EXPECT_FALSE(source->isPlaying()) << "paused";
+}
+
+// Older versions stored a song's file under its title's display form: the list finds it there,
+// moves it to the title's own name, and the song plays from it, nothing fetched.
+TEST_F(SongScreensTest, AFileUnderTheOlderDisplayFormNameIsMovedAndPlays) {
+    const std::string title = "\u1000\u103C\u1031\u102C\u1004\u103A";
+    GlobalVariables::audioContents[3].title = title;
+    GlobalVariables::audioContents[3].audios["128kbps"] = "http://127.0.0.1:1/cat.mp3";
+    Present(title, true);
+    ASSERT_NE(Display(title), title);
+    OpenList("Songs");
+    ASSERT_EQ(Rows().size(), 3u);
+    EXPECT_FALSE(Rows()[2]->objNotDownloaded->activeSelf()) << "counts as downloaded";
+    EXPECT_EQ(Rows()[2]->txtTitle->Text(), Display(title)) << "drawn in the display form";
+    EXPECT_FALSE(fs::exists(data.path() / (Display(title) + ".mp3")));
+    EXPECT_TRUE(fs::exists(data.path() / (title + ".mp3")));
+    OpenSong(2);
+    Menu_SongDetails* details = scene.songDetailsMenu.get();
+    EXPECT_EQ(ShownTitle(), Display(title));
+    ASSERT_TRUE(RunUntil([&] { return details->audioPlayer->audioSource->isPlaying(); }));
+    EXPECT_FALSE(details->audioPlayer->bIsURL) << "played from its file";
 }
 
 // The Myanmar font draws the display form but leaves out the letter x: English texts are drawn
@@ -462,11 +484,11 @@ TEST_F(SongDownloadsTest, DownloadAllFetchesTheMissingSongsAndTheirMarkersGo) {
     ASSERT_TRUE(downloads);
     EXPECT_TRUE(downloads->IsShown()) << "the box shows the run";
     ASSERT_TRUE(RunUntil([&] { return !Markers(); }));
-    EXPECT_TRUE(fs::exists(data.path() / (Display("Stars") + ".mp3")));
+    EXPECT_TRUE(fs::exists(data.path() / "Stars.mp3"));
     Run(1);
     EXPECT_FALSE(downloads->IsShown());
     EXPECT_EQ(Rows().size(), 3u) << "the list is built again";
-    EXPECT_FALSE(fs::exists(data.path() / (Display("Rain Poem") + ".mp3"))) << "only this list";
+    EXPECT_FALSE(fs::exists(data.path() / "Rain Poem.mp3")) << "only this list";
 }
 
 TEST_F(SongDownloadsTest, AMissingSongIsFetchedWhenOpenedAndPlaysFromItsFile) {
@@ -475,7 +497,24 @@ TEST_F(SongDownloadsTest, AMissingSongIsFetchedWhenOpenedAndPlaysFromItsFile) {
     Menu_SongDetails* details = scene.songDetailsMenu.get();
     ASSERT_TRUE(RunUntil([&] { return details->audioPlayer->audioSource->isPlaying(); }));
     EXPECT_FALSE(details->audioPlayer->bIsURL);
-    EXPECT_TRUE(fs::exists(data.path() / (Display("Stars") + ".mp3")));
+    EXPECT_TRUE(fs::exists(data.path() / "Stars.mp3"));
+}
+
+// The file of a song with a Myanmar title is named from the title as the server sends it, never
+// from the display form the screens draw.
+TEST_F(SongDownloadsTest, AFetchedSongIsStoredUnderItsTitleAsTheServerSendsIt) {
+    const std::string title = "\u1000\u103C\u1031\u102C\u1004\u103A";
+    GlobalVariables::audioContents[3].title = title;
+    OpenList("Songs");
+    OpenSong(2);
+    Menu_SongDetails* details = scene.songDetailsMenu.get();
+    ASSERT_TRUE(RunUntil([&] { return details->audioPlayer->audioSource->isPlaying(); }));
+    EXPECT_FALSE(details->audioPlayer->bIsURL);
+    EXPECT_TRUE(fs::exists(data.path() / (title + ".mp3")));
+    EXPECT_FALSE(fs::exists(data.path() / (Display(title) + ".mp3")));
+    Tap("Screens/SongDetailsMenu/Back");
+    Run(1);
+    EXPECT_FALSE(Rows()[2]->objNotDownloaded->activeSelf()) << "the list finds it";
 }
 
 TEST_F(SongDownloadsTest, LeavingTheListEndsItsRunWithoutAFileOrAMessage) {
@@ -489,7 +528,7 @@ TEST_F(SongDownloadsTest, LeavingTheListEndsItsRunWithoutAFileOrAMessage) {
     EXPECT_EQ(Shown(), scene.mainMenu.get());
     EXPECT_FALSE(downloads->IsDownloading());
     EXPECT_FALSE(downloads->IsShown());
-    EXPECT_FALSE(fs::exists(data.path() / (Display("Stars") + ".mp3")));
+    EXPECT_FALSE(fs::exists(data.path() / "Stars.mp3"));
     devServer->Faults().Configure({});
     Run(2);
     EXPECT_EQ(Shown(), scene.mainMenu.get()) << "no late message brings the list back";
@@ -505,7 +544,7 @@ TEST_F(SongDownloadsTest, LeavingTheSongEndsItsDownload) {
     Run(1);
     EXPECT_EQ(Shown(), scene.songsListMenu.get());
     EXPECT_FALSE(downloads->IsDownloading());
-    EXPECT_FALSE(fs::exists(data.path() / (Display("Stars") + ".mp3")));
+    EXPECT_FALSE(fs::exists(data.path() / "Stars.mp3"));
     EXPECT_FALSE(scene.songDetailsMenu->audioPlayer->audioSource->isPlaying());
 }
 

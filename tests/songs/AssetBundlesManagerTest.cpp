@@ -24,7 +24,7 @@ TEST_F(Downloads, PathQueriesFollowTheTitleInTheDataFolder) {
     std::vector<VD_AudioContent> songs = {Song("Sun", ""), Song("Moon", ""), Song("Stars", "")};
     EXPECT_EQ(AssetBundlesManager::NumOfFilesToDownload(songs), 3);
     EXPECT_EQ(AssetBundlesManager::GetFilePath(songs[1]), "");
-    std::ofstream(data / "Moon.mp3") << "x";
+    Keep("Moon.mp3", Mp3Song("Moon"));
     fs::create_directory(data / "Stars.mp3"); // a folder is no song file
     EXPECT_TRUE(AssetBundlesManager::HasAudioDownloaded("Moon"));
     EXPECT_FALSE(AssetBundlesManager::HasAudioDownloaded("Stars"));
@@ -56,15 +56,19 @@ TEST_P(TitleNames, MapToAFileInsideTheDataFolder) {
     }
     EXPECT_LE(name.size(), 255u);
     EXPECT_TRUE(name.ends_with(".mp3"));
-    EXPECT_TRUE(std::ofstream(path) << "x") << name;
+    EXPECT_TRUE(std::ofstream(path, std::ios::binary) << Mp3Song("x")) << name;
     EXPECT_TRUE(AssetBundlesManager::HasAudioDownloaded(c.title));
-    EXPECT_EQ(DataFiles(), std::vector<std::string>{name});
+    std::vector<std::string> expected{name, SongManifest::kFileName};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(DataFiles(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, TitleNames,
     ::testing::Values(TitleCase{"Latin", "Twinkle twinkle", true},
-                      // The display form of a Myanmar title: private-use code points.
+                      // A Myanmar title as the server sends it, in Unicode.
+                      TitleCase{"Myanmar", "\u1000\u103C\u1031\u102C\u1004\u103A", true},
+                      // Private-use code points, as the display form has them.
                       TitleCase{"DisplayForm", "\xee\x80\x81\xee\x80\x92\xee\x82\x9f", true},
                       TitleCase{"Dots", "a.b...", true}, TitleCase{"ThreeDots", "...", true},
                       TitleCase{"LongestThatFits", std::string(251, 'a'), true},
@@ -83,13 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Downloads, APresentSongIsReportedAtOnceWithoutTheBox) {
-    std::ofstream(data / "Sun.mp3") << "song";
+    const std::string song = Mp3Song("Sun");
+    Keep("Sun.mp3", song);
     engine::SequenceHandle h =
         listener->StartSequence(box->CheckAudio(screen, Song("Sun", SongUrl("none"))));
     EXPECT_FALSE(h.running());
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
     EXPECT_FALSE(box->IsShown());
-    EXPECT_EQ(Read(data / "Sun.mp3"), "song");
+    EXPECT_EQ(Read(data / "Sun.mp3"), song);
 }
 
 TEST_F(Downloads, AMissingSongIsFetchedWithItsCounterAndTitleShown) {
@@ -98,7 +103,7 @@ TEST_F(Downloads, AMissingSongIsFetchedWithItsCounterAndTitleShown) {
     EXPECT_EQ(statuses, std::vector<std::string>{"Downloading (1/1) - Sun.mp3"});
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
     EXPECT_EQ(Read(data / "Sun.mp3"), bytes);
-    EXPECT_EQ(DataFiles(), std::vector<std::string>{"Sun.mp3"});
+    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Sun.mp3", SongManifest::kFileName}));
     EXPECT_FLOAT_EQ(Progress(), 1);
     EXPECT_FALSE(box->IsShown());
 }
@@ -171,8 +176,9 @@ TEST_F(Downloads, AListRunFetchesTheMissingSongsWithTheirCounters) {
         bytes.push_back(ServeSong(name, 50 * 1024 + i));
         songs.push_back(Song(name, SongUrl(name)));
     }
-    std::ofstream(data / "s2.mp3") << "kept";
-    std::ofstream(data / "s5.mp3") << "kept";
+    const std::string kept = Mp3Song("kept");
+    Keep("s2.mp3", kept);
+    Keep("s5.mp3", kept);
     box->Show();
     const auto statuses = RunToEnd(box->CheckAudios(screen, songs));
     EXPECT_EQ(statuses,
@@ -181,8 +187,8 @@ TEST_F(Downloads, AListRunFetchesTheMissingSongsWithTheirCounters) {
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AllAudiosDownloaded"});
     EXPECT_EQ(box->curDownloadingVideoIndex, 5);
     for (int i : {0, 2, 3}) EXPECT_EQ(Read(SongFile(songs[i].title)), bytes[i]);
-    EXPECT_EQ(Read(data / "s2.mp3"), "kept");
-    EXPECT_EQ(Read(data / "s5.mp3"), "kept");
+    EXPECT_EQ(Read(data / "s2.mp3"), kept);
+    EXPECT_EQ(Read(data / "s5.mp3"), kept);
     EXPECT_FALSE(box->IsShown());
 }
 
@@ -225,7 +231,7 @@ class ListOfOne : public DownloadsFixture, public ::testing::WithParamInterface<
 
 TEST_P(ListOfOne, IsASingleSongRun) {
     const SingleListCase& c = GetParam();
-    if (c.present) std::ofstream(data / "a.mp3") << "kept";
+    if (c.present) Keep("a.mp3", Mp3Song("kept"));
     if (c.served) ServeSong("a");
     box->Show();
     RunToEnd(box->CheckAudios(screen, {Song("a", SongUrl("a"))}));
@@ -256,7 +262,7 @@ TEST_F(Downloads, ABrokenDownloadResumesWhereItStopped) {
     RunToEnd(box->CheckAudio(screen, Song("Sun", SongUrl("sun"))));
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
     EXPECT_EQ(Read(data / "Sun.mp3"), bytes);
-    EXPECT_EQ(DataFiles(), std::vector<std::string>{"Sun.mp3"});
+    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Sun.mp3", SongManifest::kFileName}));
 }
 
 // An in-test server whose replies each test chooses, recording the Range each request asked.
@@ -308,7 +314,7 @@ TEST_F(RangeServer, AServerThatIgnoresTheRangeGivesTheWholeFile) {
     EXPECT_EQ(Ranges(), std::vector<std::string>{"bytes=1000-"});
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
     EXPECT_EQ(Read(data / "Sun.mp3"), bytes);
-    EXPECT_EQ(DataFiles(), std::vector<std::string>{"Sun.mp3"});
+    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Sun.mp3", SongManifest::kFileName}));
 }
 
 TEST_F(RangeServer, AnotherPartThanAskedIsRefetchedWhole) {
@@ -365,7 +371,7 @@ TEST_F(RangeServer, ABodyShorterThanAnnouncedIsKeptAndTheRestAskedForNextTime) {
     EXPECT_EQ(Ranges(), (std::vector<std::string>{"", "bytes=4096-"}));
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
     EXPECT_EQ(Read(data / "Sun.mp3"), bytes);
-    EXPECT_EQ(DataFiles(), std::vector<std::string>{"Sun.mp3"});
+    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Sun.mp3", SongManifest::kFileName}));
 }
 
 // Leaving the screen: the box's cancel, or the screen going with the run it started.
@@ -424,13 +430,13 @@ TEST_F(Downloads, ANewRunReplacesTheOneUnderWay) {
     runner().StepFrames(30);
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
     EXPECT_EQ(Read(data / "Sun.mp3"), bytes);
-    EXPECT_EQ(DataFiles(), std::vector<std::string>{"Sun.mp3"});
+    EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Sun.mp3", SongManifest::kFileName}));
     EXPECT_EQ(http->inFlight(), 0u);
 }
 
-// A disk that takes no more than a few kB: the write fails and no song file is left; what was
-// written is the start of the song, kept for the next fetch.
-TEST_F(Downloads, AFullDiskLeavesNoSongFile) {
+// A disk that takes no more than a few kB: the write fails and no song file is left, nor its
+// part, which would only keep the disk full for the next try.
+TEST_F(Downloads, AFullDiskLeavesNoSongFileNorItsPart) {
     const std::string bytes = ServeSong("sun");
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -443,10 +449,9 @@ TEST_F(Downloads, AFullDiskLeavesNoSongFile) {
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioFailedToDownload"});
     EXPECT_TRUE(log.Contains("Cannot write the download to"));
+    EXPECT_TRUE(log.Contains("File too large"));
     EXPECT_FALSE(fs::exists(data / "Sun.mp3"));
-    const std::string kept = Read(SongDownload::PartialPath(SongFile("Sun")));
-    EXPECT_LE(kept.size(), 8192u);
-    EXPECT_EQ(kept, bytes.substr(0, kept.size()));
+    EXPECT_FALSE(fs::exists(SongDownload::PartialPath(SongFile("Sun"))));
 
     listener->messages.clear();
     RunToEnd(box->CheckAudio(screen, Song("Sun", SongUrl("sun"))));

@@ -1,6 +1,7 @@
 // A process that fetches one song file and waits for nothing else: the crash test kills it
-// while the body is still coming.
+// while the body is still coming, or runs it under a file-size limit.
 #include "engine/net/HttpClient.h"
+#include "engine/storage/Files.h"
 #include "songs/downloads/SongDownload.h"
 
 #include <cstdio>
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s URL PATH\n", argv[0]);
         return 2;
     }
+    // As the app does: past the file-size limit the song fails, the process goes on.
+    engine::Files::FailWritesPastTheSizeLimit();
     engine::HttpClient client;
     SongDownload download(argv[1], argv[2]);
     download.Start();

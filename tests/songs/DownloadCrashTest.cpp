@@ -1,17 +1,23 @@
 // A download killed with its process: nothing is left under the song's name, and the next
-// fetch of the song goes on from what had arrived.
+// fetch of the song goes on from what had arrived. A download past the file-size limit: the
+// process lives and says why the song failed.
 #include "engine/net/HttpClient.h"
 #include "songs/downloads/SongDownload.h"
+#include "tests/songs/Mp3Songs.h"
 #include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -27,7 +33,7 @@ namespace fs = std::filesystem;
 
 TEST(DownloadCrash, AKilledDownloadLeavesNoSongFile) {
     testing_support::TempFolder data{"lorra-download-crash"};
-    const std::string song(1 << 20, 's');
+    const std::string song = Mp3Song("crash", 1 << 20);
     std::atomic<size_t> sent{0};
     std::mutex mutex;
     std::vector<std::string> ranges;
@@ -84,10 +90,108 @@ TEST(DownloadCrash, AKilledDownloadLeavesNoSongFile) {
     }
     EXPECT_TRUE(again.succeeded()) << again.error();
     std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), song);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == song);
     std::lock_guard lock(mutex);
     EXPECT_EQ(ranges, (std::vector<std::string>{"", "bytes=" + std::to_string(kept) + "-"}));
     EXPECT_FALSE(fs::exists(partial));
+}
+
+// Runs `args` in a child process, its standard output read; `prepare` runs in the child before
+// the program starts (only calls that are safe between fork and exec).
+struct Ran {
+    std::string said;
+    int status = 0;
+};
+Ran RunChild(char* const args[], void (*prepare)()) {
+    Ran ran;
+    int out[2];
+    if (::pipe(out) != 0) return ran;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        prepare();
+        ::dup2(out[1], 1);
+        ::execv(args[0], args);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (char buffer[512]; std::chrono::steady_clock::now() < until;) {
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        ran.said.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(out[0]);
+    if (std::chrono::steady_clock::now() >= until) ::kill(pid, SIGKILL);
+    ::waitpid(pid, &ran.status, 0);
+    return ran;
+}
+
+// A server with a song of 1 MiB.
+struct SongServer {
+    SongServer() {
+        web.server.Get("/song.mp3", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(song, "audio/mpeg");
+        });
+        web.Start();
+    }
+    std::string song = Mp3Song("full", 1 << 20);
+    testing_support::InTestServer web;
+};
+
+// The limit a shell's "ulimit -f" sets: the write that reaches it fails with EFBIG, as a full disk
+// fails, and the song's part goes with it; the process is not ended by the signal.
+TEST(DownloadCrash, PastTheFileSizeLimitTheSongFailsAndTheProcessGoesOn) {
+    testing_support::TempFolder data{"lorra-download-limit"};
+    SongServer server;
+    std::string path = (data / "Song.mp3").string();
+    std::string url = server.web.Url("/song.mp3");
+    std::string child = LORRA_DOWNLOAD_CHILD;
+    char* args[] = {child.data(), url.data(), path.data(), nullptr};
+    const Ran ran = RunChild(args, [] {
+        // The signal's default, whatever this test process does with it: the child itself must
+        // ignore it.
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    ASSERT_FALSE(WIFSIGNALED(ran.status)) << "ended by signal " << WTERMSIG(ran.status);
+    ASSERT_TRUE(WIFEXITED(ran.status));
+    EXPECT_EQ(WEXITSTATUS(ran.status), 1);
+    EXPECT_NE(ran.said.find("Cannot write the download to " + path + ": File too large"),
+              std::string::npos)
+        << ran.said;
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(SongDownload::PartialPath(path)));
+}
+
+// A full disk (a 64 KiB file system in a mount namespace of the child's own): the song fails with
+// the system's reason and its part is removed, so the next try does not find the disk full.
+TEST(DownloadCrash, AFullDiskLeavesNoPartOfTheSong) {
+    std::string unshare = "/usr/bin/unshare";
+    if (!fs::exists(unshare) || std::system("/usr/bin/unshare --mount true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no mount namespace to be had (it needs root)";
+    testing_support::TempFolder data{"lorra-download-full"};
+    SongServer server;
+    std::string folder = data.path().string();
+    std::string url = server.web.Url("/song.mp3");
+    std::string child = LORRA_DOWNLOAD_CHILD;
+    // What the folder holds is listed inside the namespace: its file system goes with it.
+    std::string mountMark = "--mount", shell = "/bin/sh", c = "-c", name = "sh";
+    std::string script = "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 9; "
+                         "\"$2\" \"$3\" \"$1/Song.mp3\"; echo \"status=$?\"; "
+                         "echo \"left=$(ls -A \"$1\")\"";
+    char* args[] = {unshare.data(), mountMark.data(), shell.data(), c.data(),   script.data(),
+                    name.data(),    folder.data(),    child.data(), url.data(), nullptr};
+    const Ran ran = RunChild(args, [] {});
+    ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << ran.said;
+    EXPECT_NE(ran.said.find("Cannot write the download to " + folder +
+                            "/Song.mp3: No space left on device"),
+              std::string::npos)
+        << ran.said;
+    EXPECT_NE(ran.said.find("status=1\n"), std::string::npos) << ran.said;
+    EXPECT_NE(ran.said.find("left=\n"), std::string::npos) << "nothing left: " << ran.said;
 }
 
 } // namespace

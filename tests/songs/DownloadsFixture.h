@@ -16,7 +16,9 @@
 #include "shell/boxes/Box_Toast.h"
 #include "shell/state/ShellClientUi.h"
 #include "songs/downloads/AssetBundlesManager.h"
+#include "songs/downloads/SongManifest.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/songs/Mp3Songs.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -79,16 +81,15 @@ protected:
         devServer.reset();
     }
 
-    // A song file of `size` bytes in the server's content folder; returns its bytes.
+    // A song file of at least `size` bytes in the server's content folder; returns its bytes.
     std::string ServeSong(const std::string& name, size_t size = 200 * 1024) {
-        std::string bytes(size, '\0');
-        unsigned x = static_cast<unsigned>(name.size()) * 2654435761u + 1;
-        for (char& c : bytes) {
-            x = x * 1664525u + 1013904223u;
-            c = static_cast<char>(x >> 24);
-        }
+        const std::string bytes = Mp3Song(name, size);
         std::ofstream(content / "songs" / (name + ".mp3"), std::ios::binary) << bytes;
         return bytes;
+    }
+    // A song file put in the data folder, as a download or an older version leaves it.
+    void Keep(const std::string& fileName, const std::string& bytes) {
+        std::ofstream(data / fileName, std::ios::binary) << bytes;
     }
     std::string SongUrl(const std::string& name) const {
         return "http://127.0.0.1:" + std::to_string(port) + "/media/songs/" + name + ".mp3";
@@ -114,7 +115,7 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    // What the data folder holds, by name.
+    // What the data folder holds, by name (the downloads' manifest among them).
     std::vector<std::string> DataFiles() const {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(data.path()))

@@ -87,6 +87,10 @@ protected:
                                          return false;
                                      });
         });
+        // Compressed whenever the request allows it (the library does it for a text type).
+        r.Get("/text", server.Recorded([](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(Pattern().substr(0, SizeParam(req)), "text/plain");
+        }));
         r.Get("/moved", [](const httplib::Request& req, httplib::Response& res) {
             res.set_redirect("/bytes?n=" + req.get_param_value("n"), 302);
             res.set_content(std::string(4096, 'r'), "text/plain");
@@ -175,6 +179,33 @@ TEST_F(HttpDownloadTest, AKeptTransferKeepsItsLargeBody) {
     runner.loop().tasks().WaitIdle();
     EXPECT_EQ(seen, 3 * kMB);
     EXPECT_TRUE(kept->result().bytes() == Pattern().substr(0, 3 * kMB));
+}
+
+// Lengths and ranges of a body to a file are those of the file as served: such a request asks
+// for no encoding, from a server that would compress. A reply to memory is still decoded.
+TEST_F(HttpDownloadTest, ABodyToAFileIsAskedUncompressed) {
+    const size_t n = 300000;
+    for (const char* how : {"downloadTo", "appendTo"}) {
+        const fs::path target = songs / (std::string(how) + ".mp3");
+        HttpRequest request{.url = server.Url("/text?n=" + std::to_string(n))};
+        (std::string(how) == "appendTo" ? request.appendTo : request.downloadTo) = target.string();
+        auto t = Run(std::move(request));
+        ASSERT_FALSE(t->result().hasError()) << how << ": " << t->result().error();
+        EXPECT_EQ(t->result().header("Content-Encoding"), "") << how;
+        EXPECT_EQ(t->result().expectedBytes(), std::int64_t(n)) << how;
+        EXPECT_EQ(t->result().receivedBytes(), std::int64_t(n)) << how;
+        auto written = Files::ReadAll(target);
+        ASSERT_TRUE(written) << how;
+        EXPECT_TRUE(*written == Pattern().substr(0, n)) << how;
+        const auto asked = server.received().back().headers;
+        const auto encoding = asked.find("Accept-Encoding");
+        ASSERT_NE(encoding, asked.end()) << how;
+        EXPECT_EQ(encoding->second, "identity") << how;
+    }
+    auto t = Run({.url = server.Url("/text?n=" + std::to_string(n))});
+    ASSERT_FALSE(t->result().hasError()) << t->result().error();
+    EXPECT_NE(t->result().header("Content-Encoding"), "");
+    EXPECT_TRUE(t->result().text() == Pattern().substr(0, n));
 }
 
 struct FailedCase {
