@@ -23,6 +23,7 @@
 #include "profile/VD_Profile.h"
 #include "shell/state/GlobalVariables.h"
 #include "tests/profile/ProfileFixture.h"
+#include "tests/support/BreakStore.h"
 #include "tests/support/SimulatedAndroidBridge.h"
 #include "tests/support/SimulatedAndroidPlugin.h"
 
@@ -183,6 +184,20 @@ TEST_F(StartupTest, TheFirstRunResetRunsOnceBeforeTheMainSceneReadsTheProfile) {
     EXPECT_EQ(seenToken, "signed-in");
     EXPECT_FLOAT_EQ(seenVolume, 0.3f);
     EXPECT_EQ(PlayerProfile::LifeStartTime(), firstStart);
+}
+
+TEST_F(StartupTest, AStoreThatCannotBeReadIsNotResetAsAFirstRun) {
+    VD_Profile::AccessToken("signed-in");
+    PlayerProfile::LifeStartTime("2026-01-01T00:00:00Z");
+    testing_support::BreakOpenStore(file());
+    engine::LogCapture log;
+    Start();
+    Load(app::StartupScenes::SplashName);
+    ASSERT_TRUE(RunUntilMenuBuilds(1));
+    EXPECT_TRUE(log.Contains("Preference \"LifeStartTime\" could not be read"));
+    // The reset was never tried: it would have erased every key of a store that came back.
+    EXPECT_FALSE(log.Contains("Preferences were not cleared"));
+    EXPECT_FALSE(log.Contains("\"VolumeSFX\" was not stored"));
 }
 
 TEST_F(StartupTest, OneResourcesObjectCarriesTheSingletonsAcrossEveryScene) {

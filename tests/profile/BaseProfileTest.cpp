@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "profile/PlayerProfile.h"
 #include "tests/profile/ProfileFixture.h"
+#include "tests/support/BreakStore.h"
 
 #include <climits>
 
@@ -214,6 +215,14 @@ TEST_F(PlayerProfileTest, AFreshInstallResetsOnceAndStartsWithTheDefaultVolumes)
     restart();
     EXPECT_FALSE(PlayerProfile::IsFirstRun());
     EXPECT_EQ(PlayerProfile::VolumeMusic(), 0.6f);
+}
+
+TEST_F(PlayerProfileTest, AStoreThatCannotBeReadIsNoFirstRun) {
+    BaseProfile::SetStringValue("AccessToken", "token");
+    testing_support::BreakOpenStore(file());
+    engine::LogCapture log;
+    EXPECT_FALSE(PlayerProfile::IsFirstRun());
+    EXPECT_TRUE(log.Contains("Preference \"LifeStartTime\" could not be read"));
 }
 
 TEST_F(PlayerProfileTest, ClearSavedDataErasesEveryKeyWhoeverWroteIt) {
