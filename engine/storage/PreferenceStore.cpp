@@ -398,6 +398,20 @@ PreferenceStore::Read PreferenceStore::ReadString(std::string_view key, std::str
     return failed ? Read::Failed : found ? Read::Value : Read::Absent;
 }
 
+PreferenceStore::Read PreferenceStore::Find(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    if (!statements_) {
+        Log::Error("Preference \"" + std::string(key) +
+                   "\" could not be read: the preference store " + file_.string() +
+                   " is not open (" + openFailure_ + ")");
+        return Read::Failed;
+    }
+    bool failed = false;
+    const bool found = lookUp(db_, statements_->get, key, failed,
+                              [](sqlite3_stmt* row) { return row != nullptr; });
+    return failed ? Read::Failed : found ? Read::Value : Read::Absent;
+}
+
 bool PreferenceStore::HasKey(std::string_view key) {
     std::lock_guard lock(mutex_);
     if (!statements_) return false;

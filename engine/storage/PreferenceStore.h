@@ -84,6 +84,8 @@ public:
     // Reads the text under `key` into `out` (left as it is unless Value).
     Read ReadString(std::string_view key, std::string& out);
 
+    // Whether `key` holds a value of any kind: Value, Absent, or Failed (logged).
+    Read Find(std::string_view key);
     // False for a missing key and for a read that failed (logged).
     bool HasKey(std::string_view key);
     bool DeleteKey(std::string_view key);

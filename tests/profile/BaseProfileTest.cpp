@@ -225,6 +225,18 @@ TEST_F(PlayerProfileTest, AStoreThatCannotBeReadIsNoFirstRun) {
     EXPECT_TRUE(log.Contains("Preference \"LifeStartTime\" could not be read"));
 }
 
+// An array element whose read fails is read as empty, and no default array is written over it.
+TEST_F(BaseProfileTest, AnArrayThatCannotBeReadIsNotReplacedByADefault) {
+    BaseProfile::SetIntArrayValue("Scores", {7, 8});
+    testing_support::BreakOpenStore(file());
+    engine::LogCapture log;
+    EXPECT_EQ(BaseProfile::GetIntArrayIndex("Scores", 1), 0);
+    EXPECT_EQ(BaseProfile::GetStringArrayIndex("Names", 0), "");
+    EXPECT_TRUE(log.Contains("Preference \"Scores\" could not be read"));
+    EXPECT_FALSE(log.Contains("creating one now"));
+    EXPECT_FALSE(log.Contains("was not stored"));
+}
+
 TEST_F(PlayerProfileTest, ClearSavedDataErasesEveryKeyWhoeverWroteIt) {
     BaseProfile::SetStringValue("AccessToken", "token");
     BaseProfile::SetStringValue("generics_user_id", "ABCDEFGHJKLM");
