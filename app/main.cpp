@@ -17,6 +17,7 @@
 #include "engine/ui/Automation.h"
 #include "engine/ui/DesktopUi.h"
 #include "engine/web/SimulatedWebView.h"
+#include "shell/state/GlobalVariables.h"
 
 #include <CLI/CLI.hpp>
 
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
         if (path.empty()) return std::string("play-video takes a path or an address");
         return app::VideoLaunch::Open(path, error) ? std::string() : error;
     });
+    // "wait-until buttons-take-taps": a tap on a button locks every button out for a moment.
+    engine::ui::Automation::AddCondition("buttons-take-taps",
+                                         [] { return GlobalVariables::canButtonClick; });
     if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
     if (simulatedWebView) {
         engine::SimulatedWebView::Install();

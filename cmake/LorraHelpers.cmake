@@ -52,15 +52,70 @@ function(lorra_program name)
     target_link_libraries(${name} PRIVATE lorra_options ${L_DEPS})
 endfunction()
 
+# lorra_linked_libraries(OUT TARGET): every library of ours that TARGET links, directly or through
+# another one.
+function(lorra_linked_libraries out target)
+    set(seen "")
+    set(queue ${target})
+    while(queue)
+        list(POP_FRONT queue current)
+        if(NOT TARGET ${current})
+            continue()
+        endif()
+        get_target_property(real ${current} ALIASED_TARGET)
+        if(real)
+            set(current ${real})
+        endif()
+        if(current IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${current})
+        get_target_property(type ${current} TYPE)
+        set(next "")
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(direct ${current} LINK_LIBRARIES)
+            if(direct)
+                list(APPEND next ${direct})
+            endif()
+        endif()
+        get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+        if(interface)
+            list(APPEND next ${interface})
+        endif()
+        foreach(dep ${next})
+            if(NOT dep MATCHES "^\\$<" AND TARGET ${dep})
+                list(APPEND queue ${dep})
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
 # lorra_test(NAME SOURCES ... [DEPS ...]): a GoogleTest program whose cases CTest runs one by one,
-# each labelled with the program's name (so that a preset can pick programs).
+# and then all together in a shuffled order, each labelled with the program's name (so that a
+# preset can pick programs).
 function(lorra_test name)
     cmake_parse_arguments(L "" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${L_SOURCES})
-    target_link_libraries(${name} PRIVATE lorra_options ${L_DEPS} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE lorra_options ${L_DEPS} GTest::gtest)
+    # Our own main, which resets the process-wide state before each test, and each layer's part
+    # of that reset for the layers the program links (tests/support/CMakeLists.txt).
+    target_link_libraries(${name} PRIVATE test_main)
+    lorra_linked_libraries(linked ${name})
+    foreach(library ${linked})
+        if(TARGET test_state_${library})
+            target_link_libraries(${name} PRIVATE test_state_${library})
+        endif()
+    endforeach()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES TIMEOUT 300 LABELS ${name}
                                     ENVIRONMENT "LORRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    # And the whole program in one process, its tests shuffled by the seed in $GTEST_RANDOM_SEED
+    # (scripts/test draws and prints a new one each run; unset, GoogleTest draws and prints one):
+    # no test may lean on what another left behind.
+    add_test(NAME ${name}.Shuffled COMMAND ${name} --gtest_shuffle)
+    set_tests_properties(${name}.Shuffled PROPERTIES TIMEOUT 1500 LABELS ${name}
+                         ENVIRONMENT "LORRA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # lorra_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark program (not run by the tests).

@@ -171,8 +171,22 @@ std::vector<bool> BaseProfile::GetBoolArrayValue(std::string_view key) {
     return readArray<bool>(key, parseBool);
 }
 
+namespace {
+
+using Read = engine::PreferenceStore::Read;
+
+// A default array is written only where the store answered that there is none: a read that
+// failed must not be answered by writing over what the key may hold.
+Read findArray(std::string_view key) {
+    return store().Find(key);
+}
+
+} // namespace
+
 std::string BaseProfile::GetStringArrayIndex(std::string_view key, int index) {
-    if (!HasKey(key)) {
+    const Read found = findArray(key);
+    if (found == Read::Failed) return "";
+    if (found == Read::Absent) {
         SetStringArrayValue(key, std::vector<std::string>(10));
         engine::Log::Warning("String array not existed and creating one now");
         return "";
@@ -182,7 +196,9 @@ std::string BaseProfile::GetStringArrayIndex(std::string_view key, int index) {
 }
 
 int32_t BaseProfile::GetIntArrayIndex(std::string_view key, int index) {
-    if (!HasKey(key)) {
+    const Read found = findArray(key);
+    if (found == Read::Failed) return 0;
+    if (found == Read::Absent) {
         SetIntArrayValue(key, std::vector<int32_t>(50, 0));
         engine::Log::Warning("Integer array not existed and creating one now");
         return 0;
@@ -192,7 +208,9 @@ int32_t BaseProfile::GetIntArrayIndex(std::string_view key, int index) {
 }
 
 float BaseProfile::GetFloatArrayIndex(std::string_view key, int index) {
-    if (!HasKey(key)) {
+    const Read found = findArray(key);
+    if (found == Read::Failed) return 0.0f;
+    if (found == Read::Absent) {
         SetFloatArrayValue(key, std::vector<float>(50, 0.0f));
         engine::Log::Warning("Float array not existed and creating one now");
         return 0;
@@ -202,7 +220,9 @@ float BaseProfile::GetFloatArrayIndex(std::string_view key, int index) {
 }
 
 bool BaseProfile::GetBoolArrayIndex(std::string_view key, int index) {
-    if (!HasKey(key)) {
+    const Read found = findArray(key);
+    if (found == Read::Failed) return false;
+    if (found == Read::Absent) {
         SetBoolArrayValue(key, std::vector<bool>(50, false));
         return false;
     }

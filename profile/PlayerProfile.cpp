@@ -1,9 +1,21 @@
 #include "profile/PlayerProfile.h"
 
+#include "engine/storage/PreferenceStore.h"
+
 #include <ctime>
 
 bool PlayerProfile::IsFirstRun() {
-    return LifeStartTime().empty();
+    using Read = engine::PreferenceStore::Read;
+    std::string started;
+    switch (engine::PreferenceStore::Default().ReadString("LifeStartTime", started)) {
+    case Read::Absent:
+        return true;
+    case Read::Value:
+        return started.empty();
+    case Read::Failed:
+        break;
+    }
+    return false;
 }
 
 void PlayerProfile::ClearSavedData() {

@@ -20,7 +20,8 @@ public:
     // The grown-ups' gate is on for every new install; a parent may turn it off.
     LORRA_PROFILE_BOOL(ParentalGateOff, "ParentalGateOff")
 
-    // First run: no reset has completed yet ("LifeStartTime" missing or empty).
+    // First run: the store answered that no reset has completed yet ("LifeStartTime" missing
+    // or empty). A store that could not answer is no first run: a reset would erase it.
     static bool IsFirstRun();
 
     // Erases every key of the store, then writes the first-run values.

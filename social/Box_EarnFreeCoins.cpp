@@ -9,7 +9,6 @@
 #include "shell/boxes/Box_ParentalGate.h"
 #include "shell/state/FacebookSignIn.h"
 #include "shell/state/MyUtility.h"
-#include "social/ShareRewards.h"
 #include "text/Localisation.h"
 
 #include <string>
@@ -83,15 +82,12 @@ void Box_EarnFreeCoins::onShareOnMessenger() {
             loc ? loc->GetText("ID_SharingMessage", ELanguage::Myanmar_Zawgyi)
                 : std::string("ID_SharingMessage");
         const std::string link = Config_Links::GetStoreLink();
-        if (VD_NativeWrapper::IsAndroid()) {
+        // Neither the share sheet nor the clipboard tells whether anything was shared, so this
+        // share earns no reward: the share bonus is for a share that is known to be completed.
+        if (VD_NativeWrapper::IsAndroid())
             VD_NativeWrapper::Share(link, subject, "", {}, "text/plain", true, subject);
-        } else if (engine::Application::SetClipboardText(subject + "\n" + link)) {
+        else if (engine::Application::SetClipboardText(subject + "\n" + link))
             VD_ClientUi::Current().ShowToast("ID_LinkCopied", true);
-        } else {
-            return;
-        }
-        // The share sheet reports nothing back: the share counts once it is offered.
-        ShareRewards::CreditShare();
     });
 }
 

@@ -25,8 +25,8 @@ void Menu_Splash::Awake() {
 
 void Menu_Splash::Start() {
     CheckPermissions();
-    // Before anything else of the start reads the profile.
-    if (PlayerProfile::LifeStartTime().empty()) PlayerProfile::ClearSavedData();
+    // Before anything else of the start reads the profile; only a store that answered.
+    if (PlayerProfile::IsFirstRun()) PlayerProfile::ClearSavedData();
     StartSequence(LoadMainScene());
 }
 

@@ -326,14 +326,25 @@ void PreferenceStore::UseFile(const fs::path& file) {
 
 namespace {
 
-// Looks `key` up with `get` and hands its row (or none) to `read`.
+// Looks `key` up with `get` and hands its row (or none) to `read`; a step that neither finds a
+// row nor finishes is a failed read, not a missing key: it is logged and `failed` is true.
 template <typename Read>
-auto lookUp(sqlite3_stmt* get, std::string_view key, Read read) {
+auto lookUp(sqlite3* db, sqlite3_stmt* get, std::string_view key, bool& failed, Read read) {
     bindKey(get, key);
-    auto out = read(sqlite3_step(get) == SQLITE_ROW ? get : nullptr);
+    const int rc = sqlite3_step(get);
+    failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    if (failed)
+        Log::Error("Preference \"" + std::string(key) +
+                   "\" could not be read: " + sqlite3_errmsg(db));
+    auto out = read(rc == SQLITE_ROW ? get : nullptr);
     sqlite3_reset(get);
     sqlite3_clear_bindings(get);
     return out;
+}
+
+std::string textOf(sqlite3_stmt* row) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    return std::string(text, static_cast<size_t>(sqlite3_column_bytes(row, 0)));
 }
 
 } // namespace
@@ -341,7 +352,8 @@ auto lookUp(sqlite3_stmt* get, std::string_view key, Read read) {
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t fallback) {
     std::lock_guard lock(mutex_);
     if (!statements_) return fallback;
-    return lookUp(statements_->get, key, [&](sqlite3_stmt* row) {
+    bool failed = false;
+    return lookUp(db_, statements_->get, key, failed, [&](sqlite3_stmt* row) {
         return row && sqlite3_column_type(row, 0) == SQLITE_INTEGER
                    ? static_cast<int32_t>(sqlite3_column_int64(row, 0))
                    : fallback;
@@ -351,7 +363,8 @@ int32_t PreferenceStore::GetInt(std::string_view key, int32_t fallback) {
 float PreferenceStore::GetFloat(std::string_view key, float fallback) {
     std::lock_guard lock(mutex_);
     if (!statements_) return fallback;
-    return lookUp(statements_->get, key, [&](sqlite3_stmt* row) {
+    bool failed = false;
+    return lookUp(db_, statements_->get, key, failed, [&](sqlite3_stmt* row) {
         return row && sqlite3_column_type(row, 0) == SQLITE_FLOAT
                    ? static_cast<float>(sqlite3_column_double(row, 0))
                    : fallback;
@@ -361,17 +374,50 @@ float PreferenceStore::GetFloat(std::string_view key, float fallback) {
 std::string PreferenceStore::GetString(std::string_view key, std::string_view fallback) {
     std::lock_guard lock(mutex_);
     if (!statements_) return std::string(fallback);
-    return lookUp(statements_->get, key, [&](sqlite3_stmt* row) {
-        if (!row || sqlite3_column_type(row, 0) != SQLITE_TEXT) return std::string(fallback);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-        return std::string(text, static_cast<size_t>(sqlite3_column_bytes(row, 0)));
+    bool failed = false;
+    return lookUp(db_, statements_->get, key, failed, [&](sqlite3_stmt* row) {
+        return row && sqlite3_column_type(row, 0) == SQLITE_TEXT ? textOf(row)
+                                                                 : std::string(fallback);
     });
+}
+
+PreferenceStore::Read PreferenceStore::ReadString(std::string_view key, std::string& out) {
+    std::lock_guard lock(mutex_);
+    if (!statements_) {
+        Log::Error("Preference \"" + std::string(key) +
+                   "\" could not be read: the preference store " + file_.string() +
+                   " is not open (" + openFailure_ + ")");
+        return Read::Failed;
+    }
+    bool failed = false;
+    const bool found = lookUp(db_, statements_->get, key, failed, [&](sqlite3_stmt* row) {
+        if (!row || sqlite3_column_type(row, 0) != SQLITE_TEXT) return false;
+        out = textOf(row);
+        return true;
+    });
+    return failed ? Read::Failed : found ? Read::Value : Read::Absent;
+}
+
+PreferenceStore::Read PreferenceStore::Find(std::string_view key) {
+    std::lock_guard lock(mutex_);
+    if (!statements_) {
+        Log::Error("Preference \"" + std::string(key) +
+                   "\" could not be read: the preference store " + file_.string() +
+                   " is not open (" + openFailure_ + ")");
+        return Read::Failed;
+    }
+    bool failed = false;
+    const bool found = lookUp(db_, statements_->get, key, failed,
+                              [](sqlite3_stmt* row) { return row != nullptr; });
+    return failed ? Read::Failed : found ? Read::Value : Read::Absent;
 }
 
 bool PreferenceStore::HasKey(std::string_view key) {
     std::lock_guard lock(mutex_);
     if (!statements_) return false;
-    return lookUp(statements_->get, key, [](sqlite3_stmt* row) { return row != nullptr; });
+    bool failed = false;
+    return lookUp(db_, statements_->get, key, failed,
+                  [](sqlite3_stmt* row) { return row != nullptr; });
 }
 
 bool PreferenceStore::writable(const std::string& refusal) {

@@ -47,7 +47,8 @@ public:
     bool IsOpen() const { return statements_ != nullptr; }
     const std::string& OpenFailure() const { return openFailure_; }
 
-    // A key that is missing, or holds another kind of value, reads as `fallback`.
+    // A key that is missing, or holds another kind of value, reads as `fallback`; so does a
+    // read that fails (logged). Code that acts on a missing key asks ReadString instead.
     int32_t GetInt(std::string_view key, int32_t fallback = 0);
     float GetFloat(std::string_view key, float fallback = 0.0f);
     std::string GetString(std::string_view key, std::string_view fallback = {});
@@ -77,6 +78,15 @@ public:
     // the keys) none is.
     bool SetMany(const std::vector<Entry>& entries);
 
+    // What a look-up learnt: a text, that the store holds none under the key (missing, or
+    // another kind), or nothing at all (the store is not open, or the read failed; logged).
+    enum class Read { Value, Absent, Failed };
+    // Reads the text under `key` into `out` (left as it is unless Value).
+    Read ReadString(std::string_view key, std::string& out);
+
+    // Whether `key` holds a value of any kind: Value, Absent, or Failed (logged).
+    Read Find(std::string_view key);
+    // False for a missing key and for a read that failed (logged).
     bool HasKey(std::string_view key);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();

@@ -47,6 +47,11 @@ std::map<std::string, Automation::ProgramStep>& ProgramSteps() {
     return steps;
 }
 
+std::map<std::string, std::function<bool()>>& Conditions() {
+    static std::map<std::string, std::function<bool()>> conditions;
+    return conditions;
+}
+
 void DumpNode(const GameObject* o, std::vector<std::string>& out) {
     if (!o->activeInHierarchy()) return;
     std::ostringstream line;
@@ -108,6 +113,10 @@ bool Automation::Parse(const std::string& script, const std::string& name, std::
         } else if (s.verb == "wait-for" || s.verb == "wait-for-shown") {
             if (n < 1 || n > 2 || (n == 2 && !Number(s.args[1])))
                 return bad(s.verb + " takes a path and optional seconds");
+        } else if (s.verb == "wait-until") {
+            if (n < 1 || n > 2 || (n == 2 && !Number(s.args[1])))
+                return bad("wait-until takes a condition and optional seconds");
+            if (!Conditions().contains(s.args[0])) return bad("unknown condition");
         } else if (s.verb == "key") {
             if (n != 1 || !KeyByName(s.args[0])) return bad("unknown key");
         } else if (s.verb == "screenshot") {
@@ -125,6 +134,10 @@ bool Automation::Parse(const std::string& script, const std::string& name, std::
 
 void Automation::AddStep(std::string verb, ProgramStep run) {
     ProgramSteps()[std::move(verb)] = std::move(run);
+}
+
+void Automation::AddCondition(std::string name, std::function<bool()> holds) {
+    Conditions()[std::move(name)] = std::move(holds);
 }
 
 bool Automation::Load(const std::string& path, std::string& error) {
@@ -324,6 +337,13 @@ bool Automation::RunStep() {
                              CanvasGroup::BlocksRaycastsFor(o)));
         if (shown) return done();
         if (now - startTime_ >= timeout) return Fail("timed out waiting for " + s.args[0]), false;
+        return false;
+    }
+    if (s.verb == "wait-until") {
+        const double timeout = s.args.size() > 1 ? *Number(s.args[1]) : 10.0;
+        if (phase_ == 0) phase_ = 1;
+        if (Conditions()[s.args[0]]()) return done();
+        if (now - startTime_ >= timeout) return Fail("timed out waiting until " + s.args[0]), false;
         return false;
     }
     if (s.verb == "type") {

@@ -13,12 +13,15 @@
 //   wait-for PATH [SECONDS]   until the object is active in the hierarchy (10 s by default)
 //   wait-for-shown PATH [SECONDS]   until it is also fully opaque and taking input (a screen
 //                             that has faded in)
+//   wait-until NAME [SECONDS] until a condition the program names holds (10 s by default)
 //   type TEXT                 the rest of the line as typed text
 //   screenshot FILE           the next drawn frame as PNG
 //   dump                      the active objects, one a line: path, screen rectangle, text
 //   quit
 //
-// A program may add steps of its own (AddStep): its verb and the rest of the line.
+// A program may add steps of its own (AddStep): its verb and the rest of the line; and
+// conditions (AddCondition) that "wait-until" waits for, which a script needs where what it
+// waits for is no object (the app taking taps again after one).
 //
 // Blank lines and lines starting with "#" are skipped. A failing step prints the step and its
 // line, and the application quits with a non-zero status.
@@ -53,6 +56,8 @@ public:
     // or "" when the step is done. Add before the script is read.
     using ProgramStep = std::function<std::string(const std::string& rest)>;
     static void AddStep(std::string verb, ProgramStep run);
+    // A condition "wait-until NAME" waits for, checked once a frame. Add before the script is read.
+    static void AddCondition(std::string name, std::function<bool()> holds);
 
     // Reads a script; false (with `error` naming the line) when a line is not a step.
     bool Parse(const std::string& script, const std::string& name, std::string& error);

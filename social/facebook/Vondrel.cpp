@@ -195,8 +195,15 @@ void Vondrel::callBackFBProfile(const FacebookResult& result) {
 
 int Vondrel::callbackProfile(const engine::HttpResult& result) {
     VD_ClientUi::Current().HideBusy();
-    if (result.hasError() && result.status() == 0)
-        VD_ClientUi::Current().ShowToast(VD_Redaction::Redact(result.error()), false);
+    if (!result.hasError()) return 0;
+    // The error text is machine text (the sign-in handler has logged it): the family reads why
+    // in their language, a refusal by the server as much as a failed connection.
+    const bool refused = result.status() >= 400;
+    engine::Log::Info(refused ? "Facebook sign-in failed: HTTP status " +
+                                    std::to_string(result.status())
+                              : std::string("Facebook sign-in failed: no whole reply"));
+    VD_ClientUi::Current().ShowToast(refused ? "ID_ErrorFacebookLogin" : "ID_ConnectionError",
+                                     true);
     return 0;
 }
 

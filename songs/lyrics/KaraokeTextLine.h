@@ -24,6 +24,8 @@ public:
     int32_t textFillIdx = 0;
     float tweenValue = 0;
 
+    // The pool's own Initialise stays callable beside these.
+    using PoolObject::Initialise;
     void Initialise(LyricsRow& row);
     void Initialise(const std::string& text);
     void ResetLyrics();

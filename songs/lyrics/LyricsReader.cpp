@@ -4,8 +4,10 @@
 #include "engine/tween/Tween.h"
 #include "shell/pools/SpawnManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -25,6 +27,10 @@ std::optional<float> Decimal(std::string_view field) {
         !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+bool FitsAFloat(double value) {
+    return std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
 } // namespace
@@ -52,6 +58,9 @@ std::optional<float> LyricsReader::ReadTime(std::string_view strTime) {
     const auto minutes = Decimal(fields[0]);
     const auto seconds = Decimal(fields[1]);
     if (!minutes || !seconds) return std::nullopt;
+    // Minutes near the float's limit overflow once made seconds: no time either. Told apart in
+    // double, where the sum cannot overflow.
+    if (!FitsAFloat(static_cast<double>(*minutes) * 60 + *seconds)) return std::nullopt;
     return *minutes * 60 + *seconds;
 }
 
@@ -68,7 +77,8 @@ std::vector<LyricsRow> LyricsReader::Rows(std::string_view text) {
     for (size_t k = 1; k + 2 < tokens.size(); k += 4) {
         const auto start = ReadTime(tokens[k]);
         const auto end = ReadTime(tokens[k + 2]);
-        if (!start || !end) continue;
+        // Two times of opposite sign near the limit have no finite length between them.
+        if (!start || !end || !FitsAFloat(static_cast<double>(*end) - *start)) continue;
         rows.emplace_back(std::string(tokens[k + 1]), *start, *end);
     }
     return rows;
@@ -125,7 +135,8 @@ bool LyricsReader::ParseLyrics(std::string text) {
 }
 
 engine::Sequence LyricsReader::StartCountDown(float timeLeft) {
-    auto n = static_cast<long long>(std::trunc(timeLeft));
+    // A start beyond a year is counted from a year: the whole seconds must fit the counter.
+    auto n = static_cast<long long>(std::trunc(std::min(timeLeft, 365.0f * 24 * 3600)));
     while (n > 0) {
         if (txtCountDown) txtCountDown->SetText(std::to_string(n), false, false);
         co_await engine::Wait(1.0f);

@@ -25,6 +25,8 @@ public:
     AudioContentItem();
 
     void Started() override;
+    // The pool's own Initialise stays callable beside this one.
+    using PoolObject::Initialise;
     void Initialise(int32_t newIndex, engine::GameObject* newListener,
                     const VD_AudioContent& content);
     void CheckDownloaded();

@@ -21,6 +21,8 @@ public:
     VideoGroupItem();
 
     void Started() override;
+    // The pool's own Initialise stays callable beside this one.
+    using PoolObject::Initialise;
     void Initialise(engine::GameObject* listener, engine::ui::ToggleGroup* toggleGroup,
                     VD_VideoGroup videoGroup);
     void ToggleOn(bool bToggle);

@@ -206,7 +206,8 @@ TEST_F(LessonScenesTest, TheAlphabetSongsTileFadesIntoTheFirstSingingCard) {
     EXPECT_EQ(scene.manager->activeObject.get(), scene.mainMenu.get());
 }
 
-TEST_F(LessonScenesTest, ABackKeyOnTheChooserClosesItAndLeavesTheScreen) {
+// The back key closes the box on top only; the lesson screen takes no back key of its own.
+TEST_F(LessonScenesTest, ABackKeyOnTheChooserClosesItAndTheScreenStays) {
     Tap("Screens/MainMenu/AlphabetSongs");
     runner->RunFor(1.5);
     Tap("Screens/AlphabetSongsMenu/Menu");
@@ -219,6 +220,11 @@ TEST_F(LessonScenesTest, ABackKeyOnTheChooserClosesItAndLeavesTheScreen) {
     EXPECT_FALSE(scene.chooseAlphabets->IsShown());
     EXPECT_EQ(scene.manager->activeObject.get(), scene.alphabetSongsMenu.get());
     EXPECT_EQ(scene.alphabetSongsMenu->txtProgress->Text(), "1/25");
+    engine::Input::SetKey(engine::KeyCode::Escape, true);
+    runner->Step();
+    engine::Input::SetKey(engine::KeyCode::Escape, false);
+    runner->RunFor(1);
+    EXPECT_EQ(scene.manager->activeObject.get(), scene.alphabetSongsMenu.get());
 }
 
 class LessonLanguage : public LessonScenesTest, public ::testing::WithParamInterface<ELanguage> {};

@@ -34,11 +34,14 @@ TEST_F(LessonsWindowTest, AScriptTapsThroughBothLessonsAndBack) {
         "wait 1\n"
         "tap 80 280\n"
         "wait 0.5\n"
+        "wait-until buttons-take-taps\n"
         "tap 220 280\n"
         "wait 0.1\n"
         "screenshot " +
             letters +
             "\n"
+            // The letter's tap locks the buttons out for a moment: Back waits for them.
+            "wait-until buttons-take-taps\n"
             "tap Menu/Screens/AlphabetsMenu/Back\n"
             "wait-for Menu/Screens/MainMenu/AlphabetSongs\n"
             "wait 1\n"
@@ -46,13 +49,14 @@ TEST_F(LessonsWindowTest, AScriptTapsThroughBothLessonsAndBack) {
             "wait-for Menu/Screens/AlphabetSongsMenu/Next\n"
             "wait 1.5\n"
             "tap Menu/Screens/AlphabetSongsMenu/Next\n"
-            "wait 0.3\n"
+            "wait-until buttons-take-taps\n"
             "tap Menu/Screens/AlphabetSongsMenu/Next\n"
             "wait 1\n"
             "screenshot " +
             cards +
             "\n"
             "dump\n"
+            "wait-until buttons-take-taps\n"
             "tap Menu/Screens/AlphabetSongsMenu/Back\n"
             "wait-for Menu/Screens/MainMenu/Songs\n"
             "wait 1\n"

@@ -1,7 +1,7 @@
 // Share links and the rewards that need no Facebook layer, against the local platform server:
 // the share records and the platform's link page, the free-credits box's share through the
-// device's share sheet (on "Android") or the clipboard (on the desktop), and the share reward,
-// which the server credits once however often it is asked.
+// device's share sheet (on "Android") or the clipboard (on the desktop), which earns nothing,
+// and the reward of a completed share, which the server credits once however often it is asked.
 
 #include "catalog/Config_Links.h"
 #include "social/Box_EarnFreeCoins.h"
@@ -103,7 +103,7 @@ TEST_F(ShareTest, TheShareRecordsComeFromTheServerAndTheirLinkPageAnswers) {
     EXPECT_NE(reply->body.find("Our songs"), std::string::npos);
 }
 
-TEST_F(ShareTest, OnTheDesktopTheShareGoesOnTheClipboardAndIsRewardedOnce) {
+TEST_F(ShareTest, OnTheDesktopTheLinkGoesOnTheClipboardAndEarnsNothing) {
     ASSERT_NO_FATAL_FAILURE(OpenFreeCoins());
     const int32_t bonus = ShareRewards::ShareBonus();
     ASSERT_GT(bonus, 0);
@@ -114,26 +114,20 @@ TEST_F(ShareTest, OnTheDesktopTheShareGoesOnTheClipboardAndIsRewardedOnce) {
     const std::string subject =
         scene.localisation->GetText("ID_SharingMessage", ELanguage::Myanmar_Zawgyi);
     EXPECT_EQ(runner->clipboardTexts()[0], subject + "\n" + Config_Links::GetStoreLink());
+    ASSERT_TRUE(Until([&] { return ToastUp(); }));
+    EXPECT_EQ(ToastText(), Text("ID_LinkCopied"));
+    // A copied link is no share: nothing is credited or counted, and the box stays as it was.
     Advance(1);
-    EXPECT_EQ(Credits(), startCredits + bonus);
-    EXPECT_EQ(ServerShareCount(), 1);
-    ASSERT_TRUE(BoxUp());
-    EXPECT_EQ(BoxTitle(), Text("ID_Congratulations"));
-    ASSERT_NO_FATAL_FAILURE(Press(kBox + "OK"));
+    EXPECT_EQ(Credits(), startCredits);
+    EXPECT_EQ(ServerShareCount(), 0);
+    EXPECT_FALSE(BoxUp());
 
-    // A second share: the limit is reached; the counter still counts. Which of the first share's
-    // two replies came last decides what the cached player says, so either the app knows the
-    // limit or the server refuses the credit; it is credited once either way.
-    ASSERT_NO_FATAL_FAILURE(Press(kEarn + "ShareOnMessenger"));
-    ASSERT_NO_FATAL_FAILURE(HoldGate(3.2));
-    Advance(1);
-    EXPECT_EQ(runner->clipboardTexts().size(), 2u);
+    // So a share that is completed later still earns the bonus, once.
+    ShareRewards::CreditShare();
+    ASSERT_TRUE(Until([&] { return BoxUp(); }));
+    EXPECT_EQ(BoxTitle(), Text("ID_Congratulations"));
     EXPECT_EQ(Credits(), startCredits + bonus);
-    EXPECT_EQ(ServerShareCount(), 2);
-    ASSERT_TRUE(BoxUp());
-    EXPECT_TRUE(BoxText() == Text("ID_ShareLimitReached") ||
-                BoxText() == "The reward \"facebook_share\" has already been credited")
-        << BoxText();
+    ASSERT_TRUE(Until([&] { return ServerShareCount() == 1; }));
 }
 
 TEST_F(ShareTest, TwoSharesBeforeTheCounterAnswersAreStillRewardedOnce) {
@@ -234,8 +228,10 @@ TEST_F(AndroidShareTest, TheShareSheetGetsTheZawgyiSubjectAndTheMyanmarStoreLink
               scene.localisation->GetText("ID_SharingMessage", ELanguage::Myanmar_Zawgyi));
     EXPECT_EQ(intents[0].text, kStore + ".mm");
     EXPECT_TRUE(runner->clipboardTexts().empty());
+    // The sheet tells nothing of what was shared: nothing is credited or counted.
     Advance(1);
-    EXPECT_EQ(Credits(), startCredits + ShareRewards::ShareBonus());
+    EXPECT_EQ(Credits(), startCredits);
+    EXPECT_EQ(ServerShareCount(), 0);
 }
 
 } // namespace

@@ -160,11 +160,16 @@ protected:
         }
         Settle();
     }
-    // Frames until `done` holds, at most 10 s of stepped time.
+    // Frames until `done` holds: at least 10 s of stepped time, and on a busy machine as many
+    // more as 30 s of real time take, for what workers hand back (a parse, a cache file).
     template <class Pred>
     bool Until(Pred done) {
-        for (int i = 0; i < 600 && !done(); ++i) Advance(runner->frameSeconds());
-        return done();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int i = 0; !done(); ++i) {
+            if (i >= 600 && std::chrono::steady_clock::now() >= deadline) return false;
+            Advance(runner->frameSeconds());
+        }
+        return true;
     }
 
     engine::GameObject* Find(const std::string& path) { return runner->world().Find(path); }

@@ -23,12 +23,16 @@
 #include "profile/VD_Profile.h"
 #include "shell/state/GlobalVariables.h"
 #include "tests/profile/ProfileFixture.h"
+#include "tests/support/BreakStore.h"
 #include "tests/support/SimulatedAndroidBridge.h"
 #include "tests/support/SimulatedAndroidPlugin.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -79,9 +83,21 @@ protected:
         SceneManager::LoadSceneAsync(scene);
         runner->Step();
     }
+    // Frames until `done`: at least 5 s of stepped time, and as many more as 30 s of real time
+    // take, for the sounds that workers decode during a load.
+    bool RunUntil(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const int frames = static_cast<int>(5 / runner->frameSeconds());
+        for (int i = 0; !done(); ++i) {
+            if (i >= frames && std::chrono::steady_clock::now() >= deadline) return false;
+            if (i >= frames) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            runner->Step();
+        }
+        return true;
+    }
     // Until the main scene has been built `count` times in all.
     bool RunUntilMenuBuilds(int count) {
-        return runner->RunUntil([&] { return menuBuilds >= count; }, 5);
+        return RunUntil([&] { return menuBuilds >= count; });
     }
     std::vector<GameObject*> ResourceObjects() {
         std::vector<GameObject*> found;
@@ -183,6 +199,20 @@ TEST_F(StartupTest, TheFirstRunResetRunsOnceBeforeTheMainSceneReadsTheProfile) {
     EXPECT_EQ(seenToken, "signed-in");
     EXPECT_FLOAT_EQ(seenVolume, 0.3f);
     EXPECT_EQ(PlayerProfile::LifeStartTime(), firstStart);
+}
+
+TEST_F(StartupTest, AStoreThatCannotBeReadIsNotResetAsAFirstRun) {
+    VD_Profile::AccessToken("signed-in");
+    PlayerProfile::LifeStartTime("2026-01-01T00:00:00Z");
+    testing_support::BreakOpenStore(file());
+    engine::LogCapture log;
+    Start();
+    Load(app::StartupScenes::SplashName);
+    ASSERT_TRUE(RunUntilMenuBuilds(1));
+    EXPECT_TRUE(log.Contains("Preference \"LifeStartTime\" could not be read"));
+    // The reset was never tried: it would have erased every key of a store that came back.
+    EXPECT_FALSE(log.Contains("Preferences were not cleared"));
+    EXPECT_FALSE(log.Contains("\"VolumeSFX\" was not stored"));
 }
 
 TEST_F(StartupTest, OneResourcesObjectCarriesTheSingletonsAcrossEveryScene) {
@@ -294,12 +324,10 @@ TEST_F(StartupTest, TheStartLeadsToTheMainScene) {
     Start();
     Load(app::StartupScenes::PreSplashName);
     ASSERT_FALSE(art->music);
-    ASSERT_TRUE(runner->RunUntil(
-        [&] {
-            return SceneManager::activeSceneName() == app::MenuScene::Name &&
-                   MainMenuManager::instance() && Box_SSOLogin::instance();
-        },
-        5));
+    ASSERT_TRUE(RunUntil([&] {
+        return SceneManager::activeSceneName() == app::MenuScene::Name &&
+               MainMenuManager::instance() && Box_SSOLogin::instance();
+    }));
     EXPECT_TRUE(art->music);
     EXPECT_TRUE(art->click);
     EXPECT_EQ(ResourceObjects().size(), 1u);

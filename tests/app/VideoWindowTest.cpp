@@ -63,6 +63,7 @@ TEST_F(VideoWindowTest, PlayVideoOpensItFullScreenAndTheEndAndBackLeadToTheMainS
             "screenshot " +
             paused + "\n" +
             "dump\n"
+            "wait-until buttons-take-taps\n"
             "tap " +
             screen + "Play\n" +
             "wait 0.6\n"

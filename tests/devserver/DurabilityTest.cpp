@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <thread>
 
 namespace devserver_test {
 namespace {
@@ -32,20 +31,32 @@ TEST(Durability, AKillDuringWritesLeavesAUsableDatabase) {
     devserver::StoreOptions options;
     options.passwordIterations = 1;
     { devserver::DevStore create(file.string(), options); }
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        close(acks[0]);
         devserver::DevStore store(file.string(), options);
         for (int i = 0;; ++i) {
             std::string user = store.Users().Register(
                 {{"email", "u" + std::to_string(i) + "@example.com"}, {"password", "secret-pass"}});
             store.Players().AddCredits(user, 1, "loop");
+            // Told only once both writes have returned.
+            if (write(acks[1], &i, sizeof i) != sizeof i) _exit(3);
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    close(acks[1]);
+    // Killed in the middle of its writes, after a few accounts are committed however slowly
+    // the machine runs.
+    int done = -1;
+    for (int got = 0; got < 5; ++got)
+        ASSERT_EQ(read(acks[0], &done, sizeof done), static_cast<ssize_t>(sizeof done));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    close(acks[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
     EXPECT_EQ(IntegrityCheck(file), "ok");
     devserver::DevStore store(file.string(), options);
     // Every account that was committed is whole: its player exists with its credit.

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "profile/PlayerProfile.h"
 #include "tests/profile/ProfileFixture.h"
+#include "tests/support/BreakStore.h"
 
 #include <climits>
 
@@ -214,6 +215,26 @@ TEST_F(PlayerProfileTest, AFreshInstallResetsOnceAndStartsWithTheDefaultVolumes)
     restart();
     EXPECT_FALSE(PlayerProfile::IsFirstRun());
     EXPECT_EQ(PlayerProfile::VolumeMusic(), 0.6f);
+}
+
+TEST_F(PlayerProfileTest, AStoreThatCannotBeReadIsNoFirstRun) {
+    BaseProfile::SetStringValue("AccessToken", "token");
+    testing_support::BreakOpenStore(file());
+    engine::LogCapture log;
+    EXPECT_FALSE(PlayerProfile::IsFirstRun());
+    EXPECT_TRUE(log.Contains("Preference \"LifeStartTime\" could not be read"));
+}
+
+// An array element whose read fails is read as empty, and no default array is written over it.
+TEST_F(BaseProfileTest, AnArrayThatCannotBeReadIsNotReplacedByADefault) {
+    BaseProfile::SetIntArrayValue("Scores", {7, 8});
+    testing_support::BreakOpenStore(file());
+    engine::LogCapture log;
+    EXPECT_EQ(BaseProfile::GetIntArrayIndex("Scores", 1), 0);
+    EXPECT_EQ(BaseProfile::GetStringArrayIndex("Names", 0), "");
+    EXPECT_TRUE(log.Contains("Preference \"Scores\" could not be read"));
+    EXPECT_FALSE(log.Contains("creating one now"));
+    EXPECT_FALSE(log.Contains("was not stored"));
 }
 
 TEST_F(PlayerProfileTest, ClearSavedDataErasesEveryKeyWhoeverWroteIt) {

@@ -73,7 +73,7 @@ protected:
     }
     // Frames until `done`, waiting for the network between them (real time, 5 s at most).
     bool RunUntil(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
             http.Wait(10);

@@ -42,12 +42,13 @@ protected:
     }
     // The worker's append is done once the file holds `lines` records.
     bool CachedLines(size_t lines) {
-        for (int i = 0; i < 400; ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < until) {
             if (VD_OfflineCacheManager::ReadRecords(CacheFile()).size() >= lines) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             runner->Step();
         }
-        return false;
+        return VD_OfflineCacheManager::ReadRecords(CacheFile()).size() >= lines;
     }
 };
 

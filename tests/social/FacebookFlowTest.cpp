@@ -78,8 +78,9 @@ protected:
     // The fixture only counts the sign-in's configuration refreshes; the rewards need one.
     void LoadServerConfiguration() {
         MyConfigurationsManager::instance()->DownloadLatestConfigurations(true);
-        Advance(1);
-        ASSERT_EQ(MyConfigurationsManager::instance()->BonusFacebookShare(), 50000);
+        // A worker parses the reply: its result comes back at a frame of its own time.
+        ASSERT_TRUE(Until(
+            [] { return MyConfigurationsManager::instance()->BonusFacebookShare() == 50000; }));
     }
     static Json StoredUser() { return Json::parse(VD_Profile::User(), nullptr, false); }
     Json ServerPlayer() {
@@ -137,6 +138,42 @@ TEST_F(FacebookFlowTest, CancellingTheDialogShowsTheLoginError) {
     EXPECT_FALSE(FacebookSdk::IsLoggedIn());
     EXPECT_FALSE(VD_User::LoggedIn());
 }
+
+// The platform's sign-in with the Facebook profile fails: refused with an error status, or the
+// connection cut. Either way the family is told so in their language, and stays signed out.
+struct RefusedSignInCase {
+    const char* name;
+    devserver::FaultMode fault;
+    const char* toast;
+    friend void PrintTo(const RefusedSignInCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FacebookRefusedSignIn : public FacebookFlowTest,
+                              public ::testing::WithParamInterface<RefusedSignInCase> {};
+
+TEST_P(FacebookRefusedSignIn, ShowsWhyInTheLanguageAndStaysOnTheLoginScreen) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    devserver::FaultOptions fault;
+    fault.mode = GetParam().fault;
+    fault.pathPrefix = "/user/social_authenticate";
+    server->Faults().Configure(fault);
+    engine::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(Press(kLogin + "FacebookLogin"));
+    ASSERT_NO_FATAL_FAILURE(Choose("Continue as Aye Aye Mon"));
+    ASSERT_TRUE(Until([&] { return ToastUp(); }));
+    EXPECT_EQ(ToastText(), Text(GetParam().toast));
+    EXPECT_TRUE(log.Contains("Facebook sign-in failed"));
+    EXPECT_EQ(Current(), scene.loginMenu.get());
+    EXPECT_FALSE(VD_User::LoggedIn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FacebookRefusedSignIn,
+    ::testing::Values(RefusedSignInCase{"ServerError", devserver::FaultMode::ServerError,
+                                        "ID_ErrorFacebookLogin"},
+                      RefusedSignInCase{"ConnectionCut", devserver::FaultMode::Drop,
+                                        "ID_ConnectionError"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FacebookFlowTest, AnotherPersonsFacebookIdIsRefused) {
     ASSERT_NO_FATAL_FAILURE(Launch());
@@ -221,9 +258,8 @@ TEST_F(FacebookFlowTest, InvitesAreRewardedTwiceWithinTheClampThenOnlyCounted) {
     ASSERT_NO_FATAL_FAILURE(Choose("Send"));
     ASSERT_TRUE(Until([&] { return ToastUp(); }));
     EXPECT_EQ(ToastText(), Text("ID_InviteLimitReached"));
-    Advance(1);
+    ASSERT_TRUE(Until([&] { return ServerPlayer()["custom_data"]["invite_count"] == 3; }));
     EXPECT_EQ(ServerPlayer()["credits"].get<int64_t>(), credits + 10000);
-    EXPECT_EQ(ServerPlayer()["custom_data"]["invite_count"], 3);
     EXPECT_EQ(VD_Profile::InviteCount(), 3);
     auto requests = server->Facebook().Requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -267,8 +303,8 @@ TEST_F(FacebookFlowTest, AScoreShareCreditsTheInviteBonusUnderTheStoreId) {
     const int64_t credits = ServerPlayer()["credits"].get<int64_t>();
     Manager().ShareScoresOnFacebook(1234);
     ASSERT_NO_FATAL_FAILURE(Choose("Post"));
-    Advance(1);
-    EXPECT_EQ(ServerPlayer()["credits"].get<int64_t>(), credits + 1000);
+    EXPECT_TRUE(Until([&] { return ServerPlayer()["credits"].get<int64_t>() == credits + 1000; }))
+        << ServerPlayer()["credits"];
     auto shares = server->Facebook().Shares();
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].title, Text("ID_NewHighscore"));
@@ -282,8 +318,8 @@ TEST_F(FacebookFlowTest, ARewardedVideoCreditsTenThousand) {
     ASSERT_TRUE(Until([&] { return BoxUp(); }));
     EXPECT_EQ(BoxTitle(), Text("ID_Successful"));
     EXPECT_EQ(BoxText(), FacebookManager::FormatText(Text("ID_Reward_Video"), {"10000"}));
-    Advance(1);
-    EXPECT_EQ(ServerPlayer()["credits"].get<int64_t>(), credits + 10000);
+    EXPECT_TRUE(Until([&] { return ServerPlayer()["credits"].get<int64_t>() == credits + 10000; }))
+        << ServerPlayer()["credits"];
 }
 
 TEST_F(FacebookFlowTest, NoFacebookTokenReachesALogLine) {

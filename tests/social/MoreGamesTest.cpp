@@ -69,7 +69,8 @@ TEST_F(MoreGamesTest, ListsTheAdvertsWithAStoreLinkWithTheirIconsAndCountsAViewO
         EXPECT_NE(texture, item->defaultAvater->texture) << "the icon did not arrive";
         // The cache file is written on a worker.
         const std::string icon = item->advertisement->IconURL();
-        for (int i = 0; i < 400 && !VD_CacheManager::HasCachedImage(icon); ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!VD_CacheManager::HasCachedImage(icon) && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             runner->Step();
         }

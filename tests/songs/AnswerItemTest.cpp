@@ -3,6 +3,7 @@
 #include "songs/lessons/AnswerItem.h"
 
 #include "engine/tween/Ease.h"
+#include "shell/state/GlobalVariables.h"
 #include "songs/lessons/AnswerItemPicture.h"
 #include "tests/songs/LessonsFixture.h"
 
@@ -70,12 +71,28 @@ TEST_F(AnswerItemTest, APictureAnswerTellsItsIndex) {
     EXPECT_TRUE(quiz->texts.empty());
 }
 
+// Inside the quiz, but never told to answer it, or told to answer one that is gone: the tap is
+// taken and tells nobody, the quiz it sits in included.
 TEST_F(AnswerItemTest, WithoutAListenerATapDoesNothing) {
     auto* item = Make<AnswerItem>();
+    item->gameObject()->SetParent(quiz->gameObject());
     Run(0.3);
     Press(item->btnAnswer.get());
+    EXPECT_FALSE(GlobalVariables::canButtonClick) << "the tap was not taken";
+    Run(0.3); // the buttons' lock-out after a tap
+    auto* gone = engine::GameObject::Create("Gone")->AddComponent<Quiz>();
+    item->Initialise(gone->gameObject(), "\u1000");
+    engine::GameObject::Destroy(gone->gameObject());
+    Run(0.1);
+    Press(item->btnAnswer.get());
+    EXPECT_FALSE(GlobalVariables::canButtonClick) << "the tap was not taken";
+    EXPECT_TRUE(quiz->texts.empty());
+    // Not interactable, it takes no tap even with the quiz as its listener.
+    Run(0.3);
+    item->Initialise(quiz->gameObject(), "\u1000");
     item->SetInteractable(false);
     EXPECT_FALSE(item->btnAnswer->btnMain->interactable());
+    Press(item->btnAnswer.get());
     EXPECT_TRUE(quiz->texts.empty());
 }
 

@@ -84,10 +84,12 @@ TEST(DownloadCrash, AKilledDownloadLeavesNoSongFile) {
     engine::HttpClient client;
     SongDownload again(url, path);
     again.Start();
-    while (!again.done()) {
+    const auto resumeUntil = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!again.done() && std::chrono::steady_clock::now() < resumeUntil) {
         client.Wait(10);
         client.Poll();
     }
+    ASSERT_TRUE(again.done()) << "the resumed download did not finish";
     EXPECT_TRUE(again.succeeded()) << again.error();
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == song);

@@ -28,7 +28,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"ThirdFieldIgnored", "1:02:03", 62}, TimeCase{"Empty", "", 0},
                       TimeCase{"SpacesAroundFields", " 00:05 ", 5},
                       TimeCase{"LongMinutes", "75:00", 4500},
-                      TimeCase{"NotANumberReadsZero", "ab:cd", 0}, TimeCase{"ColonOnly", ":", 0}),
+                      TimeCase{"NotANumberReadsZero", "ab:cd", 0}, TimeCase{"ColonOnly", ":", 0},
+                      // Finite minutes whose seconds are not: no number either.
+                      TimeCase{"TooLongToHoldReadsZero",
+                               "99999999999999999999999999999999999999:00", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LyricsTokens, EmptyTokensBetweenAndAroundBracketsCount) {
@@ -89,6 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"TimeWithoutColonStartsAtOnce", "[5]A[00:02]\n", {{"A", 0, 2, 2}}},
         RowsCase{"GroupWithBadTimeSkippedTheRestKept",
                  "[xx:01]A[00:02]\n[00:03]B[00:04]\n",
+                 {{"B", 3, 4, 1}}},
+        RowsCase{"TimeTooLongToHoldSkipped",
+                 "[99999999999999999999999999999999999999:59]A[00:02]\n[00:03]B[00:04]\n",
+                 {{"B", 3, 4, 1}}},
+        RowsCase{"LengthTooLongToHoldSkipped",
+                 "[-5000000000000000000000000000000000000:00]A"
+                 "[5000000000000000000000000000000000000:00]\n[00:03]B[00:04]\n",
                  {{"B", 3, 4, 1}}},
         RowsCase{"SameStartTimes",
                  "[00:01]A[00:02]\n[00:01]B[00:03]\n",

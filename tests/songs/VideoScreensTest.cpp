@@ -396,13 +396,29 @@ TEST_F(VideoTabs, ATabChosenOpensItsGroupsVideoFullScreen) {
     EXPECT_TRUE(screen->mediaPlayer->isPlaying());
 }
 
+// Inside a screen that listens, but never told to tell it, or told to tell one that is gone: the
+// selected tab turns on and tells nobody, the screen it sits in included.
 TEST_F(VideoTabs, ATabWithoutAListenerSendsNothing) {
+    auto* screen = Child(nullptr, "SongsList")->AddComponent<TabListener>();
+    auto* gone = Child(nullptr, "Gone")->AddComponent<TabListener>();
     VideoGroupItem* tab = Tab("Alone");
+    tab->gameObject()->SetParent(screen->gameObject());
     runner().Step();
     tab->Initialise(nullptr, nullptr, Group("5cfe37850d9ec332716051e3", "Alone"));
     tab->ToggleOn(true);
     Run(0.5);
     EXPECT_TRUE(tab->btnItem->IsOn());
+    EXPECT_TRUE(screen->chosen.empty());
+
+    tab->ToggleOn(false);
+    Run(0.5);
+    tab->Initialise(gone->gameObject(), nullptr, Group("5cfe37850d9ec332716051e3", "Alone"));
+    engine::GameObject::Destroy(gone->gameObject());
+    Run(0.1);
+    tab->ToggleOn(true);
+    Run(0.5);
+    EXPECT_TRUE(tab->btnItem->IsOn());
+    EXPECT_TRUE(screen->chosen.empty());
 }
 
 } // namespace

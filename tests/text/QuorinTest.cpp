@@ -361,9 +361,9 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"Latin", "U+0061 U+0029", "U+0061 U+0029"}),
     [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
 
-TEST(DisplayTables, SixtyTwoEntriesEach) {
-    ASSERT_EQ(Quorin::zawgi.size(), 62u);
-    ASSERT_EQ(Quorin::xp.size(), 62u);
+// The tables' type holds 62 entries whatever their sources give: a source one short leaves an
+// empty entry, which is what this looks for.
+TEST(DisplayTables, AllSixtyTwoEntriesOfEachAreFilled) {
     EXPECT_EQ(Quorin::zawgi[0], Quorin::zawgi[1]);
     EXPECT_EQ(Quorin::zawgi[51], Quorin::zawgi[61]);
     for (std::size_t k = 0; k < 62; ++k) {

@@ -80,6 +80,25 @@ TEST_F(LorraTextTool, ReadsStandardInputAndKeepsLineBreaks) {
     EXPECT_EQ(r.out, "\xE1\x80\x80\xE1\x80\xB1\r\nabc");
 }
 
+// A long line is written in pieces: the output is the same as in one, a pair of surrogates on a
+// piece's edge included, and code points keep one space between them.
+TEST_F(LorraTextTool, ALongLineComesOutWhole) {
+    // 65535 ASCII letters put U+1F600 (a surrogate pair) across the first 65536-unit edge.
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    const std::string line = std::string(65535, 'a') + emoji + std::string(70000, 'b');
+    Result text = Run("uni2zg --max-line-bytes 1000000", line + "\n");
+    EXPECT_EQ(text.status, 0) << text.err;
+    // Compared whole, not printed: a failure would print half a megabyte.
+    EXPECT_TRUE(text.out == line + "\n") << text.out.size() << " bytes out";
+    Result points = Run("uni2zg --codepoints --max-line-bytes 1000000", line + "\n");
+    EXPECT_EQ(points.status, 0) << points.err;
+    std::string expected;
+    for (int i = 0; i < 65535; ++i) expected += "U+0061 ";
+    expected += "U+1F600";
+    for (int i = 0; i < 70000; ++i) expected += " U+0062";
+    EXPECT_TRUE(points.out == expected + "\n") << points.out.size() << " bytes out";
+}
+
 TEST_F(LorraTextTool, Detects) {
     Result r = Run("detect", "\xE1\x80\x80\xE1\x80\xB1\n\xE1\x80\xB1\xE1\x80\x80\nHello\n");
     EXPECT_EQ(r.status, 0) << r.err;

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -40,6 +41,33 @@ struct Options {
     bool inputCodepoints = false;
     std::size_t maxLineBytes = 16 * 1024 * 1024;
 };
+
+// A line's buffers are kept for the next line up to this size; a longer line's go back at once,
+// so that only one copy of a long line is held while the next copy is made.
+constexpr std::size_t kKeptBuffer = 1 << 20;
+
+template <class Text>
+void Release(Text& text) {
+    if (text.capacity() > kKeptBuffer) Text().swap(text);
+}
+
+// Writes `text` as UTF-8 (or as code points) in pieces, never as one whole copy of the line.
+void Write(std::u16string_view text, bool codepoints) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t n = std::min(kPiece, text.size() - at);
+        // A surrogate pair stays in one piece.
+        if (at + n < text.size() && text[at + n - 1] >= 0xD800 && text[at + n - 1] <= 0xDBFF) --n;
+        const std::u16string_view piece = text.substr(at, n);
+        if (codepoints) {
+            if (at > 0) std::cout << ' ';
+            std::cout << CodePointList::Format(piece);
+        } else {
+            std::cout << Utf8::FromUtf16(piece);
+        }
+        at += n;
+    }
+}
 
 // Runs the command over every line read from `fd`; false when a line or the input could not be
 // read.
@@ -87,6 +115,7 @@ bool ProcessStream(int fd, const std::string& name, const LineCommand& command,
             } else {
                 text = Utf8::ToUtf16(line);
             }
+            Release(line);
 
             if (!text) {
                 // Keep output line N for input line N: a line that cannot be read gives an empty
@@ -97,9 +126,9 @@ bool ProcessStream(int fd, const std::string& name, const LineCommand& command,
                 std::cout << command.describe(*text) << ending;
             } else {
                 std::u16string out = command.convert(*text);
-                std::cout << (options.codepoints ? CodePointList::Format(out)
-                                                 : Utf8::FromUtf16(out))
-                          << ending;
+                text.reset();
+                Write(out, options.codepoints);
+                std::cout << ending;
             }
         }
     } catch (const std::bad_alloc&) {
@@ -174,7 +203,8 @@ int main(int argc, char** argv) {
                       "Read each input line as code points (U+1031 U+1000)");
         sub->add_option("--max-line-bytes", options.maxLineBytes,
                         "Longest line read, in bytes without its line break; longer lines are "
-                        "reported and skipped")
+                        "reported and skipped. A line costs up to 5 times its length in memory "
+                        "while it is converted (1 GiB lines: up to 5 GiB)")
             ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40))
             ->capture_default_str();
         sub->callback([&, make] { status = Run(make(), options); });

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -28,16 +29,20 @@ TEST(SdlDevice, PlaysAndReportsWhatWasHeard) {
     auto* s = GameObject::Create("s")->AddComponent<AudioSource>();
     s->SetClip(Tone(440, 5.0));
     s->Play();
+    // Frames until the device has played some of the tone; a busy machine may take a while.
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(400)) {
+    const auto since = [&] { return std::chrono::steady_clock::now() - start; };
+    while ((since() < std::chrono::milliseconds(400) || s->time() <= 0.0) &&
+           since() < std::chrono::seconds(20)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         runner.Step();
     }
     EXPECT_TRUE(s->isPlaying());
     // Heard time never runs ahead of what was mixed, nor past the time that went by.
     const double t = s->time();
+    const double wentBy = std::chrono::duration<double>(since()).count();
     EXPECT_GT(t, 0.0);
-    EXPECT_LE(t, 0.45);
+    EXPECT_LE(t, wentBy);
     EXPECT_LE(audio->HeardFrame(), audio->mixer().mixedFrames());
     s->Stop();
     audio.reset();
@@ -60,8 +65,14 @@ TEST(SdlDevice, WritesTheMixedSoundToTheOutput) {
         s->SetClip(Tone(440, 5.0));
         s->SetPanStereo(-1);
         s->Play();
-        const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
+        // Until the driver has written 0.2 s of stereo floats, however slowly the machine runs.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto written = [&] {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(file, ec);
+            return ec ? 0 : size;
+        };
+        while (written() < 9600 * 2 * sizeof(float) && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             runner.Step();
         }

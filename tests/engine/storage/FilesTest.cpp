@@ -149,7 +149,9 @@ TEST(FilesTest, TheFirstWriteIntoAFolderRemovesTemporariesAKillLeftThere) {
         if (child == 0) {
             for (;;) Files::ReplaceAtomically(file, big);
         }
-        while (temporariesIn(folder.path()).empty()) ::usleep(200);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (temporariesIn(folder.path()).empty() && std::chrono::steady_clock::now() < until)
+            ::usleep(200);
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         left = temporariesIn(folder.path());

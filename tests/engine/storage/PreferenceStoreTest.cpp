@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "tests/support/BreakStore.h"
 #include "tests/support/RefuseWrites.h"
 #include "tests/support/TempFolder.h"
 
@@ -281,6 +282,9 @@ TEST_F(PreferenceStoreTest, AStoreLockedByAnotherProcessIsLeftAloneAndRefusesWri
         // Reads give the fallback; writes, deletes and the clearing are refused, and said so.
         EXPECT_EQ(store.GetString("AccessToken", "none"), "none");
         EXPECT_FALSE(store.HasKey("AccessToken"));
+        std::string read = "untouched";
+        EXPECT_EQ(store.ReadString("AccessToken", read), PreferenceStore::Read::Failed);
+        EXPECT_EQ(read, "untouched");
         EXPECT_FALSE(store.SetString("User", "u"));
         EXPECT_TRUE(log.Contains("Preference \"User\" was not stored: the preference store"));
         EXPECT_FALSE(store.SetMany({PreferenceStore::Entry::Int("a", 1)}));
@@ -333,6 +337,45 @@ TEST_F(PreferenceStoreTest, AFailureThatIsNoDamageLeavesTheFileAsItIs) {
     std::filesystem::remove(file.string() + "-wal");
     EXPECT_EQ(PreferenceStore(file).GetString("AccessToken"), "t");
 }
+
+// Damage done to the file while the store is open.
+struct LateDamage {
+    const char* name;
+    void (*apply)(const std::filesystem::path&);
+    friend void PrintTo(const LateDamage& d, std::ostream* os) { *os << d.name; }
+};
+
+const LateDamage kLateDamages[] = {
+    {"PagesScrambled",
+     [](const std::filesystem::path& f) { overwrite(f, 4096, std::string(4096, '\xFF')); }},
+    {"Truncated", [](const std::filesystem::path& f) { std::filesystem::resize_file(f, 0); }},
+    {"HeaderWiped", [](const std::filesystem::path& f) { overwrite(f, 0, std::string(100, 'Z')); }},
+};
+
+class LateDamageTest : public ::testing::TestWithParam<LateDamage> {};
+
+TEST_P(LateDamageTest, AReadThatFailsIsAnErrorNotAMissingKey) {
+    TempFolder folder;
+    const auto file = folder / "preferences.sqlite";
+    PreferenceStore store(file);
+    ASSERT_TRUE(store.SetString("AccessToken", "t"));
+    std::string read;
+    ASSERT_EQ(store.ReadString("LifeStartTime", read), PreferenceStore::Read::Absent);
+    ASSERT_EQ(store.ReadString("AccessToken", read), PreferenceStore::Read::Value);
+    EXPECT_EQ(read, "t");
+
+    testing_support::FoldLogIntoFile(file);
+    GetParam().apply(file);
+
+    engine::LogCapture log;
+    read = "untouched";
+    EXPECT_EQ(store.ReadString("LifeStartTime", read), PreferenceStore::Read::Failed);
+    EXPECT_EQ(read, "untouched");
+    EXPECT_TRUE(log.Contains("Preference \"LifeStartTime\" could not be read"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LateDamageTest, ::testing::ValuesIn(kLateDamages),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferenceStoreTest, SeveralValuesAreStoredTogetherAndSurviveReopen) {
     using Entry = PreferenceStore::Entry;

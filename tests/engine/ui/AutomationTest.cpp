@@ -187,6 +187,27 @@ TEST_F(AutomationTest, WaitForShownWaitsForFullAlphaAndInput) {
     EXPECT_LT(shownAt, 0.55);
 }
 
+// A condition of the program's: the script goes on in the first frame in which it holds, and
+// fails with its line once it has waited its seconds.
+TEST_F(AutomationTest, WaitUntilWaitsForTheProgramsCondition) {
+    // Conditions outlive the test: they own what they read.
+    auto ready = std::make_shared<bool>(false);
+    Automation::AddCondition("test-ready", [ready] { return *ready; });
+    Automation::AddCondition("test-never", [] { return false; });
+    Tween::Value(panel, 0, 1, 0.4f).OnComplete([ready] { *ready = true; });
+    double goneOnAt = -1;
+    script.output = [&](const std::string&) {
+        if (goneOnAt < 0) goneOnAt = Time::unscaledTime();
+    };
+    ASSERT_TRUE(Run("wait-until test-ready 2\ndump\nwait 0.1\nwait-until test-never 0.3\nquit\n"));
+    EXPECT_GE(goneOnAt, 0.4);
+    EXPECT_LT(goneOnAt, 0.45);
+    EXPECT_TRUE(script.failed());
+    ASSERT_EQ(err.size(), 1u);
+    EXPECT_EQ(err[0],
+              "test.script:4: wait-until test-never 0.3: timed out waiting until test-never");
+}
+
 TEST(AutomationParse, LinesThatAreNoStepNameTheirLine) {
     struct Case {
         const char* script;
@@ -203,6 +224,7 @@ TEST(AutomationParse, LinesThatAreNoStepNameTheirLine) {
         {"path 1 10 10 20\n",
          "s:1: path 1 10 10 20: path takes SECONDS and two or more points X Y"},
         {"path 1 10 10 x 20\n", "s:1: path 1 10 10 x 20: not a number: x"},
+        {"wait-until no-such-condition\n", "s:1: wait-until no-such-condition: unknown condition"},
     };
     for (const Case& c : cases) {
         Automation a;
