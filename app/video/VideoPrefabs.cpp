@@ -88,12 +88,14 @@ Menu_VideoFullScreen* VideoPrefabs::VideoFullScreenMenu(GameObject* parent, cons
     ItemAnimator* dim = FadeIn(veil->gameObject(), 0.6f);
     dim->image = veil;
     dim->origColor = colors::Dim;
-    UI_Button* play = RoundButton(root, "Play", {0.5f, 0.5f}, {}, 260, colors::AlphabetSongs,
-                                  LessonArt::Icon(LessonArt::DrawIcon(PlayShape)), art);
+    const ui::Sprite playMark = LessonArt::Icon(LessonArt::DrawIcon(PlayShape));
+    const ui::Sprite pauseMark = LessonArt::Icon(LessonArt::DrawIcon(PauseShape));
+    UI_Button* play =
+        RoundButton(root, "Play", {0.5f, 0.5f}, {}, 260, colors::AlphabetSongs, playMark, art);
     ItemAnimator* pop = W::PopIn(play->gameObject(), 0, EaseType::OutBack);
 
-    UI_Button* pause = RoundButton(root, "PlayPause", {0.5f, 0}, {0, 130}, 150, colors::Songs,
-                                   LessonArt::Icon(LessonArt::DrawIcon(PauseShape)), art);
+    UI_Button* pause =
+        RoundButton(root, "PlayPause", {0.5f, 0}, {0, 130}, 150, colors::Songs, pauseMark, art);
     ItemAnimator* pausePop = W::PopIn(pause->gameObject(), 0.1f, EaseType::OutBack);
     UI_Button* back = RoundButton(root, "Back", {0, 1}, {100, -100}, 140, colors::EnglishSongs,
                                   LessonArt::Icon(lessons.back), art);
@@ -110,6 +112,8 @@ Menu_VideoFullScreen* VideoPrefabs::VideoFullScreenMenu(GameObject* parent, cons
     menu->btnBack = back;
     menu->mediaPlayer = player;
     menu->btnPlayPause = pause;
+    menu->markPlay = playMark;
+    menu->markPause = pauseMark;
     menu->objPlay = play->gameObject();
     menu->pauseAnimators = {dim, pop};
     // The screen's own elements come in with it; the pause elements only with a pause.

@@ -4,12 +4,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Image.h"
 #include "engine/video/VideoPlayer.h"
 #include "shell/animators/ItemAnimator.h"
 #include "shell/menus/Menu.h"
 #include "shell/widgets/UI_Button.h"
 #include "songs/video/PlayerListener.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +24,15 @@ public:
     engine::Ref<engine::GameObject> objPlay;
     // Animate in while paused, out on resume.
     std::vector<engine::Ref<ItemAnimator>> pauseAnimators;
+    // The play/pause button's mark says what a tap does: play while paused, pause while playing.
+    std::optional<engine::ui::Sprite> markPlay, markPause;
     bool bPause = false;
 
     Menu_VideoFullScreen();
 
     void Started() override;
     void SetupMenu() override;
+    void DestroyMenu() override;
     void OnScriptEnable() override;
     void OnScriptDisable() override;
 
@@ -42,6 +47,8 @@ public:
     bool leaving() const { return leaving_; }
 
 private:
+    void ShowMark();
+
     PlayerListener listener_;
     bool leaving_ = false;
 };
