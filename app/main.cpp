@@ -16,6 +16,7 @@
 #include "engine/ui/Automation.h"
 #include "engine/ui/DesktopUi.h"
 #include "engine/web/SimulatedWebView.h"
+#include "shell/boxes/Box_ParentalGate.h"
 
 #include <CLI/CLI.hpp>
 
@@ -88,6 +89,13 @@ int main(int argc, char** argv) {
         std::string error;
         if (path.empty()) return std::string("play-video takes a path or an address");
         return app::VideoLaunch::Open(path, error) ? std::string() : error;
+    });
+    // Scripts answer the grown-ups' gate as a grown-up would: "tap @gate-answer" taps the key
+    // of the digit its question asks for.
+    engine::ui::Automation::AddPath("gate-answer", [] {
+        Box_ParentalGate* gate = Box_ParentalGate::instance();
+        UI_Button* key = gate ? gate->AnswerButton() : nullptr;
+        return key ? key->gameObject()->Path() : std::string();
     });
     if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
     if (simulatedWebView) {

@@ -16,7 +16,9 @@
 //   dump                      the active objects, one a line: path, screen rectangle, text
 //   quit
 //
-// A program may add steps of its own (AddStep): its verb and the rest of the line.
+// A program may add steps of its own (AddStep): its verb and the rest of the line. It may also
+// name objects whose path only it knows when the step runs (AddPath): "@NAME" stands for such a
+// PATH in tap, hold, wait-for and wait-for-shown.
 //
 // Blank lines and lines starting with "#" are skipped. A failing step prints the step and its
 // line, and the application quits with a non-zero status.
@@ -51,6 +53,9 @@ public:
     // or "" when the step is done. Add before the script is read.
     using ProgramStep = std::function<std::string(const std::string& rest)>;
     static void AddStep(std::string verb, ProgramStep run);
+    // `find` gives the path "@name" stands for now, or "" when it names nothing at the moment.
+    using PathSource = std::function<std::string()>;
+    static void AddPath(std::string name, PathSource find);
 
     // Reads a script; false (with `error` naming the line) when a line is not a step.
     bool Parse(const std::string& script, const std::string& name, std::string& error);
@@ -76,6 +81,8 @@ public:
 
 private:
     void Fail(const std::string& reason);
+    // The object at a step's PATH argument, through AddPath for "@NAME".
+    GameObject* FindAt(const std::string& path) const;
     bool RunStep(); // true when the current step is done
     void Next();
 

@@ -1,11 +1,20 @@
 #include "shell/boxes/Box_ParentalGate.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "profile/PlayerProfile.h"
+#include "shell/state/MyUtility.h"
 
 #include <algorithm>
-#include <cmath>
+#include <numeric>
+
+Box_ParentalGate::Box_ParentalGate() {
+    Handle<int32_t>("onDigit", [this](int32_t position) {
+        if (position >= 0 && static_cast<size_t>(position) < dealt_.size())
+            OnDigit(dealt_[static_cast<size_t>(position)]);
+    });
+}
 
 void Box_ParentalGate::Ask(std::function<void()> passed, std::function<void()> cancelled) {
     if (!Enabled()) {
@@ -30,31 +39,90 @@ void Box_ParentalGate::SetEnabled(bool on) {
     PlayerProfile::ParentalGateOff(!on);
 }
 
+bool Box_ParentalGate::IsLocked() const {
+    return lockedUntil_ >= 0 && engine::Time::unscaledTime() < lockedUntil_;
+}
+
 void Box_ParentalGate::Show(std::function<void()> passed, std::function<void()> cancelled) {
     // One question at a time: a second ask while one is open is dropped as cancelled.
     if (IsAsking()) {
         if (cancelled) cancelled();
         return;
     }
+    HUDBox::Show();
+    if (IsLocked()) {
+        // Still closed: the box says so, and the action is not done.
+        ShowLocked();
+        engine::Log::Info("The grown-ups' gate is closed for a while: nothing is done");
+        if (cancelled) cancelled();
+        return;
+    }
+    if (lockedUntil_ >= 0) {
+        lockedUntil_ = -1;
+        wrong_ = 0;
+    }
     passed_ = std::move(passed);
     cancelled_ = std::move(cancelled);
-    heldSeconds = 0;
-    ShowProgress(0);
-    if (txtQuestion) txtQuestion->SetText("ID_GateHold", true, false);
-    HUDBox::Show();
+    Ask();
 }
 
-void Box_ParentalGate::Update() {
-    HUDBox::Update();
-    if (!IsAsking() || !IsShown()) return;
-    if (btnHold && btnHold->isPressed() && btnHold->IsInteractable()) {
-        heldSeconds += engine::Time::unscaledDeltaTime();
-        ShowProgress(heldSeconds / HoldSeconds);
-        if (heldSeconds >= HoldSeconds) Finish(true);
-    } else if (heldSeconds > 0) {
-        // Let go before the ring was full: the wrong answer.
-        Finish(false);
+void Box_ParentalGate::Ask() {
+    // Another number than the last, and another order of the digits, every time.
+    const int last = answer_;
+    std::uniform_int_distribution<int> pick(1, 9);
+    do answer_ = pick(random_);
+    while (answer_ == last);
+    std::vector<int> order(btnDigits.size());
+    std::iota(order.begin(), order.end(), 1);
+    const std::vector<int> before = dealt_;
+    do std::shuffle(order.begin(), order.end(), random_);
+    while (order == before && order.size() > 1);
+    dealt_ = order;
+    for (size_t i = 0; i < btnDigits.size(); ++i) {
+        if (!btnDigits[i]) continue;
+        btnDigits[i]->btnIndex = static_cast<int32_t>(i);
+        btnDigits[i]->SetText("ID_GateDigit" + std::to_string(dealt_[i]), true, false);
     }
+    if (objDigits) objDigits->SetActive(true);
+    if (txtQuestion)
+        txtQuestion->SetText(
+            MyUtility::TextWith("ID_GateTapNumber",
+                                MyUtility::TextWith("ID_GateNumber" + std::to_string(answer_), "")),
+            false, false);
+}
+
+UI_Button* Box_ParentalGate::AnswerButton() const {
+    if (!IsAsking()) return nullptr;
+    for (size_t i = 0; i < dealt_.size() && i < btnDigits.size(); ++i)
+        if (dealt_[i] == answer_) return btnDigits[i].get();
+    return nullptr;
+}
+
+void Box_ParentalGate::OnDigit(int digit) {
+    if (!IsAsking()) return;
+    if (digit == answer_) {
+        wrong_ = 0;
+        Finish(true);
+        return;
+    }
+    if (++wrong_ < MaxWrongAnswers) {
+        engine::Log::Info("The grown-ups' gate: a wrong answer, another question");
+        Ask();
+        return;
+    }
+    lockedUntil_ = engine::Time::unscaledTime() + LockSeconds;
+    engine::Log::Info("The grown-ups' gate: three wrong answers, closed for a minute");
+    auto cancelled = std::move(cancelled_);
+    passed_ = nullptr;
+    cancelled_ = nullptr;
+    // The box stays to say why; back or its button closes it.
+    ShowLocked();
+    if (cancelled) cancelled();
+}
+
+void Box_ParentalGate::ShowLocked() {
+    if (objDigits) objDigits->SetActive(false);
+    if (txtQuestion) txtQuestion->SetText("ID_GateLocked", true, false);
 }
 
 void Box_ParentalGate::onBack() {
@@ -77,11 +145,4 @@ void Box_ParentalGate::Finish(bool answered) {
     } else if (cancelled) {
         cancelled();
     }
-}
-
-void Box_ParentalGate::ShowProgress(float fraction) {
-    const auto lit = static_cast<size_t>(
-        std::floor(std::clamp(fraction, 0.0f, 1.0f) * static_cast<float>(ringDots.size())));
-    for (size_t i = 0; i < ringDots.size(); ++i)
-        if (ringDots[i]) ringDots[i]->color = i < lit ? dotOn : dotOff;
 }

@@ -109,7 +109,7 @@ TEST_F(ShareTest, OnTheDesktopTheShareGoesOnTheClipboardAndIsRewardedOnce) {
     ASSERT_GT(bonus, 0);
     ASSERT_NO_FATAL_FAILURE(Press(kEarn + "ShareOnMessenger"));
     EXPECT_TRUE(runner->clipboardTexts().empty());
-    ASSERT_NO_FATAL_FAILURE(HoldGate(3.2));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
     ASSERT_EQ(runner->clipboardTexts().size(), 1u);
     const std::string subject =
         scene.localisation->GetText("ID_SharingMessage", ELanguage::Myanmar_Zawgyi);
@@ -125,7 +125,7 @@ TEST_F(ShareTest, OnTheDesktopTheShareGoesOnTheClipboardAndIsRewardedOnce) {
     // two replies came last decides what the cached player says, so either the app knows the
     // limit or the server refuses the credit; it is credited once either way.
     ASSERT_NO_FATAL_FAILURE(Press(kEarn + "ShareOnMessenger"));
-    ASSERT_NO_FATAL_FAILURE(HoldGate(3.2));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
     Advance(1);
     EXPECT_EQ(runner->clipboardTexts().size(), 2u);
     EXPECT_EQ(Credits(), startCredits + bonus);
@@ -189,7 +189,7 @@ TEST_F(ShareTest, AnInviteWaitingForTheFacebookSignInOpensTheInviteNotTheShare) 
     };
     ASSERT_NO_FATAL_FAILURE(OpenFreeCoins());
     ASSERT_NO_FATAL_FAILURE(Press(kEarn + "InviteFriends"));
-    ASSERT_NO_FATAL_FAILURE(HoldGate(3.2));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
     facebook = true;
     VD_Events::onUserRegistered.Fire(true);
     EXPECT_EQ(asked, (std::vector<std::string>{"login", "invite ID_Marlo ID_SharingMessage"}));
@@ -227,7 +227,7 @@ TEST_F(AndroidShareTest, TheShareSheetGetsTheZawgyiSubjectAndTheMyanmarStoreLink
     ASSERT_NO_FATAL_FAILURE(OpenFreeCoins());
     EXPECT_FALSE(Shown(kEarn + "WatchVideo"));
     ASSERT_NO_FATAL_FAILURE(Press(kEarn + "ShareOnMessenger"));
-    ASSERT_NO_FATAL_FAILURE(HoldGate(3.2));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
     const auto intents = bridge->Intents();
     ASSERT_EQ(intents.size(), 1u);
     EXPECT_EQ(intents[0].subject,
