@@ -9,6 +9,16 @@
 #include <algorithm>
 #include <numeric>
 
+namespace {
+// Each number's word and digit in the language tables, 1 to 9.
+constexpr const char* kWords[] = {"ID_GateNumber1", "ID_GateNumber2", "ID_GateNumber3",
+                                  "ID_GateNumber4", "ID_GateNumber5", "ID_GateNumber6",
+                                  "ID_GateNumber7", "ID_GateNumber8", "ID_GateNumber9"};
+constexpr const char* kDigits[] = {"ID_GateDigit1", "ID_GateDigit2", "ID_GateDigit3",
+                                   "ID_GateDigit4", "ID_GateDigit5", "ID_GateDigit6",
+                                   "ID_GateDigit7", "ID_GateDigit8", "ID_GateDigit9"};
+} // namespace
+
 Box_ParentalGate::Box_ParentalGate() {
     Handle<int32_t>("onDigit", [this](int32_t position) {
         if (position >= 0 && static_cast<size_t>(position) < dealt_.size())
@@ -68,26 +78,26 @@ void Box_ParentalGate::Show(std::function<void()> passed, std::function<void()> 
 
 void Box_ParentalGate::Ask() {
     // Another number than the last, and another order of the digits, every time.
+    const int keys = static_cast<int>(std::min<size_t>(btnDigits.size(), 9));
     const int last = answer_;
-    std::uniform_int_distribution<int> pick(1, 9);
+    std::uniform_int_distribution<int> pick(1, std::max(keys, 1));
     do answer_ = pick(random_);
-    while (answer_ == last);
-    std::vector<int> order(btnDigits.size());
+    while (answer_ == last && keys > 1);
+    std::vector<int> order(static_cast<size_t>(keys));
     std::iota(order.begin(), order.end(), 1);
     const std::vector<int> before = dealt_;
     do std::shuffle(order.begin(), order.end(), random_);
-    while (order == before && order.size() > 1);
+    while (order == before && keys > 1);
     dealt_ = order;
-    for (size_t i = 0; i < btnDigits.size(); ++i) {
+    for (size_t i = 0; i < dealt_.size(); ++i) {
         if (!btnDigits[i]) continue;
         btnDigits[i]->btnIndex = static_cast<int32_t>(i);
-        btnDigits[i]->SetText("ID_GateDigit" + std::to_string(dealt_[i]), true, false);
+        btnDigits[i]->SetText(kDigits[dealt_[i] - 1], true, false);
     }
     if (objDigits) objDigits->SetActive(true);
     if (txtQuestion)
         txtQuestion->SetText(
-            MyUtility::TextWith("ID_GateTapNumber",
-                                MyUtility::TextWith("ID_GateNumber" + std::to_string(answer_), "")),
+            MyUtility::TextWith("ID_GateTapNumber", MyUtility::TextWith(kWords[answer_ - 1], "")),
             false, false);
 }
 
