@@ -204,6 +204,7 @@ TEST_F(WayBackTest, TheDownloadBoxIsOpaqueWhileItComesIn) {
     ASSERT_GT(box->curAlpha, 0.0f);
     ASSERT_LT(box->curAlpha, 1.0f);
     EXPECT_FLOAT_EQ(box->canvasGroup->alpha, 1.0f);
+    ASSERT_TRUE(box->fadeGroup) << "the dim fades alone";
     EXPECT_FLOAT_EQ(box->fadeGroup->alpha, box->curAlpha);
     engine::render::OffscreenTarget target{720, 1280};
     ui->Draw(target.renderer());
