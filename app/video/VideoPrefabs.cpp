@@ -101,6 +101,21 @@ Menu_VideoFullScreen* VideoPrefabs::VideoFullScreenMenu(GameObject* parent, cons
                                   LessonArt::Icon(lessons.back), art);
     ItemAnimator* backPop = W::PopIn(back->gameObject(), 0, EaseType::OutBack);
 
+    // While the video opens: three dots and a word over the black.
+    GameObject* opening = W::Rect(root, "Opening", {0.5f, 0.5f}, {}, {400, 200})->gameObject();
+    for (int i = 0; i < 3; ++i) {
+        auto* dot = W::Rect(opening, "Dot" + std::to_string(i), {0.5f, 0.5f},
+                            {-60.0f + 60 * static_cast<float>(i), 40}, {36, 36})
+                        ->gameObject()
+                        ->AddComponent<ui::Image>();
+        dot->sprite = art.Circle();
+        dot->color = colors::White;
+        dot->raycastTarget = false;
+    }
+    auto* openingText = W::Rect(opening, "Text", {0.5f, 0.5f}, {0, -40}, {400, 70});
+    W::Label(openingText->gameObject(), "Text", "ID_Loading", 36, colors::White, art);
+    opening->SetActive(false);
+
     // The player on the root, which stays active while the screen is hidden.
     auto* player = root->AddComponent<engine::VideoPlayer>();
     player->target = picture;
@@ -115,6 +130,7 @@ Menu_VideoFullScreen* VideoPrefabs::VideoFullScreenMenu(GameObject* parent, cons
     menu->markPlay = playMark;
     menu->markPause = pauseMark;
     menu->objPlay = play->gameObject();
+    menu->objOpening = opening;
     menu->pauseAnimators = {dim, pop};
     // The screen's own elements come in with it; the pause elements only with a pause.
     menu->itemAnimators = {pausePop, backPop};

@@ -21,6 +21,7 @@ void Menu_VideoFullScreen::SetupMenu() {
     Menu::SetupMenu();
     leaving_ = false;
     if (objPlay) objPlay->SetActive(false);
+    if (objOpening) objOpening->SetActive(false);
     ShowMark();
 }
 
@@ -59,6 +60,15 @@ void Menu_VideoFullScreen::PlayVideo(const std::string& streamingPath) {
     if (!mediaPlayer) return;
     mediaPlayer->SetPath(streamingPath);
     mediaPlayer->Play();
+    if (objOpening)
+        objOpening->SetActive(mediaPlayer->state() == engine::VideoPlayer::State::Opening);
+}
+
+void Menu_VideoFullScreen::Update() {
+    Menu::Update();
+    if (objOpening && objOpening->activeSelf() &&
+        (!mediaPlayer || mediaPlayer->state() != engine::VideoPlayer::State::Opening))
+        objOpening->SetActive(false);
 }
 
 void Menu_VideoFullScreen::onPlayPause() {

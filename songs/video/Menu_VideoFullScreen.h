@@ -26,6 +26,9 @@ public:
     std::vector<engine::Ref<ItemAnimator>> pauseAnimators;
     // The play/pause button's mark says what a tap does: play while paused, pause while playing.
     std::optional<engine::ui::Sprite> markPlay, markPause;
+    // Shown while the video opens (an address is fetched first), so that the black screen says
+    // what it waits for.
+    engine::Ref<engine::GameObject> objOpening;
     bool bPause = false;
 
     Menu_VideoFullScreen();
@@ -33,6 +36,7 @@ public:
     void Started() override;
     void SetupMenu() override;
     void DestroyMenu() override;
+    void Update() override;
     void OnScriptEnable() override;
     void OnScriptDisable() override;
 

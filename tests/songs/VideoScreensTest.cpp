@@ -98,6 +98,7 @@ protected:
         screen->markPlay = Mark();
         screen->markPause = Mark();
         screen->objPlay = play;
+        screen->objOpening = Child(content, "Opening");
         screen->pauseAnimators = {Fading(content, "Veil"), Fading(content, "Hint")};
         // The screen's own animated elements are none of the pause ones.
         screen->itemAnimators = {Fading(content, "Frame")};
@@ -175,6 +176,16 @@ TEST_F(FullScreenVideo, OpensFullScreenAndPlays) {
     EXPECT_TRUE(Marks(screen, screen->markPause));
     EXPECT_FALSE(fade->IsShown());
     EXPECT_EQ(mainMenu->setups, 0);
+}
+
+// While a video opens the screen says so; the word goes once its picture is there.
+TEST_F(FullScreenVideo, AVideoThatOpensSaysSoUntilItsPictureIsThere) {
+    EXPECT_FALSE(screen->objOpening->activeSelf());
+    screen->PlayVideo(Clip());
+    EXPECT_TRUE(screen->objOpening->activeSelf());
+    Play(screen->mediaPlayer.get(), 0.5);
+    EXPECT_FALSE(screen->objOpening->activeSelf());
+    EXPECT_TRUE(screen->mediaPlayer->isPlaying());
 }
 
 TEST_F(FullScreenVideo, PlayPauseTwiceReturnsToPlayingWithThePauseElementsOut) {
