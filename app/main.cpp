@@ -17,6 +17,7 @@
 #include "engine/ui/Automation.h"
 #include "engine/ui/DesktopUi.h"
 #include "engine/web/SimulatedWebView.h"
+#include "shell/boxes/Box_ParentalGate.h"
 #include "shell/state/GlobalVariables.h"
 
 #include <CLI/CLI.hpp>
@@ -96,6 +97,13 @@ int main(int argc, char** argv) {
     // "wait-until buttons-take-taps": a tap on a button locks every button out for a moment.
     engine::ui::Automation::AddCondition("buttons-take-taps",
                                          [] { return GlobalVariables::canButtonClick; });
+    // Scripts answer the grown-ups' gate as a grown-up would: "tap @gate-answer" taps the key
+    // of the digit its question asks for.
+    engine::ui::Automation::AddPath("gate-answer", [] {
+        Box_ParentalGate* gate = Box_ParentalGate::instance();
+        UI_Button* key = gate ? gate->AnswerButton() : nullptr;
+        return key ? key->gameObject()->Path() : std::string();
+    });
     if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
     if (simulatedWebView) {
         engine::SimulatedWebView::Install();

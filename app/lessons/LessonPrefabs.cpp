@@ -184,6 +184,8 @@ Menu_Alphabets* LessonPrefabs::AlphabetsMenu(GameObject* parent, const ShellArt&
     ui::RectTransform* grid = LetterGrid(root, {0, -215}, 130, 10);
 
     auto* menu = root->AddComponent<Menu_Alphabets>();
+    // The back key leaves as the back arrow does.
+    menu->bDisableBackButton = false;
     menu->btnBack = back;
     menu->audios = lessons.letterSounds;
     // On the root, which stays active while the screen is hidden.
@@ -218,6 +220,7 @@ Menu_AlphabetSongs* LessonPrefabs::AlphabetSongsMenu(GameObject* parent, const S
     progress->bChangeAtStart = false;
 
     auto* menu = root->AddComponent<Menu_AlphabetSongs>();
+    menu->bDisableBackButton = false;
     menu->btnBack = back;
     menu->btnMenu = chooser;
     menu->btnNext = next;

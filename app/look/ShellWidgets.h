@@ -17,6 +17,11 @@ namespace app {
 
 class ShellWidgets {
 public:
+    // Where toasts and the greeting show, from the foot of the screen: above the main screen's
+    // action row and below its tiles, so that a notice covers no button there.
+    static constexpr engine::Vector2 ToastLine{0, 215};
+    static constexpr engine::Vector2 ToastSize{660, 90};
+
     static engine::ui::RectTransform* Rect(engine::GameObject* parent, const std::string& name,
                                            engine::Vector2 anchor, engine::Vector2 pos,
                                            engine::Vector2 size);

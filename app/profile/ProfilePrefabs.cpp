@@ -7,7 +7,6 @@
 #include "engine/ui/Toggle.h"
 
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <utility>
 
@@ -393,34 +392,26 @@ Box_Credits* ProfilePrefabs::CreditsBox(GameObject* parent, const ShellArt& art)
 }
 
 Box_ParentalGate* ProfilePrefabs::ParentalGate(GameObject* parent, const ShellArt& art) {
-    Frame f = BoxFrame(parent, "Box_ParentalGate", {640, 820}, "ID_GateTitle", art);
+    Frame f = BoxFrame(parent, "Box_ParentalGate", {640, 960}, "ID_GateTitle", art);
     GameObject* p = f.panel;
     auto* box = Finish<Box_ParentalGate>(f, art);
-    box->txtQuestion = LabelAt(p, "Question", {0.5f, 1}, {0, -170}, {560, 120}, "ID_GateHold", 30,
-                               colors::Ink, art);
-    // The hold button in the middle of a ring of dots.
-    GameObject* ring = W::Rect(p, "Ring", {0.5f, 0.5f}, {0, -40}, {330, 330})->gameObject();
-    constexpr int dots = 12;
-    for (int i = 0; i < dots; ++i) {
-        const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / dots;
-        auto* dot = W::Rect(ring, "Dot" + std::to_string(i), {0.5f, 0.5f},
-                            {140 * std::sin(a), 140 * std::cos(a)}, {34, 34})
-                        ->gameObject()
-                        ->AddComponent<ui::Image>();
-        dot->sprite = art.Circle();
-        dot->raycastTarget = false;
-        box->ringDots.push_back(dot);
+    box->txtQuestion =
+        LabelAt(p, "Question", {0.5f, 1}, {0, -170}, {580, 120}, "", 40, colors::Ink, art);
+    // Nine round keys, three by three; the gate deals the digits onto them.
+    GameObject* digits = W::Rect(p, "Digits", {0.5f, 1}, {0, -480}, {460, 460})->gameObject();
+    const engine::Color palette[] = {colors::Songs, colors::Poems, colors::EnglishSongs,
+                                     colors::AlphabetSongs, colors::Alphabets};
+    for (int i = 0; i < 9; ++i) {
+        const Vector2 at{-160.0f + 160 * static_cast<float>(i % 3),
+                         160.0f - 160 * static_cast<float>(i / 3)};
+        UI_Button* key = W::Button(digits, "Digit" + std::to_string(i), {0.5f, 0.5f}, at,
+                                   {140, 140}, palette[i % 5], "ID_GateDigit1", 64, art);
+        if (auto* face = key->gameObject()->GetComponent<ui::Image>()) face->sprite = art.Circle();
+        key->bChangeAtStart = false;
+        key->AddEventListener(f.root, "onDigit", "onSelectionChanged");
+        box->btnDigits.push_back(key);
     }
-    box->dotOn = colors::Confirm;
-    box->dotOff = {0.85f, 0.87f, 0.92f, 1};
-    auto* hold = W::Rect(ring, "Hold", {0.5f, 0.5f}, {0, 0}, {200, 200});
-    auto* face = hold->gameObject()->AddComponent<ui::Image>();
-    face->sprite = art.Circle();
-    face->color = colors::Alphabets;
-    auto* button = hold->gameObject()->AddComponent<ui::Button>();
-    button->targetGraphic = face;
-    W::Label(hold->gameObject(), "Caption", "ID_GateHoldButton", 34, colors::White, art);
-    box->btnHold = button;
+    box->objDigits = digits;
     return box;
 }
 

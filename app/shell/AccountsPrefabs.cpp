@@ -187,6 +187,8 @@ Menu_LoginWithOthers* AccountsPrefabs::LoginWithOthersMenu(GameObject* parent,
                                   "ID_CreateAccount", 34, art, 0.28f);
 
     auto* menu = root->AddComponent<Menu_LoginWithOthers>();
+    // The back key leaves as the back arrow does.
+    menu->bDisableBackButton = false;
     menu->btnBack = back;
     menu->inputUsername = username;
     menu->inputPassword = password;
@@ -224,6 +226,7 @@ Menu_Register* AccountsPrefabs::RegisterMenu(GameObject* parent, const ShellArt&
         BigButton(root, "Register", -1120, 130, colors::Confirm, "ID_Register", 40, art, 0.2f);
 
     auto* menu = root->AddComponent<Menu_Register>();
+    menu->bDisableBackButton = false;
     menu->btnBack = back;
     menu->inputName = fields[0];
     menu->inputUsername = fields[1];
@@ -237,17 +240,20 @@ Menu_Register* AccountsPrefabs::RegisterMenu(GameObject* parent, const ShellArt&
 
 Box_SSOLogin* AccountsPrefabs::SignOnBox(GameObject* parent, const ShellArt& art) {
     GameObject* root = W::Root(parent, "Box_SSOLogin");
-    // Over the line at the foot of the main screen, clear of the tiles and below the toasts.
-    ui::Image* panel = W::Panel(root, "Panel", {0.5f, 0}, {0, 90}, {660, 120}, colors::Paper, art);
-    panel->sprite = Shape(660, 120, 40);
+    // On the toasts' line: clear of the tiles and of the action row, under the toasts.
+    ui::Image* panel =
+        W::Panel(root, "Panel", {0.5f, 0}, W::ToastLine, W::ToastSize, colors::Paper, art);
+    panel->sprite = Shape(static_cast<int>(W::ToastSize.x), static_cast<int>(W::ToastSize.y), 40);
     panel->raycastTarget = false;
-    auto* text = W::Label(panel->gameObject(), "Text", "", 42, colors::Ink, art);
+    auto* text = W::Label(panel->gameObject(), "Text", "", 36, colors::Ink, art);
     W::PopIn(panel->gameObject(), 0, EaseType::OutBack);
     auto* box = root->AddComponent<Box_SSOLogin>();
     box->txtStatus = text;
     box->audioOpened = art.boxOpened;
-    // It goes away by itself; the back key belongs to the screen below and the other boxes.
+    // It goes away by itself; taps and the back key belong to the screen below and the other
+    // boxes.
     box->bDisableBackButton = true;
+    box->bPassive = true;
     return box;
 }
 

@@ -111,29 +111,30 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     language->gameObject()->AddComponent<LanguageSwitch>();
     W::PopIn(language->gameObject(), 0.1f, EaseType::OutBack);
 
+    // The tiles leave a band above the action row for the toasts (ToastLine).
     auto note = NoteIcon();
     const Tile tiles[] = {
-        {"Songs", "ID_Songs", colors::Songs, {-170, -375}, {320, 270}, "", true},
-        {"Poems", "ID_Poems", colors::Poems, {170, -375}, {320, 270}, "", true},
+        {"Songs", "ID_Songs", colors::Songs, {-170, -365}, {320, 250}, "", true},
+        {"Poems", "ID_Poems", colors::Poems, {170, -365}, {320, 250}, "", true},
         {"EnglishSongs",
          "ID_EnglishPoems",
          colors::EnglishSongs,
-         {-170, -665},
-         {320, 270},
+         {-170, -635},
+         {320, 250},
          "ABC",
          true},
         {"AlphabetSongs",
          "ID_AlphabetSongs",
          colors::AlphabetSongs,
-         {170, -665},
-         {320, 270},
+         {170, -635},
+         {320, 250},
          "\u1000",
          true},
         {"Alphabets",
          "ID_Alphabets",
          colors::Alphabets,
-         {0, -955},
-         {660, 260},
+         {0, -895},
+         {660, 230},
          "\u1000 \u1001 \u1002",
          false},
     };
@@ -182,14 +183,16 @@ Box_Message* ShellPrefabs::MessageBox(GameObject* parent, const ShellArt& art) {
 
 Box_Toast* ShellPrefabs::Toast(GameObject* parent, const ShellArt& art) {
     GameObject* root = W::Root(parent, "Box_Toast");
-    ui::Image* panel = W::Panel(root, "Panel", {0.5f, 0}, {0, 220}, {640, 130},
+    ui::Image* panel = W::Panel(root, "Panel", {0.5f, 0}, W::ToastLine, W::ToastSize,
                                 {colors::Ink.r, colors::Ink.g, colors::Ink.b, 0.92f}, art);
     panel->raycastTarget = false;
-    auto* text = W::Label(panel->gameObject(), "Text", "", 32, colors::White, art);
+    auto* text = W::Label(panel->gameObject(), "Text", "", 28, colors::White, art);
+    text->gameObject()->GetComponent<ui::RectTransform>()->sizeDelta = {-30, -10};
     auto* box = root->AddComponent<Box_Toast>();
     box->txtToast = text;
     // A toast lets the screen keep its taps and its back key.
     box->bDisableBackButton = true;
+    box->bPassive = true;
     return box;
 }
 

@@ -1,6 +1,7 @@
 #include "app/songs/DownloadPrefabs.h"
 
 #include "app/look/ShellWidgets.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 
 namespace app {
@@ -11,8 +12,16 @@ using W = ShellWidgets;
 
 namespace {
 
-void Dim(GameObject* parent) {
-    W::Fill(parent, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
+GameObject* Dim(GameObject* parent) {
+    GameObject* dim = W::Fill(parent, "Dim")->gameObject();
+    dim->AddComponent<ui::Image>()->color = colors::Dim;
+    return dim;
+}
+
+// The dim fades; the panel stays opaque and pops, so the rows below never show through its text.
+template <class Box>
+void FadeOnlyTheDim(Box* box, GameObject* dim) {
+    box->fadeGroup = dim->AddComponent<ui::CanvasGroup>();
 }
 
 template <class Box>
@@ -25,7 +34,7 @@ void Sounds(Box* box, const ShellArt& art) {
 
 AssetBundlesManager* DownloadPrefabs::DownloadBox(GameObject* parent, const ShellArt& art) {
     GameObject* root = W::Root(parent, "AssetBundlesManager");
-    Dim(root);
+    GameObject* dim = Dim(root);
     ui::Image* panel =
         W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {640, 360}, colors::Paper, art);
     GameObject* p = panel->gameObject();
@@ -44,6 +53,7 @@ AssetBundlesManager* DownloadPrefabs::DownloadBox(GameObject* parent, const Shel
     W::PopIn(p, 0, EaseType::OutBack);
 
     auto* box = root->AddComponent<AssetBundlesManager>();
+    FadeOnlyTheDim(box, dim);
     box->txtStatus = status;
     box->progressBar = fill->gameObject()->AddComponent<UI_ProgressBar>();
     box->progressBar->imgProgressBar = fill;
@@ -78,7 +88,7 @@ Box_Download* DownloadPrefabs::NewerVersionBox(GameObject* parent, const ShellAr
 
 Box_Downloading* DownloadPrefabs::DownloadingBox(GameObject* parent, const ShellArt& art) {
     GameObject* root = W::Root(parent, "Box_Downloading");
-    Dim(root);
+    GameObject* dim = Dim(root);
     ui::Image* panel =
         W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {560, 300}, colors::Paper, art);
     GameObject* p = panel->gameObject();
@@ -89,6 +99,7 @@ Box_Downloading* DownloadPrefabs::DownloadingBox(GameObject* parent, const Shell
     UI_Button* close =
         W::Button(p, "Close", {0.5f, 0}, {0, 70}, {260, 100}, colors::Cancel, "ID_Cancel", 36, art);
     auto* box = root->AddComponent<Box_Downloading>();
+    FadeOnlyTheDim(box, dim);
     box->txtProgress = progress;
     box->btnBack = close;
     Sounds(box, art);

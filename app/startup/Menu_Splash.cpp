@@ -5,7 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "profile/PlayerProfile.h"
+
+#include <algorithm>
 
 Menu_Splash::Menu_Splash() {
     bDisableBackButton = true;
@@ -44,8 +47,15 @@ void Menu_Splash::CheckPermissions() {
 
 engine::Sequence Menu_Splash::LoadMainScene() {
     auto load = engine::SceneManager::LoadSceneAsync("Menu");
+    // The preparation takes a few frames here: the bar follows it at a pace the eye can see,
+    // never ahead of it, and the main scene replaces the splash once the bar has got there.
+    load->allowSceneActivation = false;
+    float shown = 0;
     while (!load->isDone()) {
-        if (progressBar) progressBar->SetAmount(load->progress());
+        shown =
+            std::min(load->progress(), shown + engine::Time::unscaledDeltaTime() / BarFillSeconds);
+        if (progressBar) progressBar->SetAmount(shown);
+        if (load->readyToActivate() && shown >= load->progress()) load->allowSceneActivation = true;
         co_await engine::NextFrame();
     }
 }

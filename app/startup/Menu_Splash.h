@@ -14,6 +14,8 @@ class Menu_Splash : public Menu {
     ENGINE_COMPONENT(Menu_Splash)
 public:
     engine::Ref<UI_ProgressBar> progressBar;
+    // The time the bar takes to fill from empty to full when the load is quicker than that.
+    static constexpr float BarFillSeconds = 0.4f;
 
     Menu_Splash();
 

@@ -88,16 +88,33 @@ Menu_VideoFullScreen* VideoPrefabs::VideoFullScreenMenu(GameObject* parent, cons
     ItemAnimator* dim = FadeIn(veil->gameObject(), 0.6f);
     dim->image = veil;
     dim->origColor = colors::Dim;
-    UI_Button* play = RoundButton(root, "Play", {0.5f, 0.5f}, {}, 260, colors::AlphabetSongs,
-                                  LessonArt::Icon(LessonArt::DrawIcon(PlayShape)), art);
+    const ui::Sprite playMark = LessonArt::Icon(LessonArt::DrawIcon(PlayShape));
+    const ui::Sprite pauseMark = LessonArt::Icon(LessonArt::DrawIcon(PauseShape));
+    UI_Button* play =
+        RoundButton(root, "Play", {0.5f, 0.5f}, {}, 260, colors::AlphabetSongs, playMark, art);
     ItemAnimator* pop = W::PopIn(play->gameObject(), 0, EaseType::OutBack);
 
-    UI_Button* pause = RoundButton(root, "PlayPause", {0.5f, 0}, {0, 130}, 150, colors::Songs,
-                                   LessonArt::Icon(LessonArt::DrawIcon(PauseShape)), art);
+    UI_Button* pause =
+        RoundButton(root, "PlayPause", {0.5f, 0}, {0, 130}, 150, colors::Songs, pauseMark, art);
     ItemAnimator* pausePop = W::PopIn(pause->gameObject(), 0.1f, EaseType::OutBack);
     UI_Button* back = RoundButton(root, "Back", {0, 1}, {100, -100}, 140, colors::EnglishSongs,
                                   LessonArt::Icon(lessons.back), art);
     ItemAnimator* backPop = W::PopIn(back->gameObject(), 0, EaseType::OutBack);
+
+    // While the video opens: three dots and a word over the black.
+    GameObject* opening = W::Rect(root, "Opening", {0.5f, 0.5f}, {}, {400, 200})->gameObject();
+    for (int i = 0; i < 3; ++i) {
+        auto* dot = W::Rect(opening, "Dot" + std::to_string(i), {0.5f, 0.5f},
+                            {-60.0f + 60 * static_cast<float>(i), 40}, {36, 36})
+                        ->gameObject()
+                        ->AddComponent<ui::Image>();
+        dot->sprite = art.Circle();
+        dot->color = colors::White;
+        dot->raycastTarget = false;
+    }
+    auto* openingText = W::Rect(opening, "Text", {0.5f, 0.5f}, {0, -40}, {400, 70});
+    W::Label(openingText->gameObject(), "Text", "ID_Loading", 36, colors::White, art);
+    opening->SetActive(false);
 
     // The player on the root, which stays active while the screen is hidden.
     auto* player = root->AddComponent<engine::VideoPlayer>();
@@ -110,7 +127,10 @@ Menu_VideoFullScreen* VideoPrefabs::VideoFullScreenMenu(GameObject* parent, cons
     menu->btnBack = back;
     menu->mediaPlayer = player;
     menu->btnPlayPause = pause;
+    menu->markPlay = playMark;
+    menu->markPause = pauseMark;
     menu->objPlay = play->gameObject();
+    menu->objOpening = opening;
     menu->pauseAnimators = {dim, pop};
     // The screen's own elements come in with it; the pause elements only with a pause.
     menu->itemAnimators = {pausePop, backPop};

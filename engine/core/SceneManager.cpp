@@ -101,7 +101,10 @@ void SceneManager::Process() {
         auto step = std::move(p.preparation[p.prepared]);
         step();
         ++p.prepared;
+    } else if (!p.built && !p.op->allowSceneActivation) {
+        p.op->ready_ = true;
     } else if (!p.built) {
+        p.op->ready_ = false;
         p.built = true;
         world->DestroySceneObjects();
         state().active = p.op->scene_;

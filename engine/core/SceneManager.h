@@ -37,6 +37,11 @@ public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool failed() const { return failed_; }
+    // False holds the load once its preparation is done, before the old scene goes (a loading
+    // screen that wants to show the preparation through); true lets it go on.
+    bool allowSceneActivation = true;
+    // Prepared and held by `allowSceneActivation`.
+    bool readyToActivate() const { return ready_; }
 
 private:
     friend class SceneManager;
@@ -44,6 +49,7 @@ private:
     float progress_ = 0;
     bool done_ = false;
     bool failed_ = false;
+    bool ready_ = false;
 };
 
 class SceneManager {

@@ -52,6 +52,11 @@ std::map<std::string, std::function<bool()>>& Conditions() {
     return conditions;
 }
 
+std::map<std::string, Automation::PathSource>& ProgramPaths() {
+    static std::map<std::string, Automation::PathSource> paths;
+    return paths;
+}
+
 void DumpNode(const GameObject* o, std::vector<std::string>& out) {
     if (!o->activeInHierarchy()) return;
     std::ostringstream line;
@@ -140,6 +145,19 @@ void Automation::AddCondition(std::string name, std::function<bool()> holds) {
     Conditions()[std::move(name)] = std::move(holds);
 }
 
+void Automation::AddPath(std::string name, PathSource find) {
+    ProgramPaths()[std::move(name)] = std::move(find);
+}
+
+GameObject* Automation::FindAt(const std::string& path) const {
+    World& world = ui_->loop().world();
+    if (path.empty() || path[0] != '@') return world.Find(path);
+    auto it = ProgramPaths().find(path.substr(1));
+    if (it == ProgramPaths().end() || !it->second) return nullptr;
+    const std::string now = it->second();
+    return now.empty() ? nullptr : world.Find(now);
+}
+
 bool Automation::Load(const std::string& path, std::string& error) {
     std::ifstream in(path);
     if (!in) {
@@ -215,7 +233,7 @@ bool Automation::RunStep() {
                 p = {static_cast<float>(*Number(s.args[0])),
                      static_cast<float>(*Number(s.args[1]))};
             } else {
-                GameObject* o = world.Find(s.args[0]);
+                GameObject* o = FindAt(s.args[0]);
                 if (!o) return Fail("no object at " + s.args[0]), false;
                 if (!o->activeInHierarchy()) return Fail(s.args[0] + " is not active"), false;
                 auto c = ScreenCentre(o);
@@ -294,7 +312,7 @@ bool Automation::RunStep() {
     }
     if (s.verb == "hold") {
         if (phase_ == 0) {
-            GameObject* o = world.Find(s.args[0]);
+            GameObject* o = FindAt(s.args[0]);
             if (!o) return Fail("no object at " + s.args[0]), false;
             if (!o->activeInHierarchy()) return Fail(s.args[0] + " is not active"), false;
             auto c = ScreenCentre(o);
@@ -330,7 +348,7 @@ bool Automation::RunStep() {
     if (s.verb == "wait-for" || s.verb == "wait-for-shown") {
         const double timeout = s.args.size() > 1 ? *Number(s.args[1]) : 10.0;
         if (phase_ == 0) phase_ = 1;
-        GameObject* o = world.Find(s.args[0]);
+        GameObject* o = FindAt(s.args[0]);
         const bool shown = o && o->activeInHierarchy() &&
                            (s.verb == "wait-for" ||
                             (CanvasGroup::AlphaFor(o) >= 1 && CanvasGroup::InteractableFor(o) &&

@@ -19,9 +19,11 @@
 //   dump                      the active objects, one a line: path, screen rectangle, text
 //   quit
 //
-// A program may add steps of its own (AddStep): its verb and the rest of the line; and
-// conditions (AddCondition) that "wait-until" waits for, which a script needs where what it
-// waits for is no object (the app taking taps again after one).
+// A program may add steps of its own (AddStep): its verb and the rest of the line; conditions
+// (AddCondition) that "wait-until" waits for, which a script needs where what it waits for is no
+// object (the app taking taps again after one); and names of objects whose path only it knows
+// when the step runs (AddPath): "@NAME" stands for such a PATH in tap, hold, wait-for and
+// wait-for-shown.
 //
 // Blank lines and lines starting with "#" are skipped. A failing step prints the step and its
 // line, and the application quits with a non-zero status.
@@ -58,6 +60,9 @@ public:
     static void AddStep(std::string verb, ProgramStep run);
     // A condition "wait-until NAME" waits for, checked once a frame. Add before the script is read.
     static void AddCondition(std::string name, std::function<bool()> holds);
+    // `find` gives the path "@name" stands for now, or "" when it names nothing at the moment.
+    using PathSource = std::function<std::string()>;
+    static void AddPath(std::string name, PathSource find);
 
     // Reads a script; false (with `error` naming the line) when a line is not a step.
     bool Parse(const std::string& script, const std::string& name, std::string& error);
@@ -83,6 +88,8 @@ public:
 
 private:
     void Fail(const std::string& reason);
+    // The object at a step's PATH argument, through AddPath for "@NAME".
+    GameObject* FindAt(const std::string& path) const;
     bool RunStep(); // true when the current step is done
     void Next();
 

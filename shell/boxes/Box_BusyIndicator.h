@@ -35,4 +35,6 @@ public:
     void Hide(bool bInstant) override { HUDBox::Hide(bInstant); }
     void Hide(float delay);
     void onBack() override;
+    // Back goes through to the screen as well: nobody is kept on a screen by a wait.
+    bool HoldsBackKey() const override { return false; }
 };

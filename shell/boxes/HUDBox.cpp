@@ -82,6 +82,7 @@ void HUDBox::onBack() {
 
 void HUDBox::MarkShown() {
     shown_ = true;
+    if (bPassive) return;
     auto& boxes = ShownBoxes();
     if (std::find(boxes.begin(), boxes.end(), this) == boxes.end()) boxes.push_back(this);
     GlobalVariables::bShowingPopupBox = true;
@@ -100,6 +101,7 @@ void HUDBox::SetChildrenActive(bool active, engine::GameObject* except) {
 
 void HUDBox::SetInput(bool on) {
     if (!canvasGroup) return;
+    if (bPassive) on = false;
     canvasGroup->interactable = on;
     canvasGroup->blocksRaycasts = on;
 }
@@ -200,5 +202,16 @@ void HUDBox::DeactivatePopupBox() {
 
 void HUDBox::OnCanvasAlphaUpdate(float alpha) {
     curAlpha = alpha;
+    if (fadeGroup) {
+        fadeGroup->alpha = alpha;
+        if (canvasGroup) canvasGroup->alpha = alpha > 0 ? 1.0f : 0.0f;
+        return;
+    }
     if (canvasGroup) canvasGroup->alpha = alpha;
+}
+
+bool HUDBox::BackKeyTaken() {
+    for (const auto& b : ShownBoxes())
+        if (b && b->IsShown() && b->HoldsBackKey()) return true;
+    return false;
 }

@@ -26,6 +26,9 @@ public:
     engine::Ref<UI_Button> btnBack;
     engine::Ref<UI_Button> btnEnter;
     bool bDisableBackButton = false;
+    // A notice (a toast, the greeting): it takes no taps and no back key, and while it is up the
+    // screen and boxes below keep both.
+    bool bPassive = false;
     bool bManualAssignAnimator = false;
     bool bHideOnStart = true;
     engine::Ref<engine::ui::RectTransform> mainParent;
@@ -34,6 +37,9 @@ public:
     std::shared_ptr<engine::AudioClip> audioOpened;
     std::shared_ptr<engine::AudioClip> audioClosed;
     engine::Ref<engine::ui::CanvasGroup> canvasGroup;
+    // When set, showing and hiding fade only this group (the dim behind the box): the rest of the
+    // box is drawn opaque and only pops in and out, so nothing below shows through its panel.
+    engine::Ref<engine::ui::CanvasGroup> fadeGroup;
     engine::Ref<engine::ui::RectTransform> rectTransform;
     engine::Vector3 origPosition;
     bool bActive = false;
@@ -68,6 +74,10 @@ public:
     void OnCanvasAlphaUpdate(float alpha);
     // From a show until the content is turned off again: the box is on screen, fading or not.
     bool IsShown() const { return shown_; }
+    // A box on screen answers the back key itself, so the screen below leaves it alone.
+    static bool BackKeyTaken();
+    // Whether this box, while up, keeps the back key from the screen below.
+    virtual bool HoldsBackKey() const { return !bDisableBackButton; }
 
 protected:
     void MarkShown();

@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/tween/Tween.h"
 #include "shell/boxes/FadeManager.h"
+#include "shell/boxes/HUDBox.h"
 #include "shell/input/BackKey.h"
 #include "shell/menus/IngameMenuManager.h"
 #include "shell/menus/MainMenuManager.h"
@@ -43,7 +44,8 @@ void Menu::Started() {
 }
 
 void Menu::Update() {
-    if (bActive && BackKey::Pressed() && !bDisableBackButton) onBack();
+    // A box over the screen takes the key itself: one press closes it, not the screen too.
+    if (bActive && BackKey::Pressed() && !bDisableBackButton && !HUDBox::BackKeyTaken()) onBack();
 }
 
 void Menu::SetPanelInput(bool on) {

@@ -21,6 +21,21 @@ void Menu_VideoFullScreen::SetupMenu() {
     Menu::SetupMenu();
     leaving_ = false;
     if (objPlay) objPlay->SetActive(false);
+    if (objOpening) objOpening->SetActive(false);
+    ShowMark();
+}
+
+void Menu_VideoFullScreen::DestroyMenu() {
+    Menu::DestroyMenu();
+    // The picture stayed while the fade came over it; now the player lets the video go, and
+    // its stopped event starts no way back of its own.
+    leaving_ = true;
+    if (mediaPlayer) mediaPlayer->Stop();
+}
+
+void Menu_VideoFullScreen::ShowMark() {
+    const auto& mark = bPause ? markPlay : markPause;
+    if (btnPlayPause && btnPlayPause->icon && mark) btnPlayPause->icon->sprite = mark;
 }
 
 void Menu_VideoFullScreen::OnScriptEnable() {
@@ -40,10 +55,20 @@ void Menu_VideoFullScreen::PlayVideo(const std::string& streamingPath) {
         for (auto& a : pauseAnimators)
             if (a) a->HideAnimationsIntant();
         if (objPlay) objPlay->SetActive(false);
+        ShowMark();
     }
     if (!mediaPlayer) return;
     mediaPlayer->SetPath(streamingPath);
     mediaPlayer->Play();
+    if (objOpening)
+        objOpening->SetActive(mediaPlayer->state() == engine::VideoPlayer::State::Opening);
+}
+
+void Menu_VideoFullScreen::Update() {
+    Menu::Update();
+    if (objOpening && objOpening->activeSelf() &&
+        (!mediaPlayer || mediaPlayer->state() != engine::VideoPlayer::State::Opening))
+        objOpening->SetActive(false);
 }
 
 void Menu_VideoFullScreen::onPlayPause() {
@@ -59,13 +84,16 @@ void Menu_VideoFullScreen::onPlayPause() {
         if (objPlay) objPlay->SetActive(true);
     }
     bPause = !bPause;
+    ShowMark();
 }
 
 void Menu_VideoFullScreen::onBack() {
     // Stopping raises the stopped event, which comes back here: the way back runs once.
     if (leaving_) return;
     leaving_ = true;
-    if (mediaPlayer) mediaPlayer->Stop();
+    // Silent at once, but the picture of the moment stays until the fade covers it: a stop
+    // would show the first picture again, and the end would flash the video's start.
+    if (mediaPlayer) mediaPlayer->Pause();
     if (MainMenuManager* manager = MainMenuManager::instance())
         manager->StartSequence(manager->GoToMainMenu());
 }

@@ -4,12 +4,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Image.h"
 #include "engine/video/VideoPlayer.h"
 #include "shell/animators/ItemAnimator.h"
 #include "shell/menus/Menu.h"
 #include "shell/widgets/UI_Button.h"
 #include "songs/video/PlayerListener.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,12 +24,19 @@ public:
     engine::Ref<engine::GameObject> objPlay;
     // Animate in while paused, out on resume.
     std::vector<engine::Ref<ItemAnimator>> pauseAnimators;
+    // The play/pause button's mark says what a tap does: play while paused, pause while playing.
+    std::optional<engine::ui::Sprite> markPlay, markPause;
+    // Shown while the video opens (an address is fetched first), so that the black screen says
+    // what it waits for.
+    engine::Ref<engine::GameObject> objOpening;
     bool bPause = false;
 
     Menu_VideoFullScreen();
 
     void Started() override;
     void SetupMenu() override;
+    void DestroyMenu() override;
+    void Update() override;
     void OnScriptEnable() override;
     void OnScriptDisable() override;
 
@@ -42,6 +51,8 @@ public:
     bool leaving() const { return leaving_; }
 
 private:
+    void ShowMark();
+
     PlayerListener listener_;
     bool leaving_ = false;
 };

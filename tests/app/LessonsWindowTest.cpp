@@ -1,6 +1,7 @@
 // The real program in a window under Xvfb, driven by a script through both lessons: from the
-// main screen to the letters (two taps), back, to the letter cards (next twice), back. Its
-// screenshots and object dumps are read back. Skipped where Xvfb is missing.
+// main screen to the letters (two taps), back by the device key, to the letter cards (next twice),
+// back by the key again. Its screenshots and object dumps are read back. Skipped where Xvfb is
+// missing.
 #include "engine/render/ImageCodec.h"
 #include "tests/app/StoredSignIn.h"
 #include "tests/app/WindowRun.h"
@@ -40,9 +41,10 @@ TEST_F(LessonsWindowTest, AScriptTapsThroughBothLessonsAndBack) {
         "screenshot " +
             letters +
             "\n"
-            // The letter's tap locks the buttons out for a moment: Back waits for them.
+            // The device back key leaves both lessons, as their arrows do; the letter's tap
+            // locks the buttons out for a moment, so the key waits for them.
             "wait-until buttons-take-taps\n"
-            "tap Menu/Screens/AlphabetsMenu/Back\n"
+            "back\n"
             "wait-for Menu/Screens/MainMenu/AlphabetSongs\n"
             "wait 1\n"
             "tap Menu/Screens/MainMenu/AlphabetSongs\n"
@@ -57,7 +59,7 @@ TEST_F(LessonsWindowTest, AScriptTapsThroughBothLessonsAndBack) {
             "\n"
             "dump\n"
             "wait-until buttons-take-taps\n"
-            "tap Menu/Screens/AlphabetSongsMenu/Back\n"
+            "back\n"
             "wait-for Menu/Screens/MainMenu/Songs\n"
             "wait 1\n"
             "dump\n"

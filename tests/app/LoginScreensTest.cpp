@@ -314,18 +314,16 @@ TEST_F(LoginScreensTest, AFinishedFacebookSignInOpensTheMainScreen) {
     EXPECT_FALSE(BusyShown());
 }
 
-TEST_F(LoginScreensTest, EveryScreenLeadsBackAndIgnoresTheBackKey) {
+// The back key does the same on these screens (the back-key tests of every screen).
+TEST_F(LoginScreensTest, EveryScreenLeadsBackByItsArrow) {
+    // The first screen has no arrow: the key leaves it where it is.
     Back();
     EXPECT_EQ(Current(), scene.loginMenu.get());
     ASSERT_NO_FATAL_FAILURE(Press(kLogin + "LoginWithOthers"));
     ASSERT_NO_FATAL_FAILURE(Press(kOthers + "CreateAccount"));
-    Back();
-    EXPECT_EQ(Current(), scene.registerMenu.get());
     ASSERT_NO_FATAL_FAILURE(Press(kRegister + "Back"));
     EXPECT_EQ(Current(), scene.loginWithOthersMenu.get());
     EXPECT_FALSE(scene.registerMenu->bActive);
-    Back();
-    EXPECT_EQ(Current(), scene.loginWithOthersMenu.get());
     ASSERT_NO_FATAL_FAILURE(Press(kOthers + "Back"));
     EXPECT_EQ(Current(), scene.loginMenu.get());
     EXPECT_FALSE(Shown(kOthers + "Login"));

@@ -8,6 +8,7 @@
 #include "catalog/Config_Links.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
 #include "shell/input/AppEvents.h"
 #include "shell/state/FacebookSignIn.h"
 #include "songs/lessons/Alphabets.h"
@@ -18,7 +19,9 @@
 #include "text/Quorin.h"
 #include "text/VD_CodeConverter.h"
 
+#include <algorithm>
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -232,12 +235,48 @@ TEST_F(ProfileBoxesTest, LogoutWithoutANetworkSaysSoAndStillSignsOutHere) {
     EXPECT_FALSE(VD_User::LoggedIn());
 }
 
-// The grown-ups' gate, before the store link of the settings box.
-TEST_F(ProfileBoxesTest, TheGateOpensTheStoreOnlyForTheFullHold) {
-    ASSERT_NO_FATAL_FAILURE(OpenSettings());
-    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "Rate"));
-    ASSERT_TRUE(GateUp());
+// The grown-ups' gate, before the store link of the settings box: a number in words over the
+// digits 1 to 9, and only the digit it names passes.
+class GateTest : public ProfileBoxesTest {
+protected:
+    void AskGate() {
+        if (!scene.settingsBox->IsShown()) {
+            ASSERT_NO_FATAL_FAILURE(OpenSettings());
+        }
+        ASSERT_NO_FATAL_FAILURE(Press(kSettings + "Rate"));
+        ASSERT_TRUE(GateUp());
+    }
+    // The keys' digits in their places, and one key that does not answer.
+    std::vector<std::string> Keys() {
+        std::vector<std::string> keys;
+        for (auto& key : scene.parentalGate->btnDigits) keys.push_back(key->Text());
+        return keys;
+    }
+    std::string WrongKey() {
+        for (auto& key : scene.parentalGate->btnDigits)
+            if (key.get() != scene.parentalGate->AnswerButton()) return key->gameObject()->Path();
+        return {};
+    }
+    void TapWrongDigit() {
+        ASSERT_NO_FATAL_FAILURE(Tap(WrongKey()));
+        Advance(0.3);
+    }
+    std::string Question() { return scene.parentalGate->txtQuestion->Text(); }
+};
+
+TEST_F(GateTest, TheDigitItNamesInWordsOpensTheStore) {
+    ASSERT_NO_FATAL_FAILURE(AskGate());
+    const char* words[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    const int answer = scene.parentalGate->answer();
+    ASSERT_GE(answer, 1);
+    ASSERT_LE(answer, 9);
+    EXPECT_EQ(Question(), std::string("Grown-ups: tap ") + words[answer - 1] + ".");
+    std::vector<std::string> keys = Keys();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(scene.parentalGate->AnswerButton()->Text(), std::to_string(answer));
     EXPECT_TRUE(Opened().empty());
+
     ASSERT_NO_FATAL_FAILURE(AnswerGate());
     EXPECT_FALSE(GateUp());
     ASSERT_EQ(Opened().size(), 1u);
@@ -245,28 +284,123 @@ TEST_F(ProfileBoxesTest, TheGateOpensTheStoreOnlyForTheFullHold) {
     EXPECT_TRUE(scene.settingsBox->IsShown());
 }
 
-TEST_F(ProfileBoxesTest, LettingGoEarlyOrTheBackKeyCancelsWithNothingDone) {
+TEST_F(GateTest, TheQuestionIsInTheChosenLanguage) {
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
-    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "Rate"));
-    ASSERT_NO_FATAL_FAILURE(HoldGate(2.5));
-    EXPECT_FALSE(GateUp());
-    EXPECT_TRUE(Opened().empty());
+    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "Myanmar"));
+    ASSERT_NO_FATAL_FAILURE(AskGate());
+    const int answer = scene.parentalGate->answer();
+    const std::string word = Text(("ID_GateNumber" + std::to_string(answer)).c_str());
+    EXPECT_NE(Question().find(word), std::string::npos) << Question();
+    EXPECT_EQ(scene.parentalGate->AnswerButton()->Text(),
+              Text(("ID_GateDigit" + std::to_string(answer)).c_str()));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    EXPECT_EQ(Opened().size(), 1u);
+}
 
-    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "Rate"));
-    ASSERT_TRUE(GateUp());
+TEST_F(GateTest, HoldingTapsBesideTheAnswerAndBackNeverPass) {
+    ASSERT_NO_FATAL_FAILURE(AskGate());
+    Advance(0.4);
+    // A finger resting on the box, as on the old hold button.
+    ASSERT_NO_FATAL_FAILURE(Hold(kGate + "Question", 4));
+    // Held on a key, it answers with that key's digit when let go: a wrong one here.
+    ASSERT_NO_FATAL_FAILURE(Hold(WrongKey(), 4));
+    ASSERT_NO_FATAL_FAILURE(Hold(kGate + "Title", 4));
+    EXPECT_TRUE(Opened().empty());
+    // The back key cancels; the settings box stays.
     Back();
     Advance(1);
     EXPECT_FALSE(GateUp());
     EXPECT_TRUE(Opened().empty());
-    // The back key closed the gate only: the settings box stays.
     EXPECT_TRUE(scene.settingsBox->IsShown());
 
-    // A tap is no hold either.
-    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "Rate"));
-    ASSERT_NO_FATAL_FAILURE(Tap(kGate + "Ring/Hold"));
-    Advance(0.6);
-    EXPECT_FALSE(GateUp());
+    // A child tapping about the box: every tap lands beside the answer's key.
+    ASSERT_NO_FATAL_FAILURE(AskGate());
+    Advance(0.4);
+    auto* panel = Find(kGate.substr(0, kGate.size() - 1));
+    const engine::Rect area = panel->GetComponentInParent<engine::ui::Canvas>()->ToScreen(
+        panel->GetComponent<engine::ui::RectTransform>()->worldRect());
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(area.x, area.x + area.width),
+        y(area.y, area.y + area.height);
+    int taps = 0;
+    while (taps < 30) {
+        const engine::Vector2 at{x(random), y(random)};
+        if (UI_Button* key = scene.parentalGate->AnswerButton()) {
+            const engine::Rect r = panel->GetComponentInParent<engine::ui::Canvas>()->ToScreen(
+                key->gameObject()->GetComponent<engine::ui::RectTransform>()->worldRect());
+            if (r.Contains(at)) continue;
+        }
+        engine::Input::SetMousePosition(at);
+        engine::Input::SetMouseButton(0, true);
+        runner->Step();
+        engine::Input::SetMouseButton(0, false);
+        Advance(0.3);
+        ++taps;
+        if (!scene.parentalGate->IsShown()) break; // its own back button was hit
+    }
     EXPECT_TRUE(Opened().empty());
+}
+
+TEST_F(GateTest, EachTryAsksANewQuestion) {
+    ASSERT_NO_FATAL_FAILURE(AskGate());
+    Advance(0.4);
+    int asked = scene.parentalGate->answer();
+    std::vector<std::string> dealt = Keys();
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NO_FATAL_FAILURE(TapWrongDigit());
+        ASSERT_TRUE(GateUp());
+        EXPECT_NE(scene.parentalGate->answer(), asked);
+        EXPECT_NE(Keys(), dealt);
+        asked = scene.parentalGate->answer();
+        dealt = Keys();
+    }
+    for (int i = 0; i < 3; ++i) {
+        Back();
+        Advance(1);
+        ASSERT_NO_FATAL_FAILURE(AskGate());
+        EXPECT_NE(scene.parentalGate->answer(), asked);
+        EXPECT_NE(Keys(), dealt);
+        asked = scene.parentalGate->answer();
+        dealt = Keys();
+    }
+    EXPECT_TRUE(Opened().empty());
+}
+
+TEST_F(GateTest, ThreeWrongAnswersCloseItForAMinute) {
+    ASSERT_NO_FATAL_FAILURE(AskGate());
+    Advance(0.4);
+    ASSERT_NO_FATAL_FAILURE(TapWrongDigit());
+    ASSERT_NO_FATAL_FAILURE(TapWrongDigit());
+    ASSERT_TRUE(GateUp());
+    ASSERT_NO_FATAL_FAILURE(TapWrongDigit());
+    // Closed: it says why, its keys are gone, and nothing was done.
+    EXPECT_FALSE(scene.parentalGate->IsAsking());
+    EXPECT_TRUE(scene.parentalGate->IsLocked());
+    EXPECT_EQ(Question(), Text("ID_GateLocked"));
+    EXPECT_FALSE(Shown(kGate + "Digits"));
+    EXPECT_TRUE(Opened().empty());
+    Back();
+    Advance(1);
+
+    // Asked again within the minute: still closed, no question to answer.
+    Advance(50);
+    ASSERT_NO_FATAL_FAILURE(Press(kSettings + "Rate"));
+    EXPECT_FALSE(GateUp());
+    EXPECT_EQ(scene.parentalGate->AnswerButton(), nullptr);
+    EXPECT_EQ(Question(), Text("ID_GateLocked"));
+    Back();
+    Advance(1);
+    EXPECT_TRUE(Opened().empty());
+
+    // After the minute a grown-up gets a question again, and three fresh tries.
+    Advance(10);
+    ASSERT_NO_FATAL_FAILURE(AskGate());
+    Advance(0.4);
+    ASSERT_NO_FATAL_FAILURE(TapWrongDigit());
+    ASSERT_NO_FATAL_FAILURE(TapWrongDigit());
+    ASSERT_TRUE(GateUp());
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
+    EXPECT_EQ(Opened().size(), 1u);
 }
 
 TEST_F(ProfileBoxesTest, TheGateIsASettingThatOnlyAGrownUpTurnsOff) {

@@ -109,7 +109,7 @@ TEST_F(ShareTest, OnTheDesktopTheLinkGoesOnTheClipboardAndEarnsNothing) {
     ASSERT_GT(bonus, 0);
     ASSERT_NO_FATAL_FAILURE(Press(kEarn + "ShareOnMessenger"));
     EXPECT_TRUE(runner->clipboardTexts().empty());
-    ASSERT_NO_FATAL_FAILURE(HoldGate(3.2));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
     ASSERT_EQ(runner->clipboardTexts().size(), 1u);
     const std::string subject =
         scene.localisation->GetText("ID_SharingMessage", ELanguage::Myanmar_Zawgyi);
@@ -183,7 +183,7 @@ TEST_F(ShareTest, AnInviteWaitingForTheFacebookSignInOpensTheInviteNotTheShare) 
     };
     ASSERT_NO_FATAL_FAILURE(OpenFreeCoins());
     ASSERT_NO_FATAL_FAILURE(Press(kEarn + "InviteFriends"));
-    ASSERT_NO_FATAL_FAILURE(HoldGate(3.2));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
     facebook = true;
     VD_Events::onUserRegistered.Fire(true);
     EXPECT_EQ(asked, (std::vector<std::string>{"login", "invite ID_Marlo ID_SharingMessage"}));
@@ -221,7 +221,7 @@ TEST_F(AndroidShareTest, TheShareSheetGetsTheZawgyiSubjectAndTheMyanmarStoreLink
     ASSERT_NO_FATAL_FAILURE(OpenFreeCoins());
     EXPECT_FALSE(Shown(kEarn + "WatchVideo"));
     ASSERT_NO_FATAL_FAILURE(Press(kEarn + "ShareOnMessenger"));
-    ASSERT_NO_FATAL_FAILURE(HoldGate(3.2));
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
     const auto intents = bridge->Intents();
     ASSERT_EQ(intents.size(), 1u);
     EXPECT_EQ(intents[0].subject,

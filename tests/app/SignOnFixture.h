@@ -173,13 +173,22 @@ protected:
     }
 
     engine::GameObject* Find(const std::string& path) { return runner->world().Find(path); }
-    // The grown-ups' gate: whether it asks, and a grown-up holding its button for `seconds`.
+    // The grown-ups' gate: whether it asks, and a grown-up reading its question and tapping the
+    // digit it asks for (once the box has faded in and its keys take taps).
     static inline const std::string kGate = "Menu/Boxes/Box_ParentalGate/Panel/";
-    bool GateUp() { return scene.parentalGate->IsAsking() && Shown(kGate + "Ring/Hold"); }
-    void HoldGate(double seconds = 3.2) {
-        engine::GameObject* hold = Find(kGate + "Ring/Hold");
-        ASSERT_TRUE(hold && hold->activeInHierarchy()) << "the gate is not up";
-        auto p = engine::ui::Automation::ScreenCentre(hold);
+    bool GateUp() { return scene.parentalGate->IsAsking() && Shown(kGate + "Digits"); }
+    void AnswerGate() {
+        Advance(0.4);
+        UI_Button* key = scene.parentalGate->AnswerButton();
+        ASSERT_TRUE(key) << "the gate is not asking";
+        ASSERT_NO_FATAL_FAILURE(Tap(key->gameObject()->Path()));
+        Advance(1);
+    }
+    // A finger resting on `path` for `seconds`, then lifted.
+    void Hold(const std::string& path, double seconds) {
+        engine::GameObject* o = Find(path);
+        ASSERT_TRUE(o && o->activeInHierarchy()) << path << " is not shown";
+        auto p = engine::ui::Automation::ScreenCentre(o);
         ASSERT_TRUE(p);
         engine::Input::SetMousePosition(*p);
         engine::Input::SetMouseButton(0, true);
@@ -187,7 +196,6 @@ protected:
         engine::Input::SetMouseButton(0, false);
         Advance(0.6);
     }
-    void AnswerGate() { ASSERT_NO_FATAL_FAILURE(HoldGate()); }
     bool Shown(const std::string& path) {
         engine::GameObject* o = Find(path);
         return o && o->activeInHierarchy();

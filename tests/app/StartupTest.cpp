@@ -4,6 +4,7 @@
 
 #include "accounts/Box_SSOLogin.h"
 #include "app/shell/MenuScene.h"
+#include "app/startup/Menu_Splash.h"
 #include "app/startup/StartupScenes.h"
 #include "client/ManagedResources.h"
 #include "client/VD_ClientUi.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -233,8 +235,8 @@ TEST_F(StartupTest, OneResourcesObjectCarriesTheSingletonsAcrossEveryScene) {
     EXPECT_EQ(VD_Config::instance(), kept->GetComponent<VD_Config>());
 }
 
-// Filled frame by frame from the load's own progress: its three preparation steps, then the
-// build, which replaces the splash.
+// The load's three preparation steps take three frames: the bar follows them at a pace the eye
+// can see, and the build replaces the splash only once the bar has got there.
 TEST_F(StartupTest, TheSplashBarShowsTheMainSceneLoadAsItGoes) {
     SceneManager::RegisterScene(
         app::MenuScene::Name, [this](engine::SceneLoad&) { ++menuBuilds; },
@@ -244,18 +246,21 @@ TEST_F(StartupTest, TheSplashBarShowsTheMainSceneLoadAsItGoes) {
     engine::Ref<engine::ui::Image> fill =
         runner->world().Find("SplashMenu/Splash/Bar/Fill")->GetComponent<engine::ui::Image>();
     std::vector<float> shown;
+    double movedAt = -1;
     auto hook = runner->loop().AddHook(engine::FrameLoop::Hook::AfterTweens, [&] {
-        if (fill && (shown.empty() || shown.back() != fill->fillAmount))
-            shown.push_back(fill->fillAmount);
+        if (!fill || (!shown.empty() && shown.back() == fill->fillAmount)) return;
+        shown.push_back(fill->fillAmount);
+        if (movedAt < 0 && fill->fillAmount > 0) movedAt = engine::Time::unscaledTime();
     });
     ASSERT_TRUE(RunUntilMenuBuilds(1));
+    const double builtAt = engine::Time::unscaledTime();
     runner->loop().RemoveHook(hook);
     EXPECT_FALSE(fill);
-    ASSERT_EQ(shown.size(), 4u) << ::testing::PrintToString(shown);
-    EXPECT_FLOAT_EQ(shown[0], 0);
-    EXPECT_FLOAT_EQ(shown[1], 0.3f);
-    EXPECT_FLOAT_EQ(shown[2], 0.6f);
-    EXPECT_FLOAT_EQ(shown[3], 0.9f);
+    EXPECT_GE(shown.size(), 10u) << ::testing::PrintToString(shown);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << ::testing::PrintToString(shown);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_FLOAT_EQ(shown.back(), 0.9f);
+    EXPECT_GE(builtAt - movedAt, 0.3) << "the moving bar is up long enough to be seen";
 }
 
 // On "Android": the bridge is connected at the splash's creation, after the resources
@@ -332,9 +337,9 @@ TEST_F(StartupTest, TheStartLeadsToTheMainScene) {
     EXPECT_TRUE(art->click);
     EXPECT_EQ(ResourceObjects().size(), 1u);
     EXPECT_NE(VD_Config::instance(), nullptr);
-    // 1 s of the pre-splash and a few frames of loading.
+    // 1 s of the pre-splash, and the load while its bar fills.
     EXPECT_GT(engine::Time::time(), 1.0);
-    EXPECT_LT(engine::Time::time(), 1.4);
+    EXPECT_LT(engine::Time::time(), 1.2 + Menu_Splash::BarFillSeconds);
 }
 
 } // namespace

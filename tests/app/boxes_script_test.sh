@@ -43,7 +43,8 @@ tap $main/Settings
 wait-for-shown Menu/Boxes/Box_Settings
 tap $settings/ClearCaches
 wait-for-shown Menu/Boxes/Box_ParentalGate
-hold Menu/Boxes/Box_ParentalGate/Panel/Ring/Hold 3.5
+wait-for-shown @gate-answer
+tap @gate-answer
 wait-for-shown Menu/Boxes/Box_Message
 tap Menu/Boxes/Box_Message/Panel/OK
 wait 1

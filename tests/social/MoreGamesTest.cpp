@@ -96,7 +96,7 @@ TEST_F(MoreGamesTest, DownloadOpensTheStorePageAndCountsAClickOfThatAdvert) {
     ASSERT_TRUE(scene.parentalGate->IsAsking());
     EXPECT_TRUE(runner->openedUrls().empty());
     EXPECT_EQ(Clicks(1), 0);
-    ASSERT_NO_FATAL_FAILURE(HoldGate());
+    ASSERT_NO_FATAL_FAILURE(AnswerGate());
     EXPECT_EQ(runner->openedUrls(),
               std::vector<std::string>{"market://details?id=com.lorravenn.numberboat"});
     EXPECT_EQ(Clicks(1), 1);

@@ -19,7 +19,8 @@ tap $page/Form0
 wait-for-shown Menu/Screens/MainMenu 30
 wait 1
 tap Menu/Screens/MainMenu/Share
-hold Menu/Boxes/Box_ParentalGate/Panel/Ring/Hold 3.5
+wait-for-shown @gate-answer
+tap @gate-answer
 wait-for $page/Form1 20
 dump
 tap $page/Form0
@@ -28,7 +29,8 @@ dump
 tap Menu/Boxes/Box_Message/Panel/OK
 wait 1
 tap Menu/Screens/MainMenu/Share
-hold Menu/Boxes/Box_ParentalGate/Panel/Ring/Hold 3.5
+wait-for-shown @gate-answer
+tap @gate-answer
 wait-for $page/Form1 20
 tap $page/Form1
 wait 1

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,12 +89,16 @@ protected:
         auto* buttonObject = Child(content, "PlayPause");
         buttonObject->AddComponent<engine::ui::Button>();
         auto* button = buttonObject->AddComponent<UI_Button>();
+        button->icon = Child(buttonObject, "Icon")->AddComponent<engine::ui::Image>();
         auto* play = Child(content, "Play");
         auto* screen = root->AddComponent<Menu_VideoFullScreen>();
         screen->bDisableBackButton = false;
         screen->mediaPlayer = player;
         screen->btnPlayPause = button;
+        screen->markPlay = Mark();
+        screen->markPause = Mark();
         screen->objPlay = play;
+        screen->objOpening = Child(content, "Opening");
         screen->pauseAnimators = {Fading(content, "Veil"), Fading(content, "Hint")};
         // The screen's own animated elements are none of the pause ones.
         screen->itemAnimators = {Fading(content, "Frame")};
@@ -102,6 +108,14 @@ protected:
         return screen;
     }
 
+    static engine::ui::Sprite Mark() {
+        return {std::make_shared<engine::render::Texture>(engine::render::Bitmap(2, 2)), {}};
+    }
+    // The mark on the play/pause button: its play or its pause picture.
+    static bool Marks(Menu_VideoFullScreen* s, const std::optional<engine::ui::Sprite>& mark) {
+        return s->btnPlayPause->icon->sprite &&
+               s->btnPlayPause->icon->sprite->texture == mark->texture;
+    }
     engine::FfmpegVideoBackend* Backend(engine::VideoPlayer* player) {
         return dynamic_cast<engine::FfmpegVideoBackend*>(player->backend());
     }
@@ -159,8 +173,19 @@ TEST_F(FullScreenVideo, OpensFullScreenAndPlays) {
     EXPECT_TRUE(screen->mediaPlayer->isPlaying());
     EXPECT_GT(screen->mediaPlayer->time(), 0);
     EXPECT_FALSE(screen->objPlay->activeSelf());
+    EXPECT_TRUE(Marks(screen, screen->markPause));
     EXPECT_FALSE(fade->IsShown());
     EXPECT_EQ(mainMenu->setups, 0);
+}
+
+// While a video opens the screen says so; the word goes once its picture is there.
+TEST_F(FullScreenVideo, AVideoThatOpensSaysSoUntilItsPictureIsThere) {
+    EXPECT_FALSE(screen->objOpening->activeSelf());
+    screen->PlayVideo(Clip());
+    EXPECT_TRUE(screen->objOpening->activeSelf());
+    Play(screen->mediaPlayer.get(), 0.5);
+    EXPECT_FALSE(screen->objOpening->activeSelf());
+    EXPECT_TRUE(screen->mediaPlayer->isPlaying());
 }
 
 TEST_F(FullScreenVideo, PlayPauseTwiceReturnsToPlayingWithThePauseElementsOut) {
@@ -173,6 +198,8 @@ TEST_F(FullScreenVideo, PlayPauseTwiceReturnsToPlayingWithThePauseElementsOut) {
     EXPECT_TRUE(screen->bPause);
     EXPECT_EQ(screen->mediaPlayer->state(), engine::VideoPlayer::State::Paused);
     EXPECT_TRUE(screen->objPlay->activeSelf());
+    // Paused, the button shows what a tap does: play.
+    EXPECT_TRUE(Marks(screen, screen->markPlay));
     for (auto& a : screen->pauseAnimators) EXPECT_TRUE(Shown(a.get()));
     const auto pausedAt = screen->mediaPlayer->time();
     Play(screen->mediaPlayer.get(), 0.3);
@@ -184,28 +211,39 @@ TEST_F(FullScreenVideo, PlayPauseTwiceReturnsToPlayingWithThePauseElementsOut) {
     EXPECT_TRUE(screen->mediaPlayer->isPlaying());
     EXPECT_GT(screen->mediaPlayer->time(), pausedAt);
     EXPECT_FALSE(screen->objPlay->activeSelf());
+    EXPECT_TRUE(Marks(screen, screen->markPause));
     for (auto& a : screen->pauseAnimators) EXPECT_FALSE(Shown(a.get()));
     EXPECT_EQ(stops, 0);
 }
 
 TEST_F(FullScreenVideo, BackStopsTheVideoAndReturnsOnceThoughStoppingRaisesStopped) {
+    const double shown = Backend(screen->mediaPlayer.get())->pictureTime();
     screen->onBack();
-    // Our player raises stopped from Stop at once, which asks for the way back again.
+    // Silent at once, the picture of the moment kept under the coming fade.
+    EXPECT_FALSE(screen->mediaPlayer->isPlaying());
+    screen->onBack();
+    Play(screen->mediaPlayer.get(), 0.2);
+    EXPECT_EQ(Backend(screen->mediaPlayer.get())->pictureTime(), shown);
+    // Stopped once the screen is gone; our player raises stopped from Stop, which asks for the
+    // way back again.
+    ExpectBackOnMainOnce();
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(screen->mediaPlayer->state(), engine::VideoPlayer::State::Stopped);
-    screen->onBack();
-    ExpectBackOnMainOnce();
 }
 
 TEST_F(FullScreenVideo, TheBackKeyGoesBackTheSameWay) {
     PressBack();
-    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(screen->mediaPlayer->isPlaying());
     ExpectBackOnMainOnce();
+    EXPECT_EQ(stops, 1);
 }
 
 TEST_F(FullScreenVideo, TheEndReturnsToTheMainScreenOnce) {
-    Play(screen->mediaPlayer.get(), 2.5);
+    for (int i = 0; i < 100 && ends == 0; ++i) Play(screen->mediaPlayer.get(), kFrame);
     EXPECT_EQ(ends, 1);
+    // The last picture stays while the fade comes over it: no jump back to the first one.
+    Play(screen->mediaPlayer.get(), 0.2);
+    EXPECT_GT(Backend(screen->mediaPlayer.get())->pictureTime(), 1.5);
     ExpectBackOnMainOnce();
 }
 
@@ -238,6 +276,7 @@ TEST_F(FullScreenVideo, APauseLeftFromTheLastVisitIsGoneWhenTheNextVideoPlays) {
     EXPECT_FALSE(screen->bPause);
     EXPECT_TRUE(screen->mediaPlayer->isPlaying());
     EXPECT_FALSE(screen->objPlay->activeSelf());
+    EXPECT_TRUE(Marks(screen, screen->markPause));
     for (auto& a : screen->pauseAnimators)
         EXPECT_EQ(a->gameObject()->GetComponent<engine::ui::CanvasGroup>()->alpha, 0);
     // The first tap pauses.

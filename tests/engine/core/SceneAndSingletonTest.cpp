@@ -114,6 +114,33 @@ TEST(SceneTest, PreparationRunsBeforeTheOldSceneGoes) {
     EXPECT_EQ(prepared, 2);
 }
 
+// A loading screen may hold the switch after the preparation, so that what it shows of the load
+// is seen through; the old scene stays until the load is let go.
+TEST(SceneTest, AHeldLoadPreparesThenWaitsWithTheOldSceneUp) {
+    HeadlessRunner runner;
+    Ref<GameObject> old = GameObject::Create("old-scene-object");
+    int built = 0, prepared = 0;
+    SceneManager::RegisterScene(
+        "Held", [&](SceneLoad&) { ++built; },
+        [&] { return std::vector<std::function<void()>>(2, [&] { ++prepared; }); });
+    auto op = SceneManager::LoadSceneAsync("Held");
+    op->allowSceneActivation = false;
+    for (int i = 0; i < 10; ++i) runner.Step();
+    EXPECT_EQ(prepared, 2);
+    EXPECT_EQ(built, 0);
+    EXPECT_TRUE(old);
+    EXPECT_TRUE(op->readyToActivate());
+    EXPECT_FALSE(op->isDone());
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+
+    op->allowSceneActivation = true;
+    runner.Step();
+    EXPECT_EQ(built, 1);
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_FALSE(op->readyToActivate());
+}
+
 TEST(SceneTest, UnknownSceneFailsAtOnce) {
     HeadlessRunner runner;
     LogCapture log;

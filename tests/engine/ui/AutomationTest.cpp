@@ -103,6 +103,24 @@ TEST_F(AutomationTest, TapOnAnInactiveObjectFails) {
               std::string::npos);
 }
 
+// A path only the program knows when the step runs (the key a question asks for): "@name".
+TEST_F(AutomationTest, AProgramNamedPathIsLookedUpWhenItsStepRuns) {
+    std::string named = "Canvas/Button";
+    Automation::AddPath("answer", [&] { return named; });
+    ASSERT_TRUE(Run("wait-for-shown @answer 1\ntap @answer\nquit\n"));
+    EXPECT_FALSE(script.failed()) << script.failure();
+    EXPECT_EQ(clicks, 1);
+    Automation::AddPath("answer", nullptr);
+}
+
+TEST_F(AutomationTest, AProgramNamedPathThatNamesNothingNowFails) {
+    Automation::AddPath("answer", [] { return std::string(); });
+    ASSERT_TRUE(Run("tap @answer\n"));
+    EXPECT_TRUE(script.failed());
+    EXPECT_NE(script.failure().find("no object at @answer"), std::string::npos) << script.failure();
+    Automation::AddPath("answer", nullptr);
+}
+
 TEST_F(AutomationTest, DragBackAndTypeReachTheScene) {
     Image* fieldBox = MakeImage(root(), "Field", {0, 400}, {400, 60});
     auto* label =
