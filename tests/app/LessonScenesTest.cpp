@@ -206,8 +206,8 @@ TEST_F(LessonScenesTest, TheAlphabetSongsTileFadesIntoTheFirstSingingCard) {
     EXPECT_EQ(scene.manager->activeObject.get(), scene.mainMenu.get());
 }
 
-// The back key closes the box on top only; the lesson screen takes no back key of its own.
-TEST_F(LessonScenesTest, ABackKeyOnTheChooserClosesItAndTheScreenStays) {
+// The back key closes the chooser alone; the next one leaves the screen, as its arrow does.
+TEST_F(LessonScenesTest, ABackKeyOnTheChooserClosesItAloneAndTheNextLeavesTheScreen) {
     Tap("Screens/MainMenu/AlphabetSongs");
     runner->RunFor(1.5);
     Tap("Screens/AlphabetSongsMenu/Menu");
@@ -224,7 +224,7 @@ TEST_F(LessonScenesTest, ABackKeyOnTheChooserClosesItAndTheScreenStays) {
     runner->Step();
     engine::Input::SetKey(engine::KeyCode::Escape, false);
     runner->RunFor(1);
-    EXPECT_EQ(scene.manager->activeObject.get(), scene.alphabetSongsMenu.get());
+    EXPECT_EQ(scene.manager->activeObject.get(), scene.mainMenu.get());
 }
 
 class LessonLanguage : public LessonScenesTest, public ::testing::WithParamInterface<ELanguage> {};
