@@ -5,6 +5,7 @@
 #include "devserver/Jwt.h"
 #include "devserver/Log.h"
 #include "devserver/StoreError.h"
+#include "devserver/net/Compression.h"
 #include "devserver/net/HttpServer.h"
 #include "devserver/routes/Routes.h"
 
@@ -97,6 +98,8 @@ DevServer::DevServer(DevServerOptions options)
                 Dispatch(req, res);
                 return httplib::Server::HandlerResponse::Handled;
             }
+            // A refusal is short: never compressed.
+            const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
             const Reply reply = FailHttp(res.status, RefusalText(res.status));
             res.set_content(reply.body, reply.contentType);
             if (Log::Level() <= spdlog::level::info)
@@ -104,8 +107,9 @@ DevServer::DevServer(DevServerOptions options)
                           " code " + std::to_string(res.status) + " refused before routing");
             return httplib::Server::HandlerResponse::Handled;
         }));
-    http_->set_exception_handler([](const httplib::Request&, httplib::Response& res,
+    http_->set_exception_handler([](const httplib::Request& req, httplib::Response& res,
                                     std::exception_ptr) {
+        const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
         res.status = 500;
         res.set_content(R"({"code":500,"message":"Internal server error"})", "application/json");
     });
@@ -210,12 +214,27 @@ void DevServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
     if (!reply.streamed && !req.ranges.empty()) const_cast<httplib::Request&>(req).ranges.clear();
     if (fault != FaultMode::None && fault != FaultMode::Timeout &&
         fault != FaultMode::ServerError) {
-        faults_.Apply(fault, reply.body, reply.contentType, res);
+        faults_.Apply(fault, reply.Body(), reply.contentType, res);
         streamed = true;
     }
+    // The library would compress every reply afresh, with brotli when it is offered (as the
+    // app's client does): compression is decided here instead.
+    const std::string acceptEncoding = req.get_header_value("Accept-Encoding");
+    const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
     if (!streamed) {
         res.status = reply.http;
-        res.set_content(reply.body, reply.contentType);
+        if (IsCompressible(reply.contentType)) {
+            res.set_header("Vary", "Accept-Encoding");
+            if (reply.Body().size() >= kCompressFromBytes && AcceptsGzip(acceptEncoding)) {
+                res.set_header("Content-Encoding", "gzip");
+                res.set_content(reply.gzipped ? *reply.gzipped : Gzip(reply.Body()),
+                                reply.contentType);
+            } else {
+                res.set_content(reply.Body(), reply.contentType);
+            }
+        } else {
+            res.set_content(reply.Body(), reply.contentType);
+        }
     }
     if (Log::Level() > spdlog::level::info) return;
     const double ms =
