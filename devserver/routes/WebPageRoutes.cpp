@@ -1,6 +1,8 @@
 #include "devserver/Validation.h"
 #include "devserver/routes/Routes.h"
 
+#include <httplib.h>
+
 namespace devserver {
 
 void AddWebPageRoutes(RouteTable& routes, DevStore& store) {
@@ -23,28 +25,42 @@ void AddWebPageRoutes(RouteTable& routes, DevStore& store) {
     });
 
     PhoneCodeStore& codes = store.PhoneCodes();
-    auto accountKit = [&codes](Call& call) {
-        // The phone-verification page the app opens in a web view. There is no SMS here: the
-        // demo page shows the code it would have sent.
+    UserStore& users = store.Users();
+    auto accountKit = [&codes, &users](Call& call) {
+        // The phone-verification page the app opens in a web view for its signed-in user, who
+        // is named by the access token (a field of the address or form, or a bearer header).
+        // There is no SMS here: the demo page shows the code it would have sent.
         const std::string phone = PhoneFromPageAddress(call.Param("ph_no"));
+        std::string token = call.Param("access_token");
+        const std::string authorization = call.req.get_header_value("Authorization");
+        if (token.empty() && authorization.rfind("Bearer ", 0) == 0)
+            token = authorization.substr(7);
+        const TokenCheck account = token.empty() ? TokenCheck{} : users.CheckToken(token);
         const std::string heading = "<h1>Verify your phone number</h1>";
         const std::string form =
             "<form method=\"post\" action=\"/account_kit\"><input type=\"hidden\" "
             "name=\"ph_no\" value=\"" +
-            HtmlEscape(phone) + "\">";
+            HtmlEscape(phone) + "\"><input type=\"hidden\" name=\"access_token\" value=\"" +
+            HtmlEscape(token) + "\">";
         const std::string codeField =
             "<input name=\"code\" inputmode=\"numeric\"><button>Confirm</button></form>";
         if (!IsPhoneNumber(phone))
             return Page(400, "Phone number",
                         heading + "<p>\"" + HtmlEscape(phone) + "\" is not a phone number.</p>");
+        // Never the word of success on a refusal: the app reads the page's text.
+        if (account.state != TokenState::Valid)
+            return Page(401, "Verify your phone number",
+                        heading + "<p>Open this page from the app while you are signed in: the "
+                                  "number is checked for your account.</p>");
+        const std::string& userId = account.userId;
         if (call.method == "GET" || !call.Has("code")) {
-            std::string code = codes.Issue(phone);
+            std::string code = codes.Issue(phone, userId);
             return Page(200, "Verify your phone number",
                         heading + "<p>A code was sent to " + HtmlEscape(phone) +
                             ". (Development server: the code is <b id=\"code\">" + code +
                             "</b>.)</p>" + form + codeField);
         }
-        switch (codes.Check(phone, call.Param("code"))) {
+        switch (codes.Check(phone, userId, call.Param("code"))) {
         case 200:
             return Page(200, "Verify your phone number",
                         heading + "<p>Your phone number " + HtmlEscape(phone) +
@@ -57,6 +73,7 @@ void AddWebPageRoutes(RouteTable& routes, DevStore& store) {
                             "<p>This code can no longer be used. <a "
                             "href=\"/account_kit?ph_no=" +
                             (phone[0] == '+' ? "%2B" + phone.substr(1) : phone) +
+                            "&amp;access_token=" + HtmlEscape(token) +
                             "\">Send a new code</a>.</p>");
         default:
             return Page(400, "Verify your phone number",
