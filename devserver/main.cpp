@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
     size_t maxBody = 1024 * 1024;
     double readTimeout = 10, writeTimeout = 10, idleTimeout = 5;
     std::string logLevel = "info";
+    std::string logFile;
+    // About 60,000 request lines; with the one older file the log keeps at most twice this.
+    size_t logMaxBytes = 10 * 1024 * 1024;
     app.add_option("--host", host, "Address to listen on")->capture_default_str();
     app.add_option("--port", port, "Port; 0 picks a free one and prints it")->capture_default_str();
     app.add_option("--data", dataDir, "Folder of the database; created and seeded on first start")
@@ -88,7 +91,22 @@ int main(int argc, char** argv) {
                    "debug, info (a line per request), warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}))
         ->capture_default_str();
+    app.add_option("--log-file", logFile,
+                   "Write the log to this file instead of standard error; it rolls over at "
+                   "--log-max-bytes to FILE's name with .1 (two files at most)");
+    app.add_option("--log-max-bytes", logMaxBytes, "Size at which the log file rolls over")
+        ->check(CLI::Range(size_t(4096), size_t(1) << 40))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+
+    if (!logFile.empty()) {
+        try {
+            devserver::Log::ToFile(logFile, logMaxBytes);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "lorra-devserver: %s\n", e.what());
+            return 2;
+        }
+    }
 
     devserver::DevServerOptions options;
     try {
@@ -133,8 +151,10 @@ int main(int argc, char** argv) {
         devserver::DevServer server(options);
         int bound = server.Start(host, port);
         if (bound < 0) {
-            std::fprintf(stderr, "lorra-devserver: cannot listen on %s:%d: %s\n", host.c_str(),
-                         port, server.BindError().c_str());
+            const std::string error =
+                "cannot listen on " + host + ":" + std::to_string(port) + ": " + server.BindError();
+            std::fprintf(stderr, "lorra-devserver: %s\n", error.c_str());
+            if (!logFile.empty()) devserver::Log::Error("devserver: " + error);
             return 1;
         }
         // The port on a line of its own, so that scripts can read it.
@@ -148,6 +168,7 @@ int main(int argc, char** argv) {
         server.Stop();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lorra-devserver: %s\n", e.what());
+        if (!logFile.empty()) devserver::Log::Error(std::string("devserver: ") + e.what());
         return 1;
     }
     return 0;

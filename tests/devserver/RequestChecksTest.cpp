@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include <set>
+
 namespace devserver_test {
 namespace {
 
@@ -282,6 +284,31 @@ TEST_F(QuietLogTest, AboveInfoTheRequestLinesAreLeftOut) {
     EXPECT_EQ(Code(GetApp("/no_such_thing")), 404);
     EXPECT_FALSE(capture.Contains("/check_connection")) << "a line per request at warning level";
     EXPECT_FALSE(capture.Contains("/no_such_thing"));
+}
+
+class LogFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { devserver::Log::SetLevel(spdlog::level::info); }
+    void TearDown() override {
+        devserver::Log::ToStandardError();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path dir_ = MakeTempDir();
+};
+
+TEST_F(LogFileTest, TheLogRollsOverAtItsSizeAndKeepsTwoFiles) {
+    const fs::path file = dir_ / "devserver.log";
+    devserver::Log::ToFile(file.string(), 4096);
+    const std::string filler(100, 'x');
+    for (int i = 0; i < 500; ++i) devserver::Log::Info("line " + std::to_string(i) + " " + filler);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"devserver.1.log", "devserver.log"}));
+    for (const std::string& name : names) EXPECT_LE(fs::file_size(dir_ / name), 4096u) << name;
+    EXPECT_NE(ReadFile(file).find("line 499 " + filler), std::string::npos);
+    // Under a plain file, no log can be written.
+    EXPECT_THROW(devserver::Log::ToFile((file / "x.log").string(), 4096), std::runtime_error);
 }
 
 TEST(LogLevel, NamesTheLevelsTheOptionOffers) {
