@@ -4,20 +4,32 @@
 
 namespace devserver {
 
-std::string PhoneCodeStore::Issue(const std::string& phone, const std::string& userId) {
+PhoneCodeStore::Issued PhoneCodeStore::Issue(const std::string& phone, const std::string& userId) {
     std::string hex = Crypto::RandomHex(4);
-    std::string code = std::to_string(std::stoul(hex, nullptr, 16) % 1000000);
-    code.insert(0, 6 - code.size(), '0');
+    Issued issued;
+    issued.code = std::to_string(std::stoul(hex, nullptr, 16) % 1000000);
+    issued.code.insert(0, 6 - issued.code.size(), '0');
+    issued.ticket = Crypto::RandomHex(16);
     Database& db = context_.Db();
     std::lock_guard lock(db.Mutex());
     db.Prepare("INSERT OR REPLACE INTO phone_checks (phone, user_id, code, expires_at, attempts, "
-               "verified) VALUES (?, ?, ?, ?, 0, 0)")
+               "verified, ticket) VALUES (?, ?, ?, ?, 0, 0, ?)")
         .Bind(1, phone)
         .Bind(2, userId)
-        .Bind(3, code)
+        .Bind(3, issued.code)
         .Bind(4, context_.Now() + kCodeLifetimeSeconds)
+        .Bind(5, Crypto::Sha256Hex(issued.ticket))
         .Run();
-    return code;
+    return issued;
+}
+
+std::string PhoneCodeStore::UserOfTicket(const std::string& phone, const std::string& ticket) {
+    if (ticket.empty()) return {};
+    Database& db = context_.Db();
+    std::lock_guard lock(db.Mutex());
+    auto st = db.Prepare("SELECT user_id FROM phone_checks WHERE phone = ? AND ticket = ?");
+    st.Bind(1, phone).Bind(2, Crypto::Sha256Hex(ticket));
+    return st.Step() ? st.Text(0) : std::string();
 }
 
 int PhoneCodeStore::Check(const std::string& phone, const std::string& userId,

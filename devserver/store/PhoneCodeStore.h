@@ -16,7 +16,14 @@ public:
 
     explicit PhoneCodeStore(StoreContext& context) : context_(context) {}
 
-    std::string Issue(const std::string& phone, const std::string& userId);
+    struct Issued {
+        std::string code;
+        // Names the account in the page's form, so that entering the code needs no token.
+        std::string ticket;
+    };
+    Issued Issue(const std::string& phone, const std::string& userId);
+    // The account a code for `phone` was issued to with this ticket; empty when none was.
+    std::string UserOfTicket(const std::string& phone, const std::string& ticket);
     // 200 verified, 400 wrong code, 404 no code issued to this account, 410 expired, 429 too
     // many attempts.
     int Check(const std::string& phone, const std::string& userId, const std::string& code);

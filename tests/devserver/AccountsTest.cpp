@@ -213,6 +213,14 @@ std::string PageCode(const std::string& page) {
     return std::regex_search(page, m, std::regex("id=\"code\">([0-9]{6})<")) ? m[1].str() : "";
 }
 
+// The hidden field of the page's form that names the account.
+std::string PageTicket(const std::string& page) {
+    std::smatch m;
+    return std::regex_search(page, m, std::regex("name=\"ticket\" value=\"([0-9a-f]+)\""))
+               ? m[1].str()
+               : "";
+}
+
 TEST_F(ServerTest, PhoneVerificationPageThenUpdateMarksTheNumberVerified) {
     std::string token = Register("phone@example.com");
     auto page = client_->Get("/account_kit?ph_no=09991234567&access_token=" + token);
@@ -222,7 +230,9 @@ TEST_F(ServerTest, PhoneVerificationPageThenUpdateMarksTheNumberVerified) {
     const std::string code = PageCode(page.body);
     ASSERT_FALSE(code.empty()) << page.body;
 
-    const Form form = {{"ph_no", "09991234567"}, {"access_token", token}};
+    // As the page's form sends it: the number and the ticket, no token.
+    const Form form = {{"ph_no", "09991234567"}, {"ticket", PageTicket(page.body)}};
+    EXPECT_EQ(page.body.find(token), std::string::npos) << "the page does not show the token";
     auto wrong = client_->Post("/account_kit",
                                With(form, {{"code", code == "000000" ? "111111" : "000000"}}));
     EXPECT_EQ(wrong.status, 400);
@@ -298,7 +308,7 @@ TEST_F(ServerTest, SmsVerifyChecksTheIssuedCode) {
     EXPECT_EQ(Code(PostApp("/sms/verify", {{"ph_no", "09251234567"}, {"code", "123456"}}, token)),
               404);
     const std::string userId = Body(PostApp("/user/authorize", {}, token))["user"]["_id"]["$oid"];
-    std::string code = server_->Store().PhoneCodes().Issue("09251234567", userId);
+    std::string code = server_->Store().PhoneCodes().Issue("09251234567", userId).code;
     EXPECT_EQ(Code(PostApp("/sms/verify", {{"ph_no", "09251234567"}, {"code", code + "0"}}, token)),
               400);
     auto r = PostApp("/sms/verify", {{"ph_no", "09251234567"}, {"code", code}}, token);
