@@ -82,16 +82,20 @@ TEST_F(ServerTest, APostThatWaitsForContinueGetsOneInterimReply) {
     EXPECT_NE(reply.find("\"code\":401"), std::string::npos) << "the body was read: " << reply;
 }
 
-// The fewest workers the server runs with, so that a handful of clients can occupy them all.
+// The fewest workers the server runs with, so that a handful of clients can occupy them all,
+// and requests that take a while, so that the clients' own pace hardly matters.
 class FewWorkersTest : public ServerTest {
 protected:
-    void Configure(devserver::DevServerOptions& options) override { options.threads = 4; }
+    void Configure(devserver::DevServerOptions& options) override {
+        options.threads = 4;
+        options.latencyMs = 10;
+    }
 };
 
 TEST_F(FewWorkersTest, BusyKeptAliveClientsTakeTurnsWithANewOne) {
     // One more busy client than workers, each with many requests queued on its connection.
     constexpr int kBusy = 5;
-    constexpr int kQueued = 300;
+    constexpr int kQueued = 50;
     LogCapture log;
     std::string pipeline;
     for (int i = 0; i < kQueued; ++i)
