@@ -10,19 +10,23 @@
 #include "engine/core/Time.h"
 #include "engine/net/PercentEncoding.h"
 #include "engine/web/WebViewComponent.h"
+#include "profile/VD_Profile.h"
 #include "shell/state/GlobalVariables.h"
 
 #include <algorithm>
 #include <cctype>
 
 std::string FBAccountKit::VerificationAddress(std::string_view webHost,
-                                              std::string_view phoneNumber) {
+                                              std::string_view phoneNumber,
+                                              std::string_view accessToken) {
     // The number goes in as typed, so that a leading "+" reaches the page as the space it reads
     // as "+"; only what could change the address ("&", "#", spaces…) is escaped.
     const std::string query = engine::PercentEncode(phoneNumber, "+");
     std::string host(webHost);
     while (!host.empty() && host.back() == '/') host.pop_back();
-    return host + std::string(AccountKitPath) + "?ph_no=" + query;
+    std::string address = host + std::string(AccountKitPath) + "?ph_no=" + query;
+    if (!accessToken.empty()) address += "&access_token=" + engine::PercentEncode(accessToken);
+    return address;
 }
 
 bool FBAccountKit::IsVerifiedPage(std::string_view html) {
@@ -52,7 +56,7 @@ void FBAccountKit::StartVerification(engine::GameObject* who, const std::string&
     options.width = engine::Screen::width();
     options.height = engine::Screen::height();
     view.Open(options);
-    view.Load(VerificationAddress(VD_Config::WebHost(), phoneNumber));
+    view.Load(VerificationAddress(VD_Config::WebHost(), phoneNumber, VD_Profile::AccessToken()));
 }
 
 void FBAccountKit::OnWebEvent(const engine::WebViewEvent& event) {

@@ -33,8 +33,10 @@ public:
     void StartVerification(engine::GameObject* listener, const std::string& phoneNumber);
     void UpdateUserPhone();
 
-    // The page's address for `phoneNumber` on the web host.
-    static std::string VerificationAddress(std::string_view webHost, std::string_view phoneNumber);
+    // The page's address for `phoneNumber` on the web host, for the account of `accessToken`
+    // (the page verifies the number for the signed-in account that enters the code).
+    static std::string VerificationAddress(std::string_view webHost, std::string_view phoneNumber,
+                                           std::string_view accessToken = {});
     // The page's text says the number is verified.
     static bool IsVerifiedPage(std::string_view html);
     // The open page's view, or none.

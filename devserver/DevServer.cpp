@@ -5,6 +5,7 @@
 #include "devserver/Jwt.h"
 #include "devserver/Log.h"
 #include "devserver/StoreError.h"
+#include "devserver/net/Compression.h"
 #include "devserver/net/HttpServer.h"
 #include "devserver/routes/Routes.h"
 
@@ -29,6 +30,26 @@ int64_t UnixSeconds() {
 // Ticks (100 ns since 0001-01-01) divided by 2, as the app fields' "random_seed" counts.
 int64_t TickSeed(int64_t unixSeconds) {
     return (unixSeconds + 62135596800LL) * 10'000'000LL / 2;
+}
+
+// Why the HTTP library refused a request before it reached a route.
+std::string RefusalText(int status) {
+    switch (status) {
+    case 400:
+        return "The request cannot be read";
+    case 404:
+        return "No such path";
+    case 413:
+        return "The request body is too large";
+    case 414:
+        return "The request address is too long";
+    case 415:
+        return "The request body is in an encoding this server does not read";
+    case 416:
+        return "The Range header cannot be read";
+    default:
+        return "The request was refused";
+    }
 }
 
 } // namespace
@@ -64,20 +85,31 @@ DevServer::DevServer(DevServerOptions options)
     http_->Delete(".*", dispatch);
     http_->Patch(".*", dispatch);
     http_->Options(".*", dispatch);
-    // The library answers a "Range" header it cannot parse with a bare 416 before any route
-    // runs; such a header is ignored instead (RFC 9110), as one in a unit other than bytes
-    // must be.
+    // The library answers some requests itself, before any route runs, with a bare status: the
+    // reply gets the envelope every other reply has. A "Range" header it cannot parse on a GET
+    // is ignored instead (RFC 9110), as one in a unit other than bytes must be.
     http_->set_error_handler(httplib::Server::HandlerWithResponse(
         [this](const httplib::Request& req, httplib::Response& res) {
-            if (res.status != 416 || !res.body.empty() || res.content_provider_ ||
-                (req.method != "GET" && req.method != "HEAD"))
+            if (!res.body.empty() || res.content_provider_)
                 return httplib::Server::HandlerResponse::Unhandled;
-            const_cast<httplib::Request&>(req).ranges.clear();
-            Dispatch(req, res);
+            auto& ranges = const_cast<httplib::Request&>(req).ranges;
+            ranges.clear();
+            if (res.status == 416 && (req.method == "GET" || req.method == "HEAD")) {
+                Dispatch(req, res);
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            // A refusal is short: never compressed.
+            const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+            const Reply reply = FailHttp(res.status, RefusalText(res.status));
+            res.set_content(reply.body, reply.contentType);
+            if (Log::Level() <= spdlog::level::info)
+                Log::Info(req.method + " " + req.path + " " + std::to_string(res.status) +
+                          " code " + std::to_string(res.status) + " refused before routing");
             return httplib::Server::HandlerResponse::Handled;
         }));
-    http_->set_exception_handler([](const httplib::Request&, httplib::Response& res,
+    http_->set_exception_handler([](const httplib::Request& req, httplib::Response& res,
                                     std::exception_ptr) {
+        const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
         res.status = 500;
         res.set_content(R"({"code":500,"message":"Internal server error"})", "application/json");
     });
@@ -183,12 +215,27 @@ void DevServer::Dispatch(const httplib::Request& req, httplib::Response& res) {
     if (!reply.streamed && !req.ranges.empty()) const_cast<httplib::Request&>(req).ranges.clear();
     if (fault != FaultMode::None && fault != FaultMode::Timeout &&
         fault != FaultMode::ServerError) {
-        faults_.Apply(fault, reply.body, reply.contentType, res);
+        faults_.Apply(fault, reply.Body(), reply.contentType, res);
         streamed = true;
     }
+    // The library would compress every reply afresh, with brotli when it is offered (as the
+    // app's client does): compression is decided here instead.
+    const std::string acceptEncoding = req.get_header_value("Accept-Encoding");
+    const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
     if (!streamed) {
         res.status = reply.http;
-        res.set_content(reply.body, reply.contentType);
+        if (IsCompressible(reply.contentType)) {
+            res.set_header("Vary", "Accept-Encoding");
+            if (reply.Body().size() >= kCompressFromBytes && AcceptsGzip(acceptEncoding)) {
+                res.set_header("Content-Encoding", "gzip");
+                res.set_content(reply.gzipped ? *reply.gzipped : Gzip(reply.Body()),
+                                reply.contentType);
+            } else {
+                res.set_content(reply.Body(), reply.contentType);
+            }
+        } else {
+            res.set_content(reply.Body(), reply.contentType);
+        }
     }
     if (Log::Level() > spdlog::level::info) return;
     const double ms =

@@ -2,7 +2,10 @@
 
 #include <spdlog/logger.h>
 #include <spdlog/sinks/dist_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <stdexcept>
 
 namespace devserver {
 namespace {
@@ -12,9 +15,12 @@ struct Logger {
     std::shared_ptr<spdlog::sinks::dist_sink_mt> sinks =
         std::make_shared<spdlog::sinks::dist_sink_mt>();
     spdlog::logger logger{"devserver", sinks};
+    // Standard error or the file; the sinks of tests come and go beside it.
+    std::shared_ptr<spdlog::sinks::sink> output =
+        std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
 
     Logger() {
-        sinks->add_sink(std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        sinks->add_sink(output);
         logger.set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         logger.set_level(spdlog::level::info);
     }
@@ -61,6 +67,38 @@ bool Log::ParseLevel(std::string_view name, spdlog::level::level_enum& level) {
             return true;
         }
     return false;
+}
+
+namespace {
+
+void SetOutput(std::shared_ptr<spdlog::sinks::sink> output) {
+    Logger& instance = Instance();
+    instance.sinks->remove_sink(instance.output);
+    instance.output = std::move(output);
+    instance.sinks->add_sink(instance.output);
+}
+
+} // namespace
+
+void Log::ToFile(const std::string& path, size_t maxBytes) {
+    std::shared_ptr<spdlog::sinks::sink> file;
+    try {
+        // One older file beside the current one.
+        file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, maxBytes, 1);
+    } catch (const spdlog::spdlog_ex& e) {
+        throw std::runtime_error("cannot write the log " + path + ": " + e.what());
+    }
+    file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+    SetOutput(std::move(file));
+    // A line is in the file once written, for whoever follows it.
+    Instance().logger.flush_on(spdlog::level::trace);
+}
+
+void Log::ToStandardError() {
+    auto output = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    output->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+    SetOutput(std::move(output));
+    Instance().logger.flush_on(spdlog::level::off);
 }
 
 void Log::AddSink(const std::shared_ptr<spdlog::sinks::sink>& sink) {

@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
     double readTimeout = 10, writeTimeout = 10, idleTimeout = 5;
     std::string logLevel = "info";
     bool rememberPort = false;
+    std::string logFile;
+    // About 60,000 request lines; with the one older file the log keeps at most twice this.
+    size_t logMaxBytes = 10 * 1024 * 1024;
     app.add_option("--host", host, "Address to listen on")->capture_default_str();
     app.add_option("--port", port, "Port; 0 picks a free one and prints it")->capture_default_str();
     app.add_flag("--remember-port", rememberPort,
@@ -133,7 +136,22 @@ int main(int argc, char** argv) {
                    "debug, info (a line per request), warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}))
         ->capture_default_str();
+    app.add_option("--log-file", logFile,
+                   "Write the log to this file instead of standard error; it rolls over at "
+                   "--log-max-bytes to FILE's name with .1 (two files at most)");
+    app.add_option("--log-max-bytes", logMaxBytes, "Size at which the log file rolls over")
+        ->check(CLI::Range(size_t(4096), size_t(1) << 40))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+
+    if (!logFile.empty()) {
+        try {
+            devserver::Log::ToFile(logFile, logMaxBytes);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "lorra-devserver: %s\n", e.what());
+            return 2;
+        }
+    }
 
     devserver::DevServerOptions options;
     try {
@@ -188,8 +206,10 @@ int main(int argc, char** argv) {
                              *kept, reason.c_str(), bound);
         }
         if (bound < 0) {
-            std::fprintf(stderr, "lorra-devserver: cannot listen on %s:%d: %s\n", host.c_str(),
-                         port, server.BindError().c_str());
+            const std::string error =
+                "cannot listen on " + host + ":" + std::to_string(port) + ": " + server.BindError();
+            std::fprintf(stderr, "lorra-devserver: %s\n", error.c_str());
+            if (!logFile.empty()) devserver::Log::Error("devserver: " + error);
             return 1;
         }
         if (rememberPort && !RememberPort(dataDir, bound))
@@ -206,6 +226,7 @@ int main(int argc, char** argv) {
         server.Stop();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lorra-devserver: %s\n", e.what());
+        if (!logFile.empty()) devserver::Log::Error(std::string("devserver: ") + e.what());
         return 1;
     }
     return 0;

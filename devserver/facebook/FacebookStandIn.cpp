@@ -9,7 +9,7 @@
 namespace devserver {
 namespace {
 
-int64_t Now() {
+int64_t UnixNow() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -96,6 +96,10 @@ void FacebookStandIn::AddPerson(Person person) {
     people_.push_back(std::move(person));
 }
 
+int64_t FacebookStandIn::Now() const {
+    return UnixNow() + clockOffset_;
+}
+
 std::string FacebookStandIn::IssueToken(const std::string& userId, const std::string& appId,
                                         const std::vector<std::string>& scopes) {
     if (!Find(userId)) return {};
@@ -106,24 +110,45 @@ std::string FacebookStandIn::IssueToken(const std::string& userId, const std::st
     for (const std::string& s : scopes)
         if (!s.empty() && !Has(grant->second, s)) grant->second.push_back(s);
     std::string token = "EAAL" + Crypto::RandomHex(24);
-    tokens_.push_back(
-        {token, TokenInfo{userId, appId, grant->second, Now() + kTokenLifetimeSeconds}});
+    const std::string key = Crypto::Sha256Hex(token);
+    tokens_[key] = TokenInfo{userId, appId, grant->second, Now() + kTokenLifetimeSeconds};
+    tokensOf_[userId].push_back(key);
+    Prune(userId);
     return token;
+}
+
+void FacebookStandIn::Prune(const std::string& userId) {
+    std::deque<std::string>& keys = tokensOf_[userId];
+    const int64_t now = Now();
+    // All live the same time, so the oldest are at the front.
+    while (!keys.empty()) {
+        auto it = tokens_.find(keys.front());
+        if (keys.size() <= kTokensPerPerson && it != tokens_.end() && it->second.expiresAt > now)
+            break;
+        if (it != tokens_.end()) tokens_.erase(it);
+        keys.pop_front();
+    }
 }
 
 std::optional<FacebookStandIn::TokenInfo> FacebookStandIn::Check(const std::string& token) const {
     if (token.empty()) return std::nullopt;
+    const std::string key = Crypto::Sha256Hex(token);
     std::lock_guard lock(mutex_);
-    for (const auto& [known, info] : tokens_)
-        if (Crypto::ConstantTimeEquals(known, token))
-            return info.expiresAt > Now() ? std::optional(info) : std::nullopt;
-    return std::nullopt;
+    auto it = tokens_.find(key);
+    if (it == tokens_.end() || it->second.expiresAt <= Now()) return std::nullopt;
+    return it->second;
+}
+
+size_t FacebookStandIn::TokenCount() const {
+    std::lock_guard lock(mutex_);
+    return tokens_.size();
 }
 
 std::string FacebookStandIn::RecordShare(Share share) {
     std::lock_guard lock(mutex_);
     share.postId = share.userId + "_" + std::to_string(++counter_);
     shares_.push_back(share);
+    if (shares_.size() > kRecordsKept) shares_.erase(shares_.begin());
     return share.postId;
 }
 
@@ -131,6 +156,7 @@ std::string FacebookStandIn::RecordRequest(Request request) {
     std::lock_guard lock(mutex_);
     request.requestId = std::to_string(400000000000000LL + ++counter_);
     requests_.push_back(request);
+    if (requests_.size() > kRecordsKept) requests_.erase(requests_.begin());
     return request.requestId;
 }
 

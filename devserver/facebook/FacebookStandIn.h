@@ -6,9 +6,13 @@
 
 #include "devserver/store/StoreContext.h"
 
+#include <atomic>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace devserver {
@@ -35,6 +39,10 @@ public:
     };
 
     static constexpr int64_t kTokenLifetimeSeconds = 60 * 24 * 3600;
+    // A person's newest tokens, one a sign-in on some device; an older one is retired.
+    static constexpr size_t kTokensPerPerson = 20;
+    // The newest shares and requests kept for the records page.
+    static constexpr size_t kRecordsKept = 1000;
 
     // Starts with the demo people.
     FacebookStandIn();
@@ -50,6 +58,10 @@ public:
                            const std::vector<std::string>& scopes);
     // The token's details while it is valid.
     std::optional<TokenInfo> Check(const std::string& token) const;
+    // The tokens held, expired ones not yet let go included.
+    size_t TokenCount() const;
+    // Moves the stand-in's clock, so that tests can let tokens expire.
+    void AdvanceClock(int64_t seconds) { clockOffset_ += seconds; }
 
     std::string RecordShare(Share share);
     std::string RecordRequest(Request request);
@@ -64,9 +76,17 @@ public:
                          const std::vector<std::string>& scopes);
 
 private:
+    int64_t Now() const;
+    // Lets go of the person's expired tokens and of those beyond the newest few.
+    void Prune(const std::string& userId);
+
     mutable std::mutex mutex_;
     std::vector<Person> people_;
-    std::vector<std::pair<std::string, TokenInfo>> tokens_;
+    // By the digest of the token, so that a look-up neither scans nor keeps the token itself.
+    std::unordered_map<std::string, TokenInfo> tokens_;
+    // Each person's token digests, oldest first.
+    std::map<std::string, std::deque<std::string>> tokensOf_;
+    std::atomic<int64_t> clockOffset_{0};
     std::vector<std::pair<std::string, std::vector<std::string>>> grants_; // user id, scopes
     std::vector<Share> shares_;
     std::vector<Request> requests_;

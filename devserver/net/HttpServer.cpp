@@ -10,9 +10,12 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -25,11 +28,9 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-// How long a worker waits for the next request of a kept-alive connection it has answered.
-constexpr int kNextRequestWaitMs = 5;
 
 // The library hands each accepted socket to its task queue; this one passes it straight on to
-// the lobby, on the accepting thread.
+// the poller, on the accepting thread.
 class InlineQueue : public httplib::TaskQueue {
 public:
     void enqueue(std::function<void()> fn) override { fn(); }
@@ -64,7 +65,7 @@ void Address(int fd, bool remote, std::string& ip, int& port) {
     ip = text;
 }
 
-// A whole reply the lobby sends itself, before it closes the connection.
+// A whole reply the server sends itself, before it closes the connection.
 std::string Refusal(int status, const char* reason, const std::string& message) {
     const std::string body =
         "{\"code\":" + std::to_string(status) + ",\"message\":\"" + message + "\"}";
@@ -76,11 +77,18 @@ std::string Refusal(int status, const char* reason, const std::string& message) 
 } // namespace
 
 struct HttpServer::Connection {
+    // Armed: in the epoll set, waiting for bytes; Busy: a worker holds it; Closed: let go.
+    enum class State { Armed, Busy, Closed };
+
     int fd = -1;
+    uint64_t key = 0; // the descriptor and a number of its own, as epoll reports it
+    // Guards `state`; the rest belongs to whoever moved it out of Armed.
+    std::mutex mutex;
+    State state = State::Armed;
     std::string inbox;          // received, not yet answered
-    Clock::time_point deadline; // when the lobby gives up on it
+    Clock::time_point deadline; // when the sweeper gives up on it
     bool started = false;       // bytes of the next request have arrived
-    bool continueSent = false;  // the lobby told the client to send its body
+    bool continueSent = false;  // the client was told to send its body
     bool peerClosed = false;    // the client sends nothing more
     bool refused = false;       // a refusal was sent; what still arrives is dropped
     size_t served = 0;
@@ -142,7 +150,7 @@ public:
     }
 
     ssize_t write(const char* ptr, size_t size) override {
-        // The lobby has already sent the interim reply the library is about to send.
+        // The interim reply the library is about to send went out already.
         if (connection_.continueSent && !wrote_ && std::string_view(ptr, size) == kContinue) {
             connection_.continueSent = false;
             return static_cast<ssize_t>(size);
@@ -187,127 +195,139 @@ private:
 
 } // namespace
 
-// Connections between requests: read without blocking until a whole request is in, then handed
-// to a worker. Its thread alone touches the waiting connections.
-class HttpServer::Lobby {
+// Every connection is watched by one epoll set, armed for one event at a time. Each worker waits
+// on the set itself: it takes the connection whose bytes came in, reads what is there without
+// waiting, answers one request if one is whole, and arms it again. So a connection costs a
+// worker only while one of its requests is answered, and a busy one goes to the back of the
+// queue after each request, behind every other connection that is ready.
+class HttpServer::Poller {
 public:
-    using Dispatch = std::function<void(std::shared_ptr<Connection>, size_t length)>;
+    using AnswerFn = std::function<bool(Connection&, size_t length)>;
 
-    Lobby(const ConnectionLimits& limits, Dispatch dispatch)
-        : limits_(limits), dispatch_(std::move(dispatch)) {
+    Poller(const ConnectionLimits& limits, AnswerFn answer)
+        : limits_(limits), answer_(std::move(answer)) {
         framing_.maxBodyBytes = limits.maxBodyBytes;
         epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
-        wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (epoll_ < 0 || wake_ < 0) {
+        stop_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (epoll_ < 0 || stop_ < 0) {
             if (epoll_ >= 0) ::close(epoll_);
-            if (wake_ >= 0) ::close(wake_);
+            if (stop_ >= 0) ::close(stop_);
             throw std::runtime_error("cannot watch connections: " +
                                      std::string(std::strerror(errno)));
         }
+        // Level-triggered and never taken: once written, every waiting worker sees it.
         epoll_event event{};
         event.events = EPOLLIN;
-        event.data.fd = wake_;
-        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &event);
-        thread_ = std::thread([this] { Run(); });
+        event.data.u64 = kStopKey;
+        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, stop_, &event);
+        for (int i = 0; i < std::max(1, limits.workers); ++i)
+            workers_.emplace_back([this] { Work(); });
+        sweeper_ = std::thread([this] { SweepLoop(); });
     }
 
-    ~Lobby() {
+    ~Poller() {
         Stop();
-        ::close(wake_);
+        ::close(stop_);
         ::close(epoll_);
     }
 
-    // A new connection, or one whose request was answered; from any thread.
+    // A new connection, from the accepting thread.
     void Admit(std::shared_ptr<Connection> connection) {
+        if (stopped_) return; // dropping it closes it
+        Connection& c = *connection;
+        c.key = (uint64_t(++generation_) << 32) | uint32_t(c.fd);
+        c.deadline = Clock::now() + milliseconds(limits_.idleTimeoutMs);
+        c.state = Connection::State::Armed;
+        Shard& shard = ShardOf(c.fd);
         {
-            std::lock_guard lock(mutex_);
-            if (stopped_) return; // dropping it closes it
-            arrivals_.push_back(std::move(connection));
+            std::lock_guard lock(shard.mutex);
+            shard.connections[c.fd] = connection;
         }
-        Wake();
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+        event.data.u64 = c.key;
+        if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, c.fd, &event) != 0) Forget(c);
     }
 
     void Stop() {
+        if (stopped_.exchange(true)) return;
+        const uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(stop_, &one, sizeof one);
         {
-            std::lock_guard lock(mutex_);
-            if (stopped_) return;
-            stopped_ = true;
+            std::lock_guard lock(sweepMutex_);
+            sweepStop_ = true;
         }
-        Wake();
-        if (thread_.joinable()) thread_.join();
+        sweepWake_.notify_all();
+        for (std::thread& t : workers_)
+            if (t.joinable()) t.join();
+        if (sweeper_.joinable()) sweeper_.join();
+        for (Shard& shard : shards_) {
+            std::lock_guard lock(shard.mutex);
+            shard.connections.clear(); // closes them
+        }
     }
 
 private:
-    void Wake() {
-        const uint64_t one = 1;
-        [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
+    static constexpr uint64_t kStopKey = ~uint64_t(0);
+
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<int, std::shared_ptr<Connection>> connections;
+    };
+
+    Shard& ShardOf(int fd) { return shards_[size_t(fd) % shards_.size()]; }
+
+    std::shared_ptr<Connection> Find(uint64_t key) {
+        Shard& shard = ShardOf(int(uint32_t(key)));
+        std::lock_guard lock(shard.mutex);
+        auto it = shard.connections.find(int(uint32_t(key)));
+        // A stale event of a descriptor that a newer connection now has is not its own.
+        if (it == shard.connections.end() || it->second->key != key) return nullptr;
+        return it->second;
     }
 
-    void Run() {
-        std::vector<epoll_event> events(256);
-        Clock::time_point nextSweep = Clock::now();
+    void Work() {
         for (;;) {
-            const int n = ::epoll_wait(epoll_, events.data(), int(events.size()), 100);
-            std::vector<std::shared_ptr<Connection>> arrivals;
+            epoll_event event{};
+            const int n = ::epoll_wait(epoll_, &event, 1, -1);
+            if (n < 0 && errno != EINTR) return;
+            if (stopped_) return;
+            if (n <= 0 || event.data.u64 == kStopKey) continue;
+            std::shared_ptr<Connection> connection = Find(event.data.u64);
+            if (!connection) continue;
             {
-                std::lock_guard lock(mutex_);
-                if (stopped_) break;
-                arrivals.swap(arrivals_);
+                std::lock_guard lock(connection->mutex);
+                // The sweeper closed it between the event and now.
+                if (connection->state != Connection::State::Armed) continue;
+                connection->state = Connection::State::Busy;
             }
-            for (auto& connection : arrivals) Take(std::move(connection));
-            for (int i = 0; i < n; ++i) {
-                if (events[size_t(i)].data.fd == wake_) {
-                    uint64_t count = 0;
-                    [[maybe_unused]] ssize_t r = ::read(wake_, &count, sizeof count);
-                    continue;
-                }
-                auto it = waiting_.find(events[size_t(i)].data.fd);
-                if (it == waiting_.end()) continue;
-                std::shared_ptr<Connection> connection = it->second;
-                Receive(*connection);
-                Examine(connection);
-            }
-            const Clock::time_point now = Clock::now();
-            if (now >= nextSweep) {
-                Sweep(now);
-                nextSweep = now + milliseconds(100);
-            }
+            Turn(connection);
         }
-        waiting_.clear(); // closes them
     }
 
-    void Take(std::shared_ptr<Connection> connection) {
-        const Clock::time_point now = Clock::now();
-        connection->started = !connection->inbox.empty();
-        connection->deadline =
-            now + milliseconds(connection->started ? limits_.readTimeoutMs : limits_.idleTimeoutMs);
-        epoll_event event{};
-        event.events = EPOLLIN | EPOLLRDHUP;
-        event.data.fd = connection->fd;
-        if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, connection->fd, &event) != 0) return;
-        waiting_[connection->fd] = connection;
-        // The request may be in already (or pipelined behind the last one): no need to wait.
-        Receive(*connection);
-        Examine(connection);
-    }
-
-    void Receive(Connection& connection) { ReceiveAvailable(connection, framing_); }
-
-    void Examine(const std::shared_ptr<Connection>& connection) {
+    // One turn of a connection this worker holds: what has arrived is read and at most one
+    // request answered.
+    void Turn(const std::shared_ptr<Connection>& connection) {
         Connection& c = *connection;
-        if (c.refused) {
-            if (c.peerClosed) Drop(c);
-            return;
+        ReceiveAvailable(c, framing_);
+        if (c.refused) return c.peerClosed ? Close(c) : Arm(c, false);
+        Framing framing = FrameRequest(c.inbox, framing_);
+        if (framing.state == Framing::State::Complete) {
+            if (!answer_(c, framing.length)) return Close(c);
+            c.started = false;
+            c.deadline = Clock::now() + milliseconds(limits_.idleTimeoutMs);
+            framing = FrameRequest(c.inbox, framing_);
+            if (framing.state == Framing::State::Complete) {
+                // Pipelined: its next request is here already, and waits its turn like any.
+                c.deadline = Clock::now() + milliseconds(limits_.writeTimeoutMs);
+                return Arm(c, true);
+            }
         }
-        const Framing framing = FrameRequest(c.inbox, framing_);
         switch (framing.state) {
         case Framing::State::Complete:
-            ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
-            waiting_.erase(c.fd);
-            dispatch_(connection, framing.length);
-            return;
+            return Arm(c, true);
         case Framing::State::NeedMore:
-            if (c.peerClosed) return Drop(c);
+            if (c.peerClosed) return Close(c);
             if (!c.started && !c.inbox.empty()) {
                 c.started = true;
                 c.deadline = Clock::now() + milliseconds(limits_.readTimeoutMs);
@@ -316,17 +336,60 @@ private:
                 c.continueSent = true;
                 Send(c, kContinue);
             }
-            return;
+            return Arm(c, false);
         case Framing::State::BodyTooLarge:
-            return Refuse(c, 413, "Payload Too Large",
-                          "The request body is larger than " +
-                              std::to_string(limits_.maxBodyBytes) + " bytes");
+            Refuse(c, 413, "Payload Too Large",
+                   "The request body is larger than " + std::to_string(limits_.maxBodyBytes) +
+                       " bytes");
+            return Arm(c, false);
         case Framing::State::HeadTooLarge:
-            return Refuse(c, 431, "Request Header Fields Too Large",
-                          "The request head is larger than " +
-                              std::to_string(framing_.maxHeadBytes) + " bytes");
+            Refuse(c, 431, "Request Header Fields Too Large",
+                   "The request head is larger than " + std::to_string(framing_.maxHeadBytes) +
+                       " bytes");
+            return Arm(c, false);
         case Framing::State::Malformed:
-            return Refuse(c, 400, "Bad Request", "The request body length cannot be read");
+            Refuse(c, 400, "Bad Request", "The request body length cannot be read");
+            return Arm(c, false);
+        }
+    }
+
+    // Hands the connection back to the set. `now`: it has a whole request already, so it is
+    // queued at once (a socket that can be written to is ready) rather than when bytes come.
+    void Arm(Connection& c, bool now) {
+        std::lock_guard lock(c.mutex);
+        c.state = Connection::State::Armed;
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT | (now ? EPOLLOUT : 0u);
+        event.data.u64 = c.key;
+        if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &event) != 0) {
+            c.state = Connection::State::Closed;
+            Unwatch(c);
+        }
+    }
+
+    void Close(Connection& c) {
+        {
+            std::lock_guard lock(c.mutex);
+            c.state = Connection::State::Closed;
+        }
+        Unwatch(c);
+    }
+
+    // Stops watching and lets go of it; the last holder closes it.
+    void Unwatch(Connection& c) {
+        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
+        Forget(c);
+    }
+
+    void Forget(Connection& c) {
+        // Kept alive until this returns: the map may hold the last reference.
+        std::shared_ptr<Connection> last;
+        Shard& shard = ShardOf(c.fd);
+        std::lock_guard lock(shard.mutex);
+        auto it = shard.connections.find(c.fd);
+        if (it != shard.connections.end() && it->second.get() == &c) {
+            last = std::move(it->second);
+            shard.connections.erase(it);
         }
     }
 
@@ -350,39 +413,62 @@ private:
         }
     }
 
-    void Sweep(Clock::time_point now) {
-        std::vector<Connection*> late;
-        for (auto& [fd, connection] : waiting_)
-            if (now >= connection->deadline) late.push_back(connection.get());
-        for (Connection* c : late) {
-            if (c->started && !c->refused)
-                Send(*c, Refusal(408, "Request Timeout",
-                                 "The request did not arrive within " +
-                                     std::to_string(limits_.readTimeoutMs) + " ms"));
-            Drop(*c);
+    void SweepLoop() {
+        std::unique_lock lock(sweepMutex_);
+        while (!sweepStop_) {
+            sweepWake_.wait_for(lock, milliseconds(100));
+            if (sweepStop_) break;
+            lock.unlock();
+            Sweep(Clock::now());
+            lock.lock();
         }
     }
 
-    void Drop(Connection& c) {
-        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
-        waiting_.erase(c.fd);
+    // Closes the connections that waited too long. One that a worker holds is left to it.
+    void Sweep(Clock::time_point now) {
+        std::vector<std::shared_ptr<Connection>> late;
+        for (Shard& shard : shards_) {
+            std::lock_guard lock(shard.mutex);
+            for (auto& [fd, connection] : shard.connections) {
+                std::unique_lock turn(connection->mutex, std::try_to_lock);
+                if (!turn || connection->state != Connection::State::Armed ||
+                    now < connection->deadline)
+                    continue;
+                connection->state = Connection::State::Closed;
+                late.push_back(connection);
+            }
+        }
+        for (const auto& connection : late) {
+            Connection& c = *connection;
+            if (c.started && !c.refused)
+                Send(c, Refusal(408, "Request Timeout",
+                                "The request did not arrive within " +
+                                    std::to_string(limits_.readTimeoutMs) + " ms"));
+            Unwatch(c);
+        }
     }
 
     const ConnectionLimits limits_;
     FramingLimits framing_;
-    Dispatch dispatch_;
+    AnswerFn answer_;
     int epoll_ = -1;
-    int wake_ = -1;
-    std::thread thread_;
-    std::mutex mutex_;
-    bool stopped_ = false;
-    std::vector<std::shared_ptr<Connection>> arrivals_;
-    std::unordered_map<int, std::shared_ptr<Connection>> waiting_;
+    int stop_ = -1;
+    std::atomic<bool> stopped_{false};
+    std::atomic<uint32_t> generation_{0};
+    std::array<Shard, 16> shards_;
+    std::vector<std::thread> workers_;
+    std::thread sweeper_;
+    std::mutex sweepMutex_;
+    std::condition_variable sweepWake_;
+    bool sweepStop_ = false;
 };
 
 HttpServer::HttpServer(ConnectionLimits limits) : limits_(limits) {
     new_task_queue = [] { return new InlineQueue; };
     set_payload_max_length(limits_.maxBodyBytes);
+    // What the "Keep-Alive" header tells clients: the limits the connections really have.
+    set_keep_alive_max_count(limits_.keepAliveMaxCount);
+    set_keep_alive_timeout(std::max(1, limits_.idleTimeoutMs / 1000));
 }
 
 HttpServer::~HttpServer() {
@@ -394,10 +480,8 @@ int HttpServer::Start(const std::string& host, int port) {
     if (bound < 0) return -1;
     // The library listens with a backlog of 5; a burst of connections would be refused.
     ::listen(svr_sock_, limits_.listenBacklog);
-    workers_ = std::make_unique<httplib::ThreadPool>(size_t(std::max(1, limits_.workers)));
-    lobby_ = std::make_unique<Lobby>(limits_, [this](std::shared_ptr<Connection> c, size_t n) {
-        workers_->enqueue([this, c, n] { Answer(c, n); });
-    });
+    poller_ = std::make_unique<Poller>(
+        limits_, [this](Connection& c, size_t length) { return Answer(c, length); });
     listener_ = std::thread([this] {
         listen_after_bind();
         listening_ = false;
@@ -411,43 +495,31 @@ void HttpServer::Shutdown() {
     if (stopping_.exchange(true)) return;
     stop();
     if (listener_.joinable()) listener_.join();
-    if (lobby_) lobby_->Stop();
-    if (workers_) workers_->shutdown();
+    if (poller_) poller_->Stop();
 }
 
 bool HttpServer::process_and_close_socket(socket_t sock) {
     auto connection = std::make_shared<Connection>();
     connection->fd = sock;
-    if (stopping_ || !lobby_) return false; // dropping it closes it
+    if (stopping_ || !poller_) return false; // dropping it closes it
     ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
     // Replies are written in several pieces; without this each keep-alive request waits for
     // the peer's delayed acknowledgement.
     int yes = 1;
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    lobby_->Admit(std::move(connection));
+    poller_->Admit(std::move(connection));
     return true;
 }
 
-void HttpServer::Answer(std::shared_ptr<Connection> connection, size_t length) {
-    FramingLimits framing;
-    framing.maxBodyBytes = limits_.maxBodyBytes;
-    for (;;) {
-        ConnectionStream stream(*connection, length, limits_.writeTimeoutMs);
-        const bool last = ++connection->served >= limits_.keepAliveMaxCount ||
-                          connection->peerClosed || stopping_;
-        bool closed = false;
-        const bool answered = process_request(stream, last, closed, {});
-        connection->inbox.erase(0, length);
-        connection->continueSent = false;
-        if (!answered || closed || last || stream.Failed()) return; // dropping it closes it
-        // A busy client's next request is usually on its way: it is answered here, without a
-        // round through the lobby. Whatever is not whole in a moment waits there.
-        if (connection->inbox.empty()) WaitFor(connection->fd, POLLIN, kNextRequestWaitMs);
-        ReceiveAvailable(*connection, framing);
-        const Framing next = FrameRequest(connection->inbox, framing);
-        if (next.state != Framing::State::Complete) return lobby_->Admit(std::move(connection));
-        length = next.length;
-    }
+bool HttpServer::Answer(Connection& connection, size_t length) {
+    ConnectionStream stream(connection, length, limits_.writeTimeoutMs);
+    const bool last =
+        ++connection.served >= limits_.keepAliveMaxCount || connection.peerClosed || stopping_;
+    bool closed = false;
+    const bool answered = process_request(stream, last, closed, {});
+    connection.inbox.erase(0, length);
+    connection.continueSent = false;
+    return answered && !closed && !last && !stream.Failed();
 }
 
 } // namespace devserver

@@ -1,8 +1,9 @@
 #pragma once
 // The HTTP front of the server: the HTTP library parses and routes each request, but the
-// connections are held here. A connection waits in the lobby (one thread, epoll) until a whole
-// request has arrived, and only then takes a worker, which answers it and hands the connection
-// back; so idle, slow and oversized clients cost no worker and cannot starve the others.
+// connections are held here. The workers wait on one epoll set of every connection; a worker
+// takes a connection when its bytes arrive, answers at most one whole request and puts it
+// back. So idle, slow and oversized clients cost no worker, and busy kept-alive ones take
+// turns with everybody else.
 
 #include <httplib.h>
 
@@ -38,15 +39,15 @@ public:
     void Shutdown();
 
     struct Connection;
-    class Lobby;
+    class Poller;
 
 private:
     bool process_and_close_socket(socket_t sock) override;
-    void Answer(std::shared_ptr<Connection> connection, size_t length);
+    // Answers the request in the first `length` bytes; false when the connection ends.
+    bool Answer(Connection& connection, size_t length);
 
     ConnectionLimits limits_;
-    std::unique_ptr<Lobby> lobby_;
-    std::unique_ptr<httplib::ThreadPool> workers_;
+    std::unique_ptr<Poller> poller_;
     std::thread listener_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> listening_{true};

@@ -1,4 +1,5 @@
 #include "devserver/StoreError.h"
+#include "devserver/net/Compression.h"
 #include "devserver/routes/Routes.h"
 
 #include <memory>
@@ -7,8 +8,8 @@
 namespace devserver {
 namespace {
 
-// Catalog list replies, kept until the catalog changes: the song lists are what the app asks
-// for most.
+// Catalog list replies, kept until the catalog changes, with their compressed form: the song
+// lists are what the app asks for most.
 class CatalogListCache {
 public:
     explicit CatalogListCache(CatalogStore& catalog) : catalog_(catalog) {}
@@ -31,23 +32,33 @@ public:
             }
             if (auto it = replies_.find(key); it != replies_.end()) {
                 Reply r;
-                r.body = *it->second;
+                r.kept = it->second.body;
+                r.gzipped = it->second.gzipped;
                 return r;
             }
         }
         Reply r =
             Ok(call, catalog_.List(kind, orderBy, ascending, int(page.index), int(page.size)));
+        r.kept = std::make_shared<const std::string>(std::move(r.body));
+        r.body.clear();
+        if (r.kept->size() >= kCompressFromBytes)
+            r.gzipped = std::make_shared<const std::string>(Gzip(*r.kept));
         std::lock_guard lock(mutex_);
         if (replies_.size() > 2000) replies_.clear();
-        replies_[key] = std::make_shared<const std::string>(r.body);
+        replies_[key] = Kept{r.kept, r.gzipped};
         return r;
     }
 
 private:
+    struct Kept {
+        std::shared_ptr<const std::string> body;
+        std::shared_ptr<const std::string> gzipped;
+    };
+
     CatalogStore& catalog_;
     std::mutex mutex_;
     uint64_t generation_ = 0;
-    std::unordered_map<std::string, std::shared_ptr<const std::string>> replies_;
+    std::unordered_map<std::string, Kept> replies_;
 };
 
 // Downloadable contents of one "type" (all when it is empty), paged.

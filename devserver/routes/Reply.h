@@ -4,6 +4,7 @@
 
 #include "devserver/store/StoreContext.h"
 
+#include <memory>
 #include <string>
 
 namespace httplib {
@@ -20,6 +21,11 @@ struct Reply {
     std::string contentType = "application/json";
     int code = 200;        // the envelope code, for the request log
     bool streamed = false; // the body is sent by a content provider already set
+    // A cached reply's body and its gzip form, shared with the cache rather than copied.
+    std::shared_ptr<const std::string> kept;
+    std::shared_ptr<const std::string> gzipped;
+
+    const std::string& Body() const { return kept ? *kept : body; }
 };
 
 // One request on its way through a route: the request, its reply, the method after any

@@ -69,17 +69,20 @@ void AddUserRoutes(RouteTable& routes, DevStore& store, FacebookTokenCheck faceb
     routes.Add("POST", "/user/ph_no", Guard::AppUser, [&store](Call& call) {
         std::string phone = Need(call, "ph_no");
         if (!IsPhoneNumber(phone)) throw StoreError(400, "ph_no is not a phone number");
+        // Verified only where this account entered the number's code, a moment ago.
         return Ok(call,
-                  store.Users().SetPhone(call.userId, phone, store.PhoneCodes().IsVerified(phone)));
+                  store.Users().SetPhone(call.userId, phone,
+                                         store.PhoneCodes().TakeVerified(phone, call.userId)));
     });
     routes.Add("POST", "/sms/verify", Guard::AppUser, [&store](Call& call) {
         std::string phone = Need(call, "ph_no");
         std::string code = Need(call, "code");
-        switch (store.PhoneCodes().Check(phone, code)) {
+        switch (store.PhoneCodes().Check(phone, call.userId, code)) {
         case 200:
+            store.PhoneCodes().TakeVerified(phone, call.userId);
             return Ok(call, store.Users().SetPhone(call.userId, phone, true));
         case 404:
-            return Fail(404, "No verification code was sent to this number");
+            return Fail(404, "No verification code was sent to this number for this account");
         case 410:
             return Fail(410, "The verification code has expired");
         case 429:

@@ -1,6 +1,8 @@
 #include "devserver/Validation.h"
 #include "devserver/routes/Routes.h"
 
+#include <httplib.h>
+
 namespace devserver {
 
 void AddWebPageRoutes(RouteTable& routes, DevStore& store) {
@@ -23,28 +25,49 @@ void AddWebPageRoutes(RouteTable& routes, DevStore& store) {
     });
 
     PhoneCodeStore& codes = store.PhoneCodes();
-    auto accountKit = [&codes](Call& call) {
-        // The phone-verification page the app opens in a web view. There is no SMS here: the
+    UserStore& users = store.Users();
+    auto accountKit = [&codes, &users](Call& call) {
+        // The phone-verification page the app opens in a web view for its signed-in user, who
+        // is named by the access token (a field of the address, or a bearer header). Its form
+        // names that account by the ticket issued with the code. There is no SMS here: the
         // demo page shows the code it would have sent.
         const std::string phone = PhoneFromPageAddress(call.Param("ph_no"));
+        std::string token = call.Param("access_token");
+        const std::string authorization = call.req.get_header_value("Authorization");
+        if (token.empty() && authorization.rfind("Bearer ", 0) == 0)
+            token = authorization.substr(7);
+        const bool entering = call.method == "POST" && call.Has("code");
+        std::string userId;
+        if (entering && IsPhoneNumber(phone))
+            userId = codes.UserOfTicket(phone, call.Param("ticket"));
+        if (userId.empty() && !token.empty()) {
+            const TokenCheck account = users.CheckToken(token);
+            if (account.state == TokenState::Valid) userId = account.userId;
+        }
         const std::string heading = "<h1>Verify your phone number</h1>";
-        const std::string form =
-            "<form method=\"post\" action=\"/account_kit\"><input type=\"hidden\" "
-            "name=\"ph_no\" value=\"" +
-            HtmlEscape(phone) + "\">";
-        const std::string codeField =
-            "<input name=\"code\" inputmode=\"numeric\"><button>Confirm</button></form>";
         if (!IsPhoneNumber(phone))
             return Page(400, "Phone number",
                         heading + "<p>\"" + HtmlEscape(phone) + "\" is not a phone number.</p>");
-        if (call.method == "GET" || !call.Has("code")) {
-            std::string code = codes.Issue(phone);
+        // Never the word of success on a refusal: the app reads the page's text.
+        if (userId.empty())
+            return Page(401, "Verify your phone number",
+                        heading + "<p>Open this page from the app while you are signed in: the "
+                                  "number is checked for your account.</p>");
+        auto form = [&](const std::string& ticket) {
+            return "<form method=\"post\" action=\"/account_kit\"><input type=\"hidden\" "
+                   "name=\"ph_no\" value=\"" +
+                   HtmlEscape(phone) + "\"><input type=\"hidden\" name=\"ticket\" value=\"" +
+                   HtmlEscape(ticket) +
+                   "\"><input name=\"code\" inputmode=\"numeric\"><button>Confirm</button></form>";
+        };
+        if (!entering) {
+            const PhoneCodeStore::Issued issued = codes.Issue(phone, userId);
             return Page(200, "Verify your phone number",
                         heading + "<p>A code was sent to " + HtmlEscape(phone) +
-                            ". (Development server: the code is <b id=\"code\">" + code +
-                            "</b>.)</p>" + form + codeField);
+                            ". (Development server: the code is <b id=\"code\">" + issued.code +
+                            "</b>.)</p>" + form(issued.ticket));
         }
-        switch (codes.Check(phone, call.Param("code"))) {
+        switch (codes.Check(phone, userId, call.Param("code"))) {
         case 200:
             return Page(200, "Verify your phone number",
                         heading + "<p>Your phone number " + HtmlEscape(phone) +
@@ -53,14 +76,12 @@ void AddWebPageRoutes(RouteTable& routes, DevStore& store) {
         case 429:
         case 404:
             return Page(400, "Verify your phone number",
-                        heading +
-                            "<p>This code can no longer be used. <a "
-                            "href=\"/account_kit?ph_no=" +
-                            (phone[0] == '+' ? "%2B" + phone.substr(1) : phone) +
-                            "\">Send a new code</a>.</p>");
+                        heading + "<p>This code can no longer be used: open this page from the app "
+                                  "again for a new one.</p>");
         default:
             return Page(400, "Verify your phone number",
-                        heading + "<p>That code is wrong; try again.</p>" + form + codeField);
+                        heading + "<p>That code is wrong; try again.</p>" +
+                            form(call.Param("ticket")));
         }
     };
     routes.Add("GET", "/account_kit", Guard::None, accountKit);

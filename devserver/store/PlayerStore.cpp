@@ -2,6 +2,9 @@
 
 #include "devserver/StoreError.h"
 
+#include <cctype>
+#include <string_view>
+
 namespace devserver {
 
 Json PlayerStore::OfUser(const std::string& userId) {
@@ -48,24 +51,86 @@ std::string PlayerStore::NeutralName(const std::string& playerId) {
     return "Player " + playerId.substr(playerId.size() > 6 ? playerId.size() - 6 : 0);
 }
 
+namespace {
+
+// The length of an at sign at `at` in UTF-8 text: "@", "＠" (U+FF20) or "﹫" (U+FE6B); 0 if none.
+size_t AtSign(std::string_view text, size_t at) {
+    if (text[at] == '@') return 1;
+    const std::string_view rest = text.substr(at);
+    if (rest.rfind("\xEF\xBC\xA0", 0) == 0 || rest.rfind("\xEF\xB9\xAB", 0) == 0) return 3;
+    return 0;
+}
+
+// What may stand in an address: anything but spaces, brackets, quotes and list marks.
+bool InAddress(char c) {
+    return !std::isspace(static_cast<unsigned char>(c)) &&
+           std::string_view("()<>[]{}\"',;:").find(c) == std::string_view::npos;
+}
+
+bool HasLetterOrDigit(std::string_view text) {
+    for (char c : text)
+        if (std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::string PlayerStore::WithoutAddresses(const std::string& name) {
+    std::string text = name;
+    for (size_t at = 0; at < text.size();) {
+        const size_t sign = AtSign(text, at);
+        if (sign == 0) {
+            ++at;
+            continue;
+        }
+        size_t start = at, end = at + sign;
+        while (start > 0 && InAddress(text[start - 1]) && AtSign(text, start - 1) == 0) --start;
+        while (end < text.size() && InAddress(text[end]))
+            end += AtSign(text, end) ? AtSign(text, end) : 1;
+        if (start == at || end == at + sign) {
+            at += sign; // a lone at sign ("@home") is no address
+            continue;
+        }
+        text.replace(start, end - start, " ");
+        at = start + 1;
+    }
+    // The brackets an address stood in, now empty, and the spaces and marks around it.
+    std::string out;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) c = ' ';
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+        for (std::string_view pair : {"()", "[]", "<>", "{}", "( )", "[ ]", "< >", "{ }"})
+            if (out.size() >= pair.size() &&
+                out.compare(out.size() - pair.size(), pair.size(), pair) == 0)
+                out.erase(out.size() - pair.size());
+    }
+    const std::string_view marks = " ,;:-|/";
+    const size_t first = out.find_first_not_of(marks);
+    if (first == std::string::npos) return {};
+    out = out.substr(first, out.find_last_not_of(marks) - first + 1);
+    return HasLetterOrDigit(out) ? out : std::string();
+}
+
 Json PlayerStore::PublicPart(const Json& player) {
     Json shown = Json::object();
     for (const char* name :
          {"_id", "user_id", "fb_id", "name", "nickname", "credits", "gems", "images"})
         if (player.contains(name)) shown[name] = player[name];
-    // Records made before names were kept apart from e-mail addresses may still hold one.
-    auto lower = [](std::string text) {
-        for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text;
-    };
-    const std::string name = player.value("name", std::string());
-    const std::string email = player.value("email", std::string());
-    if (name.empty() || (!email.empty() && lower(name) == lower(email))) {
+    // A name may hold an address anywhere in it (" v4@example.com", "Mum (v6@example.com)"),
+    // and records made before names were kept apart from e-mail addresses may be one.
+    const std::string name = WithoutAddresses(player.value("name", std::string()));
+    if (name.empty()) {
         const auto id = player.find("_id");
         shown["name"] =
             NeutralName(id != player.end() && id->is_object() ? id->value("$oid", std::string())
                                                               : std::string());
+    } else {
+        shown["name"] = name;
     }
+    if (shown.contains("nickname") && shown["nickname"].is_string())
+        shown["nickname"] = WithoutAddresses(shown["nickname"].get<std::string>());
     return shown;
 }
 

@@ -26,6 +26,10 @@ public:
     static Json PublicPart(const Json& player);
     // The name of a player who gave none: "Player " and the end of the player id.
     static std::string NeutralName(const std::string& playerId);
+    // `name` without any part that looks like an e-mail address (a word with an at sign inside,
+    // "@" or its full-width forms), and without the brackets and marks left around it; empty
+    // when nothing but the address was there.
+    static std::string WithoutAddresses(const std::string& name);
 
     // Writes inside the caller's transaction.
     void Insert(const std::string& playerId, const std::string& userId, const Json& player);

@@ -294,8 +294,11 @@ Json UserStore::AddCredits(const std::string& userId, int64_t amount) {
 Json UserStore::SetPhone(const std::string& userId, const std::string& phone, bool verified) {
     return Change(userId, [&](Json& user) {
         const std::string key = "ph_" + OperatorOf(phone);
+        // The same number stored again keeps the verification it has.
+        const bool already =
+            user.value(key, std::string()) == phone && user.value(key + "_verified", false);
         user[key] = phone;
-        user[key + "_verified"] = verified;
+        user[key + "_verified"] = verified || already;
     });
 }
 

@@ -29,7 +29,12 @@ CREATE TABLE IF NOT EXISTS analytics (
 CREATE TABLE IF NOT EXISTS player_downloadables (
   player_id TEXT NOT NULL, content_id TEXT NOT NULL, added_at TEXT NOT NULL,
   PRIMARY KEY (player_id, content_id));
-CREATE TABLE IF NOT EXISTS phone_codes (
-  phone TEXT PRIMARY KEY, code TEXT NOT NULL, expires_at INTEGER NOT NULL,
-  attempts INTEGER NOT NULL DEFAULT 0, verified INTEGER NOT NULL DEFAULT 0);
+-- Codes belong to a number and the account that asked for one; the ticket names that account
+-- in the verification page's form. The older table kept codes by number alone, verified for
+-- anybody; its short-lived codes are dropped with it.
+DROP TABLE IF EXISTS phone_codes;
+CREATE TABLE IF NOT EXISTS phone_checks (
+  phone TEXT NOT NULL, user_id TEXT NOT NULL, code TEXT NOT NULL, expires_at INTEGER NOT NULL,
+  attempts INTEGER NOT NULL DEFAULT 0, verified INTEGER NOT NULL DEFAULT 0,
+  ticket TEXT NOT NULL, PRIMARY KEY (phone, user_id));
 CREATE TABLE IF NOT EXISTS share_hits (share_id TEXT PRIMARY KEY, hits INTEGER NOT NULL);

@@ -286,6 +286,12 @@ TEST_P(PhoneNumberTest, TheEntryChecksTheNumberAndTheAddressCarriesItAsTyped) {
               GetParam().address);
 }
 
+TEST(PhoneVerificationAddress, NamesTheSignedInAccount) {
+    // The page verifies the number for the account that enters the code.
+    EXPECT_EQ(FBAccountKit::VerificationAddress("https://web.example", "09420001111", "ab+c/d"),
+              "https://web.example/account_kit?ph_no=09420001111&access_token=ab%2Bc%2Fd");
+}
+
 const NumberCase kNumbers[] = {
     {"Local", "09420001111", "09420001111", "https://web.example/account_kit?ph_no=09420001111"},
     {"International", "+959420001111", "+959420001111",

@@ -196,48 +196,125 @@ TEST_F(ServerTest, UserCreditsPhoneAndFacebookUpdatesAnswerWithTheUser) {
     EXPECT_EQ(Code(PostApp("/user/ph_no", {{"ph_no", "call me"}}, token)), 400);
 }
 
+std::string Lower(std::string text) {
+    for (auto& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// What the app counts as a finished verification: both phrases on the page.
+bool ReadsAsVerified(const std::string& page) {
+    const std::string lower = Lower(page);
+    return lower.find("verify your phone number") != std::string::npos &&
+           lower.find("verified") != std::string::npos;
+}
+
+std::string PageCode(const std::string& page) {
+    std::smatch m;
+    return std::regex_search(page, m, std::regex("id=\"code\">([0-9]{6})<")) ? m[1].str() : "";
+}
+
+// The hidden field of the page's form that names the account.
+std::string PageTicket(const std::string& page) {
+    std::smatch m;
+    return std::regex_search(page, m, std::regex("name=\"ticket\" value=\"([0-9a-f]+)\""))
+               ? m[1].str()
+               : "";
+}
+
 TEST_F(ServerTest, PhoneVerificationPageThenUpdateMarksTheNumberVerified) {
     std::string token = Register("phone@example.com");
-    auto page = client_->Get("/account_kit?ph_no=09991234567");
+    auto page = client_->Get("/account_kit?ph_no=09991234567&access_token=" + token);
     ASSERT_EQ(page.status, 200);
-    std::string lower = page.body;
-    for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_NE(lower.find("verify your phone number"), std::string::npos);
-    EXPECT_EQ(lower.find("verified"), std::string::npos)
-        << "the first page must not read as success";
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(page.body, m, std::regex("id=\"code\">([0-9]{6})<")));
-    const std::string code = m[1];
+    EXPECT_NE(Lower(page.body).find("verify your phone number"), std::string::npos);
+    EXPECT_FALSE(ReadsAsVerified(page.body)) << "the first page must not read as success";
+    const std::string code = PageCode(page.body);
+    ASSERT_FALSE(code.empty()) << page.body;
 
-    auto wrong = client_->Post("/account_kit", {{"ph_no", "09991234567"},
-                                                {"code", code == "000000" ? "111111" : "000000"}});
+    // As the page's form sends it: the number and the ticket, no token.
+    const Form form = {{"ph_no", "09991234567"}, {"ticket", PageTicket(page.body)}};
+    EXPECT_EQ(page.body.find(token), std::string::npos) << "the page does not show the token";
+    auto wrong = client_->Post("/account_kit",
+                               With(form, {{"code", code == "000000" ? "111111" : "000000"}}));
     EXPECT_EQ(wrong.status, 400);
-    auto done = client_->Post("/account_kit", {{"ph_no", "09991234567"}, {"code", code}});
-    lower = done.body;
-    for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_NE(lower.find("verify your phone number"), std::string::npos);
-    EXPECT_NE(lower.find("verified"), std::string::npos);
+    EXPECT_FALSE(ReadsAsVerified(wrong.body));
+    auto done = client_->Post("/account_kit", With(form, {{"code", code}}));
+    EXPECT_TRUE(ReadsAsVerified(done.body)) << done.body;
 
     auto r = PostApp("/user/ph_no", {{"ph_no", "09991234567"}}, token);
     EXPECT_EQ(Body(r)["message"]["ph_ooredoo"], "09991234567");
     EXPECT_TRUE(Body(r)["message"]["ph_ooredoo_verified"].get<bool>());
+    // Sent again (a retry), the number keeps its verification.
+    r = PostApp("/user/ph_no", {{"ph_no", "09991234567"}}, token);
+    EXPECT_TRUE(Body(r)["message"]["ph_ooredoo_verified"].get<bool>());
 
     // The page escapes what it echoes.
-    auto hostile = client_->Get("/account_kit?ph_no=%3Cscript%3E");
+    auto hostile = client_->Get("/account_kit?ph_no=%3Cscript%3E&access_token=" + token);
     EXPECT_EQ(hostile.body.find("<script>"), std::string::npos);
+    hostile = client_->Get("/account_kit?ph_no=09991234567&access_token=%3Cscript%3E");
+    EXPECT_EQ(hostile.body.find("<script>"), std::string::npos);
+}
+
+TEST_F(ServerTest, AVerifiedNumberBelongsToTheAccountThatEnteredItsCodeForAWhile) {
+    const std::string phone = "+959777123456";
+    const std::string address = "/account_kit?ph_no=%2B959777123456";
+    // Signed out: no code, and nothing the app could take for a success.
+    auto page = client_->Get(address);
+    EXPECT_EQ(page.status, 401);
+    EXPECT_TRUE(PageCode(page.body).empty()) << page.body;
+    EXPECT_FALSE(ReadsAsVerified(page.body)) << page.body;
+    EXPECT_FALSE(ReadsAsVerified(
+        client_->Post("/account_kit", {{"ph_no", phone}, {"code", "123456"}}).body));
+    page = client_->Get(address, {{"Authorization", "Bearer not-a-token"}});
+    EXPECT_EQ(page.status, 401);
+
+    // The owner enters the code, with its token as a bearer header.
+    const std::string owner = Register("owner@example.com");
+    const std::map<std::string, std::string> bearer = {{"Authorization", "Bearer " + owner}};
+    page = client_->Get(address, bearer);
+    const std::string code = PageCode(page.body);
+    ASSERT_FALSE(code.empty()) << page.body;
+    ASSERT_TRUE(ReadsAsVerified(
+        client_->Post("/account_kit", {{"ph_no", phone}, {"code", code}}, bearer).body));
+
+    // Another account neither gets the verification nor can use the code.
+    const std::string other = Register("other-phone@example.com");
+    auto r = PostApp("/user/ph_no", {{"ph_no", phone}}, other);
+    ASSERT_EQ(Code(r), 200) << r.body;
+    EXPECT_FALSE(Body(r)["message"]["ph_telenor_verified"].get<bool>());
+    EXPECT_EQ(Code(PostApp("/sms/verify", {{"ph_no", phone}, {"code", code}}, other)), 404);
+    EXPECT_FALSE(ReadsAsVerified(
+        client_->Post("/account_kit", {{"ph_no", phone}, {"code", code}, {"access_token", other}})
+            .body));
+
+    r = PostApp("/user/ph_no", {{"ph_no", phone}}, owner);
+    EXPECT_TRUE(Body(r)["message"]["ph_telenor_verified"].get<bool>());
+
+    // A verification the app does not store in time lapses.
+    const std::string late = Register("late@example.com");
+    const std::string lateCode = PageCode(client_->Get(address + "&access_token=" + late).body);
+    ASSERT_FALSE(lateCode.empty());
+    ASSERT_TRUE(ReadsAsVerified(
+        client_
+            ->Post("/account_kit", {{"ph_no", phone}, {"code", lateCode}, {"access_token", late}})
+            .body));
+    server_->Store().AdvanceClock(devserver::PhoneCodeStore::kVerifiedLifetimeSeconds + 1);
+    r = PostApp("/user/ph_no", {{"ph_no", phone}}, late);
+    server_->Store().AdvanceClock(-(devserver::PhoneCodeStore::kVerifiedLifetimeSeconds + 1));
+    EXPECT_FALSE(Body(r)["message"]["ph_telenor_verified"].get<bool>());
 }
 
 TEST_F(ServerTest, SmsVerifyChecksTheIssuedCode) {
     std::string token = Register("sms@example.com");
     EXPECT_EQ(Code(PostApp("/sms/verify", {{"ph_no", "09251234567"}, {"code", "123456"}}, token)),
               404);
-    std::string code = server_->Store().PhoneCodes().Issue("09251234567");
+    const std::string userId = Body(PostApp("/user/authorize", {}, token))["user"]["_id"]["$oid"];
+    std::string code = server_->Store().PhoneCodes().Issue("09251234567", userId).code;
     EXPECT_EQ(Code(PostApp("/sms/verify", {{"ph_no", "09251234567"}, {"code", code + "0"}}, token)),
               400);
     auto r = PostApp("/sms/verify", {{"ph_no", "09251234567"}, {"code", code}}, token);
     ASSERT_EQ(Code(r), 200) << r.body;
     EXPECT_TRUE(Body(r)["message"]["ph_mpt_verified"].get<bool>());
-    server_->Store().PhoneCodes().Issue("09251234568");
+    server_->Store().PhoneCodes().Issue("09251234568", userId);
     for (int i = 0; i < 5; ++i)
         PostApp("/sms/verify", {{"ph_no", "09251234568"}, {"code", "x"}}, token);
     EXPECT_EQ(Code(PostApp("/sms/verify", {{"ph_no", "09251234568"}, {"code", "x"}}, token)), 429);

@@ -1,5 +1,6 @@
 // The server's connections: one server per port, body limits, and slow or idle clients that must
 // not keep others waiting.
+#include "tests/devserver/LogCapture.h"
 #include "tests/devserver/RawConnection.h"
 #include "tests/devserver/ServerFixture.h"
 
@@ -50,6 +51,21 @@ TEST_F(ServerTest, PipelinedAndKeptAliveRequestsAreAnsweredInOrder) {
     EXPECT_NE(raw.ReadUntil("\"code\":200").find("HTTP/1.1 200"), std::string::npos);
 }
 
+TEST_F(ServerTest, TheKeepAliveHeaderTellsTheLimitsTheConnectionHas) {
+    // A client that believes "max=5" opens a new connection every five requests.
+    auto r = client_->Get("/check_connection");
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.headers["keep-alive"],
+              "timeout=" + std::to_string(options_.idleTimeoutMs / 1000) + ", max=1000");
+    RawConnection raw(port_);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(raw.Send("GET /check_connection HTTP/1.1\r\nHost: x\r\n\r\n"));
+        const std::string reply = raw.ReadUntil("\"code\":200");
+        ASSERT_NE(reply.find("HTTP/1.1 200"), std::string::npos) << "request " << i;
+        EXPECT_EQ(reply.find("Connection: close"), std::string::npos) << "request " << i;
+    }
+}
+
 TEST_F(ServerTest, APostThatWaitsForContinueGetsOneInterimReply) {
     RawConnection raw(port_);
     const std::string body = TestClient::Query(With(AppFields(), {{"event_id", "e"}}));
@@ -64,6 +80,51 @@ TEST_F(ServerTest, APostThatWaitsForContinueGetsOneInterimReply) {
     EXPECT_EQ(RawConnection::Count(reply, "100 Continue"), 1) << reply;
     EXPECT_NE(reply.find("HTTP/1.1 200"), std::string::npos) << reply;
     EXPECT_NE(reply.find("\"code\":401"), std::string::npos) << "the body was read: " << reply;
+}
+
+// The fewest workers the server runs with, so that a handful of clients can occupy them all,
+// and requests that take a while, so that the clients' own pace hardly matters.
+class FewWorkersTest : public ServerTest {
+protected:
+    void Configure(devserver::DevServerOptions& options) override {
+        options.threads = 4;
+        options.latencyMs = 10;
+    }
+};
+
+TEST_F(FewWorkersTest, BusyKeptAliveClientsTakeTurnsWithANewOne) {
+    // One more busy client than workers, each with many requests queued on its connection.
+    constexpr int kBusy = 5;
+    constexpr int kQueued = 50;
+    LogCapture log;
+    std::string pipeline;
+    for (int i = 0; i < kQueued; ++i)
+        pipeline += "GET /check_connection HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::vector<std::unique_ptr<RawConnection>> busy;
+    for (int i = 0; i < kBusy; ++i) busy.push_back(std::make_unique<RawConnection>(port_));
+    RawConnection newcomer(port_);
+    ASSERT_TRUE(newcomer.Connected());
+    for (auto& c : busy) ASSERT_TRUE(c->Send(pipeline));
+    ASSERT_TRUE(newcomer.Send("GET /no_such_path HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_NE(newcomer.ReadUntil("\"code\":404", 1, 60000).find("HTTP/1.1 404"), std::string::npos);
+
+    // Where its answer stands among the busy clients' answers: served in turn, it comes after
+    // a few of theirs, not after every worker has emptied a busy connection.
+    int before = 0;
+    bool found = false;
+    for (const std::string& line : log.Lines()) {
+        if (line.rfind("GET /no_such_path ", 0) == 0) {
+            found = true;
+            break;
+        }
+        before += line.rfind("GET /check_connection ", 0) == 0;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_LT(before, kQueued) << "the new client waited for the busy ones to finish";
+    for (auto& c : busy)
+        EXPECT_EQ(
+            RawConnection::Count(c->ReadUntil("\"code\":200", kQueued, 60000), "HTTP/1.1 200"),
+            kQueued);
 }
 
 // Small limits, so that a test reaches them quickly.

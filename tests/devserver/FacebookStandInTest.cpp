@@ -182,6 +182,29 @@ TEST_F(FacebookTest, TokenCheckNeedsTheAppTokenAndNamesTheUser) {
     EXPECT_EQ(refused.status, 400);
 }
 
+TEST_F(FacebookTest, TokensExpireAndAPersonKeepsOnlyTheNewestFew) {
+    devserver::FacebookStandIn& fb = server_->Facebook();
+    const std::string first = Login(kAye);
+    ASSERT_FALSE(first.empty());
+    std::string last;
+    // Many more log-ins than a person keeps: a load run must not grow the server without end.
+    const size_t logins = 3 * devserver::FacebookStandIn::kTokensPerPerson;
+    for (size_t i = 0; i < logins; ++i) last = fb.IssueToken(kAye, AppId(), {"public_profile"});
+    EXPECT_LE(fb.TokenCount(), devserver::FacebookStandIn::kTokensPerPerson);
+    EXPECT_FALSE(fb.Check(first)) << "the oldest token is retired";
+    EXPECT_EQ(Body(Graph("/me", last))["id"], kAye);
+
+    const std::string zaw = Login(kZaw);
+    fb.AdvanceClock(devserver::FacebookStandIn::kTokenLifetimeSeconds + 1);
+    EXPECT_FALSE(fb.Check(zaw));
+    EXPECT_EQ(Body(Graph("/me", zaw))["error"]["code"], 190);
+    // Expired tokens are let go when the person signs in again.
+    fb.IssueToken(kZaw, AppId(), {});
+    fb.IssueToken(kAye, AppId(), {});
+    EXPECT_EQ(fb.TokenCount(), 2u);
+    fb.AdvanceClock(-(devserver::FacebookStandIn::kTokenLifetimeSeconds + 1));
+}
+
 TEST_F(FacebookTest, SignInNeedsATokenOfTheSameFacebookId) {
     const std::string zaw = Login(kZaw);
     auto ok = SocialSignIn(kZaw, zaw);

@@ -140,6 +140,11 @@ TEST_F(ServerTest, AnalyticsEventsAreStoredAndTheReplyCarriesTheUser) {
     EXPECT_EQ(Body(GetApp("/analytics/events", {}, token))["message"].size(), 1u);
 }
 
+std::string Lower(std::string text) {
+    for (auto& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 // Accounts whose e-mail could become public: one registered without a name, one whose stored
 // name is its e-mail (as records made before names were kept apart from addresses are).
 class PublicNamesTest : public ServerTest {
@@ -185,6 +190,60 @@ TEST_F(PublicNamesTest, PlayerListsAndTheLeaderboardNeverShowAnAddress) {
         ExpectNoAddress(GetApp("/player", {{"player_id", id}}, viewer_));
     }
 }
+
+struct NameCase {
+    const char* name;
+    const char* given;
+    const char* shown; // nullptr: the neutral name
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AddressInNameTest : public ServerTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(AddressInNameTest, ThePlayerListShowsNoPartOfAnAddress) {
+    auto r = PostApp("/user/register", {{"email", "someone@example.com"},
+                                        {"password", "secret-pass"},
+                                        {"name", GetParam().given}});
+    ASSERT_EQ(Code(r), 200) << r.body;
+    const std::string playerId = Body(r)["player"]["_id"]["$oid"];
+    const std::string viewer = Register("viewer@example.com");
+    const Json list =
+        Body(GetApp("/players", {{"page_index", "0"}, {"count_per_page", "10"}}, viewer));
+    const std::string expected =
+        GetParam().shown ? GetParam().shown : devserver::PlayerStore::NeutralName(playerId);
+    bool found = false;
+    for (const auto& player : list["message"])
+        if (player["_id"]["$oid"] == playerId) {
+            found = true;
+            EXPECT_EQ(player["name"], expected);
+        }
+    EXPECT_TRUE(found) << list.dump();
+    EXPECT_EQ(Lower(list.dump()).find("example.com"), std::string::npos) << list.dump();
+    EXPECT_EQ(Body(GetApp("/player", {{"player_id", playerId}}, viewer))["message"]["name"],
+              expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, AddressInNameTest,
+    ::testing::Values(NameCase{"LeadingSpace", " v4@example.com", nullptr},
+                      NameCase{"CapitalsAndTrailingSpace", "V5@EXAMPLE.COM ", nullptr},
+                      NameCase{"InBrackets", "Mum (v6@example.com)", "Mum"},
+                      NameCase{"InAngles", "Dad <v7@Example.com>", "Dad"},
+                      NameCase{"BeforeTheName", "v8@example.com Aye", "Aye"},
+                      NameCase{"AfterAColon", "Mum: v9@example.com", "Mum"},
+                      NameCase{"TwoOfThem", "a@example.com, b@example.com", nullptr},
+                      NameCase{"FullWidthAtSign",
+                               "Ko Zaw v10\xEF\xBC\xA0"
+                               "example.com",
+                               "Ko Zaw"},
+                      NameCase{"MyanmarName", "\xE1\x80\x99\xE1\x80\xB1 v11@example.com",
+                               "\xE1\x80\x99\xE1\x80\xB1"},
+                      NameCase{"NoAddress", "Ko Zaw", "Ko Zaw"},
+                      NameCase{"ALoneAtSign", "Mya @ home", "Mya @ home"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PublicNamesTest, TheLeaderboardNeedsASignedInUser) {
     EXPECT_EQ(Code(GetApp("/combination/leaderboards", {{"country_code", "all"}})), 401);

@@ -1,5 +1,10 @@
 #include "tests/devserver/LogCapture.h"
+#include "tests/devserver/RawConnection.h"
 #include "tests/devserver/ServerFixture.h"
+
+#include <zlib.h>
+
+#include <set>
 
 namespace devserver_test {
 namespace {
@@ -175,6 +180,83 @@ TEST_F(ServerTest, UnknownPathsAndMethodsGetClearEnvelopes) {
     EXPECT_EQ(Code(r), 400);
 }
 
+std::string Gzip(const std::string& text) {
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, uLong(text.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// Requests refused before any route sees them, by the HTTP library or the connection's limits.
+struct RefusalCase {
+    const char* name;
+    std::string request;
+    int status;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<RefusalCase> RefusalCases() {
+    std::string ranges = "bytes=0-0";
+    for (int i = 1; i < 3000; ++i) ranges += "," + std::to_string(i) + "-" + std::to_string(i);
+    // Small on the wire, above the 1 MiB limit once unpacked.
+    const std::string packed = Gzip("a=" + std::string(3 << 20, '0'));
+    const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+    return {
+        {"MalformedRangeOnAPost",
+         "POST /user/register HTTP/1.1\r\nHost: x\r\nRange: bytes=abc\r\n" + form +
+             "Content-Length: 3\r\n\r\na=b",
+         416},
+        {"ThousandsOfRanges",
+         "GET /check_connection HTTP/1.1\r\nHost: x\r\nRange: " + ranges + "\r\n\r\n", 400},
+        {"PackedBodyAboveTheLimit",
+         "POST /user/register HTTP/1.1\r\nHost: x\r\n" + form +
+             "Content-Encoding: gzip\r\nContent-Length: " + std::to_string(packed.size()) +
+             "\r\n\r\n" + packed,
+         413},
+        {"AnnouncedBodyAboveTheLimit",
+         "POST /user/register HTTP/1.1\r\nHost: x\r\nContent-Length: 1073741824\r\n\r\n", 413},
+        {"AddressTooLong",
+         "GET /check_connection?" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
+        {"HeadTooLarge",
+         "GET /check_connection HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(40000, 'a') +
+             "\r\n\r\n",
+         431},
+        {"UnknownMethod", "BREW /check_connection HTTP/1.1\r\nHost: x\r\n\r\n", 400},
+        {"BrokenRequestLine", "GET\r\nHost: x\r\n\r\n", 400},
+    };
+}
+
+class RefusalTest : public ServerTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, EveryRefusalCarriesTheEnvelope) {
+    RawConnection raw(port_);
+    ASSERT_TRUE(raw.Connected());
+    raw.Send(GetParam().request);
+    const std::string reply = raw.ReadUntil("}", 1, 10000);
+    const std::string status = "HTTP/1.1 " + std::to_string(GetParam().status) + " ";
+    ASSERT_EQ(reply.rfind(status, 0), 0u) << reply.substr(0, 200);
+    EXPECT_NE(reply.find("Content-Type: application/json\r\n"), std::string::npos) << reply;
+    const size_t headEnd = reply.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos);
+    const Json envelope = Json::parse(reply.substr(headEnd + 4), nullptr, false);
+    ASSERT_TRUE(envelope.is_object()) << reply;
+    EXPECT_EQ(envelope.value("code", 0), GetParam().status) << reply;
+    EXPECT_FALSE(envelope.value("message", std::string()).empty()) << reply;
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RefusalTest, ::testing::ValuesIn(RefusalCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ServerTest, RequestLogNamesThePathButNeverTheSecrets) {
     LogCapture capture;
     std::string token = Register("log@example.com", "hunter2-password");
@@ -202,6 +284,31 @@ TEST_F(QuietLogTest, AboveInfoTheRequestLinesAreLeftOut) {
     EXPECT_EQ(Code(GetApp("/no_such_thing")), 404);
     EXPECT_FALSE(capture.Contains("/check_connection")) << "a line per request at warning level";
     EXPECT_FALSE(capture.Contains("/no_such_thing"));
+}
+
+class LogFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { devserver::Log::SetLevel(spdlog::level::info); }
+    void TearDown() override {
+        devserver::Log::ToStandardError();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path dir_ = MakeTempDir();
+};
+
+TEST_F(LogFileTest, TheLogRollsOverAtItsSizeAndKeepsTwoFiles) {
+    const fs::path file = dir_ / "devserver.log";
+    devserver::Log::ToFile(file.string(), 4096);
+    const std::string filler(100, 'x');
+    for (int i = 0; i < 500; ++i) devserver::Log::Info("line " + std::to_string(i) + " " + filler);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"devserver.1.log", "devserver.log"}));
+    for (const std::string& name : names) EXPECT_LE(fs::file_size(dir_ / name), 4096u) << name;
+    EXPECT_NE(ReadFile(file).find("line 499 " + filler), std::string::npos);
+    // Under a plain file, no log can be written.
+    EXPECT_THROW(devserver::Log::ToFile((file / "x.log").string(), 4096), std::runtime_error);
 }
 
 TEST(LogLevel, NamesTheLevelsTheOptionOffers) {

@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, PhonePathsTest,
 TEST_F(ServerTest, TheVerificationPageReadsAnUnencodedPlusAsThePlus) {
     // The app puts the number into the page address as entered, so "+" reaches the server as
     // a space.
-    auto page = client_->Get("/account_kit?ph_no=+959791234567");
+    auto page = client_->Get("/account_kit?ph_no=+959791234567&access_token=" +
+                             Register("plus@example.com"));
     EXPECT_EQ(page.status, 200) << page.body;
     EXPECT_NE(page.body.find("A code was sent to +959791234567"), std::string::npos) << page.body;
     EXPECT_EQ(devserver::PhoneFromPageAddress("09791234567"), "09791234567");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The command-line program: --help, a refused option, --port 0 printing its port, a request, a
-# second server refused on that port, a clean stop on SIGTERM, --log-level, and --remember-port.
+# second server refused on that port, a clean stop on SIGTERM, --log-level, --log-file and
+# --remember-port.
 set -euo pipefail
 server=$1
 settings=$2
@@ -66,4 +67,21 @@ kept=$port
 start again --remember-port
 stop
 [[ "$port" == "$kept" ]] || { echo "the kept port $kept was not asked again ($port)" >&2; exit 1; }
+# --log-file takes the lines from standard error, and rolls the file over at its size.
+start filed --log-file "$work/server.log" --log-max-bytes 4096
+for _ in $(seq 1 60); do curl -sf "http://127.0.0.1:$port/check_connection" >/dev/null; done
+stop
+grep -q "GET /check_connection 200 code 200" "$work/server.log"
+[[ -f "$work/server.1.log" && ! -s "$work/filed.log" ]] || {
+    echo "--log-file did not roll over, or lines still went to standard error" >&2
+    ls -l "$work" >&2
+    exit 1
+}
+[[ $(stat -c %s "$work/server.log") -le 4096 && $(stat -c %s "$work/server.1.log") -le 4096 ]]
+# Under a plain file, no log can be written.
+if "$server" --port 0 --log-file "$work/filed.out/x.log" --data "$work/data" \
+    --content "$work/none" --settings "$settings" >/dev/null 2>&1; then
+    echo "a log file that cannot be written was accepted" >&2
+    exit 1
+fi
 echo "cli smoke: ok"

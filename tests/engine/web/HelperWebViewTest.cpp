@@ -166,8 +166,12 @@ TEST_F(HelperUnderXvfbTest, TheHelperLoadsTheVerificationPageAndSubmitsItsFormBy
     };
 
     const std::string base = "http://127.0.0.1:" + std::to_string(port);
+    // The page verifies the number for the signed-in account its address names.
+    const std::string userId =
+        server->Store().Users().CreateAccount({{"email", "web@example.com"}}, false, 0);
+    const std::string token = server->Store().Users().IssueToken(userId);
     view.Open({true, true, 0, 0, 720, 1280});
-    ASSERT_TRUE(view.Load(base + "/account_kit?ph_no=+959420008888"));
+    ASSERT_TRUE(view.Load(base + "/account_kit?ph_no=+959420008888&access_token=" + token));
     ASSERT_TRUE(runUntil([&] { return count(Kind::Loaded) > 0 || count(Kind::Failed) > 0; }));
     ASSERT_EQ(count(Kind::Failed), 0u) << events.back().text;
     EXPECT_GE(count(Kind::Navigation, "/account_kit?ph_no="), 1u);
@@ -197,7 +201,7 @@ TEST_F(HelperUnderXvfbTest, TheHelperLoadsTheVerificationPageAndSubmitsItsFormBy
            "'; document.forms[0].submit(); 'sent'");
     ASSERT_TRUE(runUntil([&] { return count(Kind::Loaded) > loadsBefore; }));
     EXPECT_NE(script("document.body.innerHTML").find("is verified"), std::string::npos);
-    EXPECT_TRUE(server->Store().PhoneCodes().IsVerified("+959420008888"));
+    EXPECT_TRUE(server->Store().PhoneCodes().IsVerified("+959420008888", userId));
 
     // A site whose certificate nobody vouches for shows nothing.
     {
