@@ -10,6 +10,7 @@
 #include "engine/web/SimulatedWebView.h"
 #include "social/facebook/FacebookSdk.h"
 #include "tests/app/SignOnFixture.h"
+#include "text/Quorin.h"
 
 #include <fstream>
 #include <iterator>
@@ -236,6 +237,50 @@ TEST_F(LoginScreensTest, ANewAccountGoesOnToTheMainScreen) {
     ASSERT_NO_FATAL_FAILURE(Relaunch());
     EXPECT_EQ(Current(), scene.mainMenu.get());
     EXPECT_EQ(scene.signOn->txtStatus->Text(), "Welcome Mya");
+}
+
+// A name typed in Myanmar: the field draws the display form the labels use, in the Myanmar font,
+// its caret and Backspace step over whole letters with their marks, and the name shows shaped
+// on the main screen after the registration.
+TEST_F(LoginScreensTest, AMyanmarNameTypedIntoTheFormShowsShapedThereAndOnTheMainScreen) {
+    const std::string maung = "\u1019\u1031\u102C\u1004\u103A"; // MA E AA, NGA asat
+    const auto shaped = [](const std::string& s) {
+        return Sorvane::Quorin::processText(s, Sorvane::Quorin::TEXT_UNICODE, true, false);
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenRegistration());
+    ASSERT_NO_FATAL_FAILURE(Fill(kRegister + "Form/Name", maung + "x"));
+    auto* field = scene.registerMenu->inputName.get();
+    ASSERT_TRUE(field);
+    engine::ui::Text* drawn = field->textComponent.get();
+    EXPECT_EQ(field->text(), maung + "x");
+    EXPECT_EQ(drawn->text(), shaped(maung + "x"));
+    EXPECT_EQ(drawn->font, art.fontMyanmar);
+    // Backspace takes the x, then NGA with its asat; the caret stands after the first syllable.
+    const auto key = [&](engine::KeyCode k) {
+        engine::Input::SetKey(k, true);
+        runner->Step();
+        engine::Input::SetKey(k, false);
+    };
+    key(engine::KeyCode::Backspace);
+    key(engine::KeyCode::Backspace);
+    EXPECT_EQ(field->text(), "\u1019\u1031\u102C");
+    EXPECT_EQ(drawn->text(), shaped("\u1019\u1031\u102C"));
+    EXPECT_EQ(drawn->caretIndex, 3);
+    key(engine::KeyCode::Left);
+    EXPECT_EQ(field->caretPosition(), 0);
+    key(engine::KeyCode::End);
+    engine::Input::AddInputString("\u1004\u103A");
+    runner->Step();
+    EXPECT_EQ(field->text(), maung);
+
+    ASSERT_NO_FATAL_FAILURE(FillIn({"", "maung", "maung@example.com", "Secret-1", "Secret-1"}));
+    ASSERT_NO_FATAL_FAILURE(Press(kRegister + "Register"));
+    ASSERT_EQ(Current(), scene.mainMenu.get());
+    scene.playerInfo->UpdateProfile();
+    std::string tile = scene.playerInfo->txtName->Text();
+    for (size_t at; (at = tile.find("\u200B")) != std::string::npos;) tile.erase(at, 3);
+    EXPECT_EQ(tile, shaped(maung));
+    EXPECT_EQ(scene.playerInfo->txtName->txtFont->font, art.fontMyanmar);
 }
 
 // Facebook out of reach: its dialog cannot load, which ends as a cancelled login.
