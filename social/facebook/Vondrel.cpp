@@ -4,6 +4,7 @@
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
+#include "client/VD_FailureText.h"
 #include "client/VD_Redaction.h"
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"
@@ -196,7 +197,7 @@ void Vondrel::callBackFBProfile(const FacebookResult& result) {
 int Vondrel::callbackProfile(const engine::HttpResult& result) {
     VD_ClientUi::Current().HideBusy();
     if (result.hasError() && result.status() == 0)
-        VD_ClientUi::Current().ShowToast(VD_Redaction::Redact(result.error()), false);
+        VD_FailureText::Toast(result, "Facebook sign-in");
     return 0;
 }
 

@@ -1,9 +1,11 @@
 #include "songs/downloads/AssetBundlesManager.h"
 
 #include "client/VD_ClientUi.h"
+#include "client/VD_FailureText.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "songs/downloads/SongDownload.h"
+#include "text/Localisation.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -92,11 +94,12 @@ void AssetBundlesManager::Show(bool bInstant) {
 
 void AssetBundlesManager::SetStatus(const std::string& fileName) {
     if (!txtStatus) return;
-    // Built by hand: a title may itself hold "{1}".
-    const std::string text = "Downloading (" + std::to_string(curDownloadingVideoIndex + 1) + "/" +
-                             std::to_string(audioContents.size()) + ") - " + fileName +
-                             std::string(kExtension);
-    txtStatus->SetText(text, true, false);
+    // Built by hand: a title may itself hold "{1}". The song's title, not its file's name.
+    const Localisation* texts = Localisation::instance();
+    const std::string text = (texts ? texts->GetText("ID_Downloading") : std::string()) + " (" +
+                             std::to_string(curDownloadingVideoIndex + 1) + "/" +
+                             std::to_string(audioContents.size()) + ") - " + fileName;
+    txtStatus->SetText(text, false, false);
 }
 
 void AssetBundlesManager::Report(engine::GameObject* to, const char* message) {
@@ -188,7 +191,8 @@ engine::Sequence AssetBundlesManager::DownloadAudio(engine::GameObject* listener
             }
             engine::Log::Warning("Could not download " + fileName + std::string(kExtension) + ": " +
                                  download->error());
-            VD_ClientUi::Current().ShowToast(download->error(), false);
+            const auto told = VD_FailureText::OfDownload(download->error());
+            VD_ClientUi::Current().ShowToast(told.text, told.localise);
         }
         if (!self || run_ != run) co_return; // a message's receiver may have cancelled
     }

@@ -162,11 +162,8 @@ TEST_P(ServerRefusal, ShowsTheServersMessageAndKeepsTheScreen) {
     ASSERT_TRUE(BoxUp());
     EXPECT_EQ(BoxTitle(), Text("ID_Warning"));
     EXPECT_EQ(BoxText(), c.message);
-    // A refused sign-in also shows the words in a toast; a refused registration does not.
-    EXPECT_EQ(ToastUp(), !c.registration);
-    if (!c.registration) {
-        EXPECT_EQ(ToastText(), c.message);
-    }
+    // Told once: no toast repeats the box.
+    EXPECT_FALSE(ToastUp());
     EXPECT_FALSE(VD_User::LoggedIn());
     EXPECT_EQ(VD_Profile::User(), "");
     EXPECT_EQ(Current(), c.registration ? static_cast<Menu*>(scene.registerMenu.get())
@@ -186,7 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "The password needs at least 6 characters"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LoginScreensTest, WithoutANetworkASignInShowsTheErrorInAToast) {
+// Without a network the toast says so in the chosen language; the transport's words go to the
+// log only.
+class OfflineSignIn : public LoginScreensTest, public ::testing::WithParamInterface<ELanguage> {};
+
+TEST_P(OfflineSignIn, ShowsNoConnectionInTheChosenLanguage) {
+    scene.localisation->ChangeLanguage(GetParam());
     GoOffline();
     ASSERT_NO_FATAL_FAILURE(Press(kLogin + "LoginWithOthers"));
     ASSERT_NO_FATAL_FAILURE(Fill(kOthers + "Form/Username", "demo"));
@@ -194,11 +196,18 @@ TEST_F(LoginScreensTest, WithoutANetworkASignInShowsTheErrorInAToast) {
     engine::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(Press(kOthers + "Login"));
     EXPECT_TRUE(ToastUp());
-    EXPECT_NE(ToastText().find("127.0.0.1"), std::string::npos) << ToastText();
-    EXPECT_TRUE(log.Contains(ToastText()));
+    EXPECT_EQ(ToastText(), Text("ID_ConnectionError"));
+    EXPECT_EQ(ToastText().find("127.0.0.1"), std::string::npos) << ToastText();
+    EXPECT_TRUE(log.Contains("127.0.0.1"));
     EXPECT_FALSE(scene.messageBox->bActive);
     EXPECT_EQ(Current(), scene.loginWithOthersMenu.get());
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, OfflineSignIn,
+                         ::testing::Values(ELanguage::English, ELanguage::Myanmar),
+                         [](const auto& info) {
+                             return info.param == ELanguage::English ? "English" : "Myanmar";
+                         });
 
 TEST_F(LoginScreensTest, ReturnInThePasswordFieldSignsIn) {
     engine::LogCapture log;
