@@ -125,6 +125,14 @@ int Text::lineCount() {
     return Laid().lines;
 }
 
+std::vector<Text::LineBand> Text::lineBands() {
+    const Layout& l = Laid();
+    std::vector<LineBand> bands(static_cast<size_t>(l.lines));
+    for (size_t i = 0; i < bands.size(); ++i)
+        bands[i] = {l.blockTop + l.lineHeight * static_cast<float>(i), l.lineHeight};
+    return bands;
+}
+
 float Text::preferredWidth() {
     const Layout& l = Laid();
     // Unwrapped: the widest line between hard breaks.

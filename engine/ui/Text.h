@@ -54,6 +54,12 @@ public:
     float pixelsPerUnit() const;
     const std::vector<CharRecord>& characters();
     int lineCount();
+    // Each laid-out line's band across the rectangle: pixels from its top edge, and its height.
+    struct LineBand {
+        float top = 0;
+        float height = 0;
+    };
+    std::vector<LineBand> lineBands();
     // The size the text needs without wrapping (width) and as laid out (height), in units.
     float preferredWidth();
     float preferredHeight();
