@@ -74,6 +74,7 @@ private:
         const render::Font* font = nullptr;
         int pixelSize = 0;
         float width = -1;
+        float height = -1; // places the lines vertically
         TextAnchor alignment = TextAnchor::UpperLeft;
         float lineSpacing = 1;
         HorizontalOverflow overflow = HorizontalOverflow::Wrap;

@@ -380,6 +380,10 @@ TEST_P(KaraokeWrap, RowsGrowTheViewAndTheFillFollowsThemInOrder) {
         if (k > 0) {
             const auto& above = line->rowMasks[size_t(k - 1)];
             EXPECT_NEAR(-above->anchoredPosition().y + above->sizeDelta.y, top, 1e-3);
+            // Rows meet where the text, centred in the grown view, puts them.
+            const float rowH = base.lineBands()[0].height / u;
+            EXPECT_NEAR(top, (100.0f * float(rows) - rowH * float(rows)) / 2 + rowH * float(k),
+                        1e-2);
         }
         // Each row's overlay shows the whole line at the base text's place.
         auto* overlay = mask->gameObject()->children().front()->GetComponent<engine::ui::Text>();
