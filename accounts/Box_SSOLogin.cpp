@@ -14,6 +14,7 @@
 #include "shell/boxes/Box_Message.h"
 #include "shell/menus/MainMenuManager.h"
 #include "shell/state/GlobalVariables.h"
+#include "text/Localisation.h"
 
 namespace {
 
@@ -123,8 +124,10 @@ int Box_SSOLogin::callbackAuthorize(const engine::HttpResult& result) {
         if (txtStatus) {
             const auto player = VD_Player::Player();
             // A name as the user wrote it: never looked up as a text identifier.
-            txtStatus->SetText("Welcome " + (player ? player->name : std::string()), false,
-                               ELanguage::None, false);
+            const Localisation* texts = Localisation::instance();
+            txtStatus->SetText((texts ? texts->GetText("ID_Welcome") : std::string("Welcome")) +
+                                   " " + (player ? player->name : std::string()),
+                               false, ELanguage::None, false);
         }
         if (VD_OfflineCacheManager* offline = VD_OfflineCacheManager::instance())
             offline->SyncAllOfflineCaches();
