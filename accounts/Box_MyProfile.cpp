@@ -7,8 +7,6 @@
 #include "shell/boxes/Box_ParentalGate.h"
 #include "shell/menus/MainMenuManager.h"
 #include "shell/state/GlobalVariables.h"
-#include "text/Quorin.h"
-#include "text/VD_CodeConverter.h"
 
 namespace {
 std::string Member(const GlobalVariables::Record& record, const char* key) {
@@ -33,18 +31,8 @@ void Box_MyProfile::Show() {
 }
 
 void Box_MyProfile::ShowName(FontSelector* label, const std::string& name) {
-    if (!label) return;
-    using Converter = VD_CodeConverter;
-    if (Converter::DetectEncoding(name) == Converter::MyanmarFontType::Zawgyi) {
-        const std::string shaped = Sorvane::Quorin::processText(
-            Converter::ConvertZawgyiToUnicode(name), Sorvane::Quorin::TEXT_UNICODE, true, false);
-        // The shaped form exists only in the Myanmar font.
-        label->bManualLanguage = true;
-        label->SetText(shaped, false, ELanguage::Myanmar, false);
-        return;
-    }
-    label->bManualLanguage = false;
-    label->SetText(name, false, false);
+    // The label shapes a Myanmar name, Unicode or Zawgyi, and draws it in the Myanmar font.
+    if (label) label->SetText(name, false, false);
 }
 
 void Box_MyProfile::InitialiseData() {

@@ -36,7 +36,7 @@ public:
 
     int callbackRefresh(const engine::HttpResult& result);
 
-    // A name stored in Zawgyi is converted to Unicode and shaped for the Myanmar font, which then
-    // draws it whatever the language; any other name shows as it is.
+    // A Myanmar name, stored in Unicode or in Zawgyi, shows in display form in the Myanmar font
+    // whatever the language; a Latin name shows as it is.
     static void ShowName(FontSelector* label, const std::string& name);
 };

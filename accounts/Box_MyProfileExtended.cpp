@@ -4,6 +4,7 @@
 #include "accounts/VD_User.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
+#include "client/VD_FailureText.h"
 #include "client/VD_NativeWrapper.h"
 #include "client/VD_Resource.h"
 #include "client/VD_Utility.h"
@@ -122,12 +123,11 @@ void Box_MyProfileExtended::onMessageBoxOKClicked(int32_t code) {
 int Box_MyProfileExtended::callbackLogout(const engine::HttpResult& result) {
     VD_ClientUi& ui = VD_ClientUi::Current();
     ui.HideBusy();
-    if (!result.hasError()) {
-        int code = -1;
-        VD_Resource::LoadJData(result.text(), code);
-        if (code != 200) StartSequence(ShowWhenFree("Error", result.text(), false));
-    } else {
-        StartSequence(ShowWhenFree("ID_Error", "ID_ConnectionError", true));
+    int code = -1;
+    if (!result.hasError()) VD_Resource::LoadJData(result.text(), code);
+    if (code != 200) {
+        const VD_FailureText::Told told = VD_FailureText::Of(result, "Logout");
+        StartSequence(ShowWhenFree("ID_Error", told.text, true));
     }
     // Signed out here whatever the server said: the first-run state, the login screen.
     HUDBox::Hide();

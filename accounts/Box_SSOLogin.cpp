@@ -3,6 +3,7 @@
 #include "accounts/VD_Player.h"
 #include "accounts/VD_User.h"
 #include "client/VD_Events.h"
+#include "client/VD_FailureText.h"
 #include "client/VD_Json.h"
 #include "client/VD_OfflineCacheManager.h"
 #include "client/VD_Utility.h"
@@ -123,15 +124,16 @@ int Box_SSOLogin::callbackAuthorize(const engine::HttpResult& result) {
         if (txtStatus) {
             const auto player = VD_Player::Player();
             // A name as the user wrote it: never looked up as a text identifier.
-            txtStatus->SetText("Welcome " + (player ? player->name : std::string()), false,
-                               ELanguage::None, false);
+            const Localisation* texts = Localisation::instance();
+            txtStatus->SetText((texts ? texts->GetText("ID_Welcome") : std::string("Welcome")) +
+                                   " " + (player ? player->name : std::string()),
+                               false, ELanguage::None, false);
         }
         if (VD_OfflineCacheManager* offline = VD_OfflineCacheManager::instance())
             offline->SyncAllOfflineCaches();
     } else if (Box_Message* box = Box_Message::instance()) {
-        const Localisation* texts = Localisation::instance();
-        box->Show(gameObject(), texts ? texts->GetText("ID_Warning") : "ID_Warning", result.text(),
-                  MessageBoxType::OK, ServerErrorCode, false);
+        const VD_FailureText::Told told = VD_FailureText::Of(result, "Authorize");
+        box->Show(gameObject(), "ID_Warning", told.text, MessageBoxType::OK, ServerErrorCode, true);
     }
     CheckMenu();
     return 0;

@@ -1,5 +1,6 @@
 #include "accounts/SignInReply.h"
 
+#include "client/VD_FailureText.h"
 #include "client/VD_Json.h"
 #include "client/VD_Redaction.h"
 #include "client/VD_Utility.h"
@@ -20,16 +21,16 @@ void SignInReply::Tell(const std::string& titleID, const std::string& textID) {
 
 bool SignInReply::Read(const engine::HttpResult& result) {
     Box_BusyIndicator::HideInScene();
-    if (result.hasError()) {
-        Box_Toast::ShowInScene(result.error());
-        engine::Log::Info(VD_Redaction::Redact(result.error()));
-        return false;
-    }
-    const auto root = vd_json::ParseObjectModel(result.text());
-    if (!root || !root->is_object()) return false;
-    if (root->contains("user") && root->contains("player") && root->contains("code") &&
-        VD_Utility::ParseInt(*root, "code") == 200)
+    const auto root = result.hasError() ? std::nullopt : vd_json::ParseObjectModel(result.text());
+    if (root && root->is_object() && root->contains("user") && root->contains("player") &&
+        root->contains("code") && VD_Utility::ParseInt(*root, "code") == 200)
         return true;
-    if (root->contains("message")) Tell("ID_Warning", VD_Utility::ParseString(*root, "message"));
+    // A refusal in the server's words is a box to answer; anything else, a toast in the user's
+    // language with the details in the log.
+    const VD_FailureText::Told told = VD_FailureText::Of(result, "Sign-in");
+    if (told.kind == VD_FailureText::Kind::ServerMessage)
+        Tell("ID_Warning", told.text);
+    else if (Box_Toast* toast = Box_Toast::instance())
+        toast->Show(told.text, told.localise);
     return false;
 }

@@ -12,7 +12,7 @@ public:
     static void Tell(const std::string& titleID, const std::string& textID);
 
     // Hides the busy indicator. True when the reply signed the user in (code 200 with "user",
-    // "player" and "code"); otherwise the user has been told why not: a transport failure in a
-    // toast (and the log), the server's "message" in a warning box.
+    // "player" and "code"); otherwise the user has been told why not: the server's "message" in a
+    // warning box, any other failure in a toast in the user's language (the details in the log).
     static bool Read(const engine::HttpResult& result);
 };

@@ -2,6 +2,7 @@
 
 #include "client/VD_ClientUi.h"
 #include "client/VD_Events.h"
+#include "client/VD_FailureText.h"
 #include "client/VD_Utility.h"
 #include "profile/VD_Profile.h"
 
@@ -9,8 +10,8 @@
 
 namespace {
 
-void showError(const std::string& text) {
-    VD_ClientUi::Current().ShowMessage("Error", text, VD_ClientUi::OK, -1, nullptr, false);
+void showError(const engine::HttpResult& result) {
+    VD_FailureText::Box("ID_Error", result, "Player request", -1);
 }
 
 } // namespace
@@ -84,7 +85,7 @@ void VD_Player::GetPlayers(int32_t pageIndex, int32_t countPerPage, Callback cal
 
 int VD_Player::callBackPlayerInfo(const engine::HttpResult& result) {
     if (result.hasError()) {
-        showError(result.error());
+        showError(result);
     } else {
         int code = -1;
         VD_JObject player = LoadJData(result.text(), code);
@@ -92,9 +93,8 @@ int VD_Player::callBackPlayerInfo(const engine::HttpResult& result) {
             KeepPlayer(player);
             VD_Events::FirePlayerRefreshEvent(true);
         } else {
-            // A JSON reply shows its message; any other text shows as it came.
-            auto root = vd_json::ParseObjectModel(result.text());
-            showError(root && root->is_object() ? LoadMessage(result.text()) : result.text());
+            // The server's words when it gave some; a short text in the user's language if not.
+            showError(result);
         }
     }
     if (callBackMiddleware) callBackMiddleware(result);

@@ -4,6 +4,7 @@
 #include "accounts/VD_User.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Events.h"
+#include "client/VD_FailureText.h"
 #include "client/VD_OfflineCacheManager.h"
 #include "client/VD_Utility.h"
 #include "profile/PlayerProfile.h"
@@ -137,14 +138,13 @@ void VD_PlayerBase::AcceptBalanceReply(const engine::HttpResult& result) {
         StorePlayer(player);
         VD_Events::FirePlayerRefreshEvent(true);
     } else {
-        std::string message = LoadMessage(result.text());
-        VD_ClientUi::Current().ShowToast(message.empty() ? result.text() : message, false);
+        VD_FailureText::Toast(result, "Player update");
     }
 }
 
 int VD_PlayerBase::callBackUpdateCredits(const engine::HttpResult& result) {
     if (result.hasError())
-        VD_ClientUi::Current().ShowToast(result.error(), false);
+        VD_FailureText::Toast(result, "Credits update");
     else
         AcceptBalanceReply(result);
     if (callbackCredits) callbackCredits(result);
@@ -164,7 +164,7 @@ int VD_PlayerBase::callbackUpdateKeyValueField(const engine::HttpResult& result)
                 VD_OfflineCacheManager::AddToOfflineCache("player-key-value-caches.data",
                                                           vd_json::Dump(entry));
             }
-            VD_ClientUi::Current().ShowToast(result.error(), false);
+            VD_FailureText::Toast(result, "Player data update");
         }
     } catch (...) {
         // A failure while handling the reply must not keep the caller from hearing of it.

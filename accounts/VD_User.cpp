@@ -217,9 +217,9 @@ int VD_User::HandleSignIn(const engine::HttpResult& result, SignInKind kind) {
                 if (kind != SignInKind::Register && refreshConfigurations)
                     refreshConfigurations(false);
             }
-        } else if (signIn && root->contains("message") && root->contains("code")) {
-            VD_ClientUi::Current().ShowToast(VD_Utility::ParseString(*root, "message"), false);
         }
+        // A refusal is told once, by the sign-in screen that asked (its box): a toast here
+        // would only repeat the same words.
     }
     if (callbackMiddleware) callbackMiddleware(result);
     return 0;

@@ -5,7 +5,7 @@
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Extensions.h"
-#include "client/VD_Redaction.h"
+#include "client/VD_FailureText.h"
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messenger.h"
@@ -20,15 +20,14 @@
 struct ConfigurationsManager::ConfigFile {
     void (*store)(std::string_view text);
     std::string ConfigurationsManager::*text;
-    const char* failureTitle;
-    const char* replySuffix; // after the reply text of a refusal
-    const char* errorSuffix; // after the error text of a transport failure
+    const char* what; // the file's name in the log
 };
 
 namespace {
 
-const char* const SyncWarning =
-    "Configuration file not available and you need to sync with the server again!";
+// Asked with OK (fetch again) and Cancel: the settings are missing or could not be fetched.
+constexpr const char* SyncNeeded = "ID_SyncNeeded";
+constexpr const char* SyncFailed = "ID_SyncFailed";
 
 std::optional<VD_JObject> ParseObject(std::string_view text) {
     auto value = vd_json::ParseObjectModel(text);
@@ -82,31 +81,30 @@ void ConfigurationsManager::Fetch() {
 }
 
 int ConfigurationsManager::callbackConfigGame(const engine::HttpResult& result) {
-    static const ConfigFile game{
-        [](std::string_view text) { VD_Profile::ConfigGame(text); },
-        &ConfigurationsManager::strConfigGame, "Error getting config file!",
-        " :  Note that you have to turn on the internet for the fist time to get the latest "
-        "cofigurations",
-        " : Note that you have to turn on the internet for the fist time to get the latest "
-        "cofigurations"};
+    static const ConfigFile game{[](std::string_view text) { VD_Profile::ConfigGame(text); },
+                                 &ConfigurationsManager::strConfigGame, "The game configuration"};
     return HandleConfigReply(result, game);
 }
 
 int ConfigurationsManager::callbackGlobalSettings(const engine::HttpResult& result) {
     static const ConfigFile settings{
         [](std::string_view text) { VD_Profile::ConfigGlobalSettings(text); },
-        &ConfigurationsManager::strConfigGlobalSettings, "Error!", " : Config Global Settings",
-        " : Config Settings"};
+        &ConfigurationsManager::strConfigGlobalSettings, "The global settings"};
     return HandleConfigReply(result, settings);
 }
 
 int ConfigurationsManager::HandleConfigReply(const engine::HttpResult& result,
                                              const ConfigFile& file) {
     VD_ClientUi& ui = VD_ClientUi::Current();
+    // The box offers to fetch again: without a network it says so, else that the fetch failed.
+    const auto refused = [&] {
+        const auto told = VD_FailureText::Of(result, file.what);
+        const bool offline = told.kind == VD_FailureText::Kind::NoConnection;
+        ui.ShowMessage("ID_Warning", offline ? "ID_NoInternetConnection" : SyncFailed,
+                       VD_ClientUi::OK_CANCEL, SyncCode, this, true);
+    };
     if (result.hasError()) {
-        VD_Redaction::DebugLog(result.error());
-        ui.ShowMessage(file.failureTitle, VD_Redaction::Redact(result.error()) + file.errorSuffix,
-                       VD_ClientUi::OK_CANCEL, SyncCode, this, false);
+        refused();
     } else {
         auto root = vd_json::ParseTable(result.text());
         if (root && root->is_object() && root->contains("message") && root->contains("code") &&
@@ -119,9 +117,7 @@ int ConfigurationsManager::HandleConfigReply(const engine::HttpResult& result,
             CheckConfigurations();
             return 0;
         }
-        // The server's own words, with any secret it repeated taken out.
-        ui.ShowMessage(file.failureTitle, VD_Redaction::Redact(result.text()) + file.replySuffix,
-                       VD_ClientUi::OK_CANCEL, SyncCode, this, false);
+        refused();
     }
     CheckConfigurations();
     return 0;
@@ -202,6 +198,6 @@ void ConfigurationsManager::onMessageBoxOKClicked(int32_t returnedCode) {
 }
 
 void ConfigurationsManager::ShowSyncWarning() {
-    VD_ClientUi::Current().ShowMessage("Warning!", SyncWarning, VD_ClientUi::OK_CANCEL, SyncCode,
-                                       this, false);
+    VD_ClientUi::Current().ShowMessage("ID_Warning", SyncNeeded, VD_ClientUi::OK_CANCEL, SyncCode,
+                                       this, true);
 }

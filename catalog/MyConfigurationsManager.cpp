@@ -2,6 +2,7 @@
 
 #include "catalog/CatalogLists.h"
 #include "client/VD_ClientUi.h"
+#include "client/VD_FailureText.h"
 #include "client/VD_NativeWrapper.h"
 #include "client/VD_Redaction.h"
 #include "client/VD_Utility.h"
@@ -23,6 +24,7 @@ struct MyConfigurationsManager::Kind {
     void (*setSynced)(bool);
     std::string MyConfigurationsManager::*text;
     std::vector<R>& list;
+    const char* what; // the request's name in the log
 };
 
 namespace {
@@ -48,7 +50,8 @@ const MyConfigurationsManager::Kind<VD_AudioGroup>& MyConfigurationsManager::Gro
         false,
         [](bool value) { PlayerProfile::AudioGroupsSynced(value); },
         &MyConfigurationsManager::strAudioGroups,
-        CatalogLists::audioGroups};
+        CatalogLists::audioGroups,
+        "The song groups"};
     return kind;
 }
 
@@ -59,7 +62,8 @@ const MyConfigurationsManager::Kind<VD_AudioContent>& MyConfigurationsManager::C
         true,
         [](bool value) { PlayerProfile::AudioContentsSynced(value); },
         &MyConfigurationsManager::strAudioContents,
-        CatalogLists::audioContents};
+        CatalogLists::audioContents,
+        "The song list"};
     return kind;
 }
 
@@ -93,7 +97,7 @@ int MyConfigurationsManager::callbackAudioGroups(const engine::HttpResult& resul
 
 int MyConfigurationsManager::callbackAudioContents(const engine::HttpResult& result) {
     if (HandleCatalogReply(result, Contents()) == 200)
-        VD_ClientUi::Current().ShowToast("Configs synced!", false);
+        VD_ClientUi::Current().ShowToast("ID_SongsUpdated", true);
     return 0;
 }
 
@@ -103,14 +107,13 @@ template <class R>
 int MyConfigurationsManager::HandleCatalogReply(const engine::HttpResult& result,
                                                 const Kind<R>& kind) {
     if (result.hasError()) {
-        VD_ClientUi::Current().ShowToast(VD_Redaction::Redact(result.error()), false);
+        VD_FailureText::Toast(result, kind.what);
         return -1;
     }
     int code = -1;
     const VD_JObject array = VD_Resource::LoadJDataArray(result.text(), code);
     if (code != 200) {
-        // The server's own words, with any secret it repeated taken out.
-        VD_ClientUi::Current().ShowToast(VD_Redaction::Redact(result.text()), false);
+        VD_FailureText::Toast(result, kind.what);
         return code;
     }
     std::string& text = this->*kind.text;

@@ -3,6 +3,7 @@
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
+#include "client/VD_FailureText.h"
 #include "client/VD_NativeWrapper.h"
 #include "client/VD_Redaction.h"
 #include "client/VD_Utility.h"
@@ -301,7 +302,7 @@ int VD_Resource::callBackDefault(const engine::HttpResult& result) {
 
 int VD_Resource::callBackUpdatePlayerInfo(const engine::HttpResult& result) {
     if (result.hasError()) {
-        VD_ClientUi::Current().ShowMessage("Error", result.error(), VD_ClientUi::OK, 0, nullptr);
+        VD_FailureText::Box("ID_Error", result, "Player update");
     } else {
         VD_ClientUi::Current().HideBusy();
         int code = -1;
@@ -313,7 +314,7 @@ int VD_Resource::callBackUpdatePlayerInfo(const engine::HttpResult& result) {
                 VD_Profile::Player(vd_json::Dump(player));
             VD_Events::FirePlayerRefreshEvent(true);
         } else {
-            VD_ClientUi::Current().ShowMessage("Error", result.text(), VD_ClientUi::OK, 0, nullptr);
+            VD_FailureText::Box("ID_Error", result, "Player update");
         }
     }
     if (callbackMiddlewarePlayer) callbackMiddlewarePlayer(result);

@@ -3,6 +3,7 @@
 #include "accounts/VD_PlayerBase.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "client/VD_ClientUi.h"
+#include "client/VD_FailureText.h"
 #include "client/VD_Resource.h"
 #include "shell/state/GlobalVariables.h"
 #include "shell/state/MyUtility.h"
@@ -40,14 +41,15 @@ int ShareRewards::callbackShareReward(const engine::HttpResult& result) {
     VD_ClientUi& ui = VD_ClientUi::Current();
     if (result.hasError()) {
         ui.HideBusy();
-        ui.ShowMessage("ID_Error", "ID_ConnectionError", VD_ClientUi::OK, 0, nullptr, true);
+        VD_FailureText::Box("ID_Error", result, "The share reward");
         return 0;
     }
     ui.HideBusy();
     int code = -1;
     VD_Resource::LoadJData(result.text(), code);
     if (code != 200) {
-        ui.ShowMessage("Error", result.text(), VD_ClientUi::OK, 0, nullptr, false);
+        // A refusal in the server's words, or a short text in the user's language.
+        VD_FailureText::Box("ID_Error", result, "The share reward");
         return 0;
     }
     ui.ShowMessage(MyUtility::TextWith("ID_Congratulations", ""),

@@ -5,6 +5,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ToggleGroup.h"
+#include "text/DisplayText.h"
 
 #include <cmath>
 
@@ -199,13 +200,15 @@ Gallery Gallery::Build(const Fonts& fonts, const std::string& tune) {
 
     // An input field.
     Image* field = Box(root, "Input", {0.5f, 1}, {0, -545}, {600, 70}, {1, 1, 1, 1});
-    Text* typed = Label(field->gameObject(), "Text", fonts.unicode, "", 32, kInk);
+    // Typed Myanmar shows in its display form, in the font that carries it (and Latin too).
+    Text* typed = Label(field->gameObject(), "Text", fonts.myanmar, "", 32, kInk);
     typed->rectTransform()->sizeDelta = {-30, 0};
     typed->horizontalOverflow = Text::HorizontalOverflow::Overflow;
     Text* hint = Label(field->gameObject(), "Placeholder", fonts.unicode, "Type your name", 32,
                        {0.6f, 0.6f, 0.6f, 1});
     hint->rectTransform()->sizeDelta = {-30, 0};
     auto* input = field->gameObject()->AddComponent<InputField>();
+    input->displayForm = &DisplayText::OfUnicode;
     input->textComponent = typed;
     input->placeholder = hint;
     input->characterLimit = 24;

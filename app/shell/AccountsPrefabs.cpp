@@ -4,6 +4,7 @@
 #include "app/shell/LanguageSwitch.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "text/DisplayText.h"
 
 #include <map>
 #include <memory>
@@ -90,7 +91,11 @@ ui::InputField* Field(GameObject* form, const std::string& name, const char* lab
     ui::Text* typed = W::Text(o, "Text", "", 36, colors::Ink, art, ui::TextAnchor::MiddleLeft);
     typed->rectTransform()->sizeDelta = {-44, 0};
     typed->horizontalOverflow = ui::Text::HorizontalOverflow::Overflow;
+    // Typed Myanmar is drawn in its display form, which only the Myanmar font carries; that font
+    // draws Latin as the Unicode font does.
+    typed->font = art.fontMyanmar;
     auto* input = o->AddComponent<ui::InputField>();
+    input->displayForm = &DisplayText::OfUnicode;
     input->targetGraphic = face;
     input->textComponent = typed;
     input->characterLimit = limit;

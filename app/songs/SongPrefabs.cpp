@@ -227,9 +227,9 @@ engine::Prefab SongPrefabs::KaraokeLine(const ShellArt& shell) {
             o->SetActive(false);
             auto* line = o->AddComponent<KaraokeTextLine>();
             GameObject* baseBox = W::Fill(o, "Base")->gameObject();
+            // A line wider than the view wraps; the view grows a row at a time.
             line->baseText =
                 SongLabel(baseBox, "Text", 40, colors::Ink, art, ui::TextAnchor::MiddleLeft);
-            line->baseText->txtFont->horizontalOverflow = ui::Text::HorizontalOverflow::Overflow;
 
             auto* mask = W::Rect(o, "Mask", {0, 0.5f}, {}, {0, kLineHeight});
             mask->SetAnchors({0, 0}, {0, 1});
@@ -242,7 +242,6 @@ engine::Prefab SongPrefabs::KaraokeLine(const ShellArt& shell) {
             over->pivot = {0, 0.5f};
             line->overlayText = SongLabel(over->gameObject(), "Text", 40, kHighlight, art,
                                           ui::TextAnchor::MiddleLeft);
-            line->overlayText->txtFont->horizontalOverflow = ui::Text::HorizontalOverflow::Overflow;
             o->SetActive(true);
             return o;
         }};

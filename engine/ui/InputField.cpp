@@ -37,7 +37,11 @@ void InputField::SetText(std::string text) {
 }
 
 void InputField::SetCaretPosition(int position) {
-    caret_ = std::clamp(position, 0, static_cast<int>(CodePoints::Decode(text_).size()));
+    const std::u32string cps = CodePoints::Decode(text_);
+    auto at = static_cast<size_t>(std::clamp(position, 0, static_cast<int>(cps.size())));
+    // Inside a cluster the caret stands before it.
+    if (!CodePoints::StartsCluster(cps, at)) at = CodePoints::PreviousCluster(cps, at);
+    caret_ = static_cast<int>(at);
     Refresh();
 }
 
@@ -82,14 +86,21 @@ void InputField::OnDisable() {
     Selectable::OnDisable();
 }
 
+int InputField::ShownCaret(const std::u32string& cps) const {
+    if (contentType == ContentType::Password || !displayForm) return caret_;
+    const std::string before =
+        CodePoints::Encode(std::u32string_view(cps).substr(0, size_t(caret_)));
+    return static_cast<int>(CodePoints::Decode(displayForm(before)).size());
+}
+
 void InputField::Refresh() {
     const std::u32string cps = CodePoints::Decode(text_);
     if (Text* t = textComponent.get()) {
         if (contentType == ContentType::Password)
             t->SetText(std::string(cps.size(), '*'));
         else
-            t->SetText(text_);
-        t->caretIndex = focused_ ? caret_ : -1;
+            t->SetText(displayForm ? displayForm(text_) : text_);
+        t->caretIndex = focused_ ? ShownCaret(cps) : -1;
     }
     if (Graphic* p = placeholder.get()) p->SetEnabled(cps.empty() && !focused_);
 }
@@ -122,18 +133,21 @@ void InputField::Update() {
     const std::string before = text_;
     if (!Input::inputString().empty()) Insert(CodePoints::Decode(Input::inputString()));
     std::u32string cps = CodePoints::Decode(text_);
-    const int n = static_cast<int>(cps.size());
-    if (Input::GetKeyDown(KeyCode::Backspace) && caret_ > 0) {
-        cps.erase(cps.begin() + caret_ - 1);
-        --caret_;
+    const auto at = static_cast<size_t>(caret_);
+    if (Input::GetKeyDown(KeyCode::Backspace) && at > 0) {
+        const size_t from = CodePoints::PreviousCluster(cps, at);
+        cps.erase(from, at - from);
+        caret_ = static_cast<int>(from);
         text_ = CodePoints::Encode(cps);
-    } else if (Input::GetKeyDown(KeyCode::Delete) && caret_ < n) {
-        cps.erase(cps.begin() + caret_);
+    } else if (Input::GetKeyDown(KeyCode::Delete) && at < cps.size()) {
+        cps.erase(at, CodePoints::NextCluster(cps, at) - at);
         text_ = CodePoints::Encode(cps);
     }
-    const int len = static_cast<int>(CodePoints::Decode(text_).size());
-    if (Input::GetKeyDown(KeyCode::Left)) caret_ = std::max(0, caret_ - 1);
-    if (Input::GetKeyDown(KeyCode::Right)) caret_ = std::min(len, caret_ + 1);
+    const int len = static_cast<int>(cps.size());
+    if (Input::GetKeyDown(KeyCode::Left))
+        caret_ = static_cast<int>(CodePoints::PreviousCluster(cps, size_t(caret_)));
+    if (Input::GetKeyDown(KeyCode::Right))
+        caret_ = static_cast<int>(CodePoints::NextCluster(cps, size_t(caret_)));
     if (Input::GetKeyDown(KeyCode::Home)) caret_ = 0;
     if (Input::GetKeyDown(KeyCode::End)) caret_ = len;
     const bool submit = Input::GetKeyDown(KeyCode::Return);

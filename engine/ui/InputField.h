@@ -2,7 +2,9 @@
 // An editable text: tap to focus, then typed text, Backspace, Delete, the arrows, Home and End
 // edit it. Single line: Return submits and ends the editing. Multi-line: Return breaks the line.
 // Password fields show one "*" per character. A character limit counts code points. On Android
-// the on-screen keyboard follows the focus through the keyboard hook.
+// the on-screen keyboard follows the focus through the keyboard hook. The field holds the text as
+// typed (Unicode) and draws what its display form makes of it, as labels draw their texts; the
+// caret and the delete keys move by clusters, never between a letter and its marks.
 
 #include "engine/core/Ref.h"
 #include "engine/ui/Selectable.h"
@@ -11,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine::ui {
 
@@ -26,6 +29,10 @@ public:
     LineType lineType = LineType::SingleLine;
     int characterLimit = 0; // 0: no limit
     bool readOnly = false;
+    // What the text component draws for the text held (a script drawn one code point after
+    // another needs its display form); empty: the text as it is. A prefix of the text cut at a
+    // cluster start must give a prefix of the whole text's form, which places the caret.
+    std::function<std::string(std::string_view)> displayForm;
     UiEvent<const std::string&> onValueChanged;
     UiEvent<const std::string&> onEndEdit;
     UiEvent<const std::string&> onSubmit;
@@ -55,6 +62,8 @@ private:
     void Refresh();
     void Insert(std::u32string_view s);
     void Changed();
+    // The caret's index among the code points the text component draws.
+    int ShownCaret(const std::u32string& cps) const;
     std::string text_;
     bool focused_ = false;
     int caret_ = 0;

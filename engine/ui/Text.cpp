@@ -28,9 +28,10 @@ const Text::Layout& Text::Laid() {
 const Text::Layout& Text::Laid(const RectFrame& frame, float ppu) {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * ppu)));
     const float width = frame.local.width * ppu;
+    const float rectHeight = frame.local.height * ppu;
     Layout& c = cache_;
     if (c.font == font.get() && c.pixelSize == pixelSize && c.width == width &&
-        c.alignment == alignment && c.lineSpacing == lineSpacing &&
+        c.height == rectHeight && c.alignment == alignment && c.lineSpacing == lineSpacing &&
         c.overflow == horizontalOverflow && c.text == text_)
         return c;
     c = Layout{};
@@ -38,6 +39,7 @@ const Text::Layout& Text::Laid(const RectFrame& frame, float ppu) {
     c.font = font.get();
     c.pixelSize = pixelSize;
     c.width = width;
+    c.height = rectHeight;
     c.alignment = alignment;
     c.lineSpacing = lineSpacing;
     c.overflow = horizontalOverflow;
@@ -88,7 +90,6 @@ const Text::Layout& Text::Laid(const RectFrame& frame, float ppu) {
     c.lineHeight = static_cast<float>(atlas.lineHeight()) * lineSpacing;
     c.lines = static_cast<int>(lines.size());
     const float blockHeight = c.lineHeight * static_cast<float>(c.lines);
-    const float rectHeight = frame.local.height * ppu;
     const int vertical = static_cast<int>(alignment) / 3;
     const int horizontal = static_cast<int>(alignment) % 3;
     c.blockTop = vertical == 0   ? 0
@@ -123,6 +124,14 @@ const std::vector<CharRecord>& Text::characters() {
 
 int Text::lineCount() {
     return Laid().lines;
+}
+
+std::vector<Text::LineBand> Text::lineBands() {
+    const Layout& l = Laid();
+    std::vector<LineBand> bands(static_cast<size_t>(l.lines));
+    for (size_t i = 0; i < bands.size(); ++i)
+        bands[i] = {l.blockTop + l.lineHeight * static_cast<float>(i), l.lineHeight};
+    return bands;
 }
 
 float Text::preferredWidth() {

@@ -54,6 +54,12 @@ public:
     float pixelsPerUnit() const;
     const std::vector<CharRecord>& characters();
     int lineCount();
+    // Each laid-out line's band across the rectangle: pixels from its top edge, and its height.
+    struct LineBand {
+        float top = 0;
+        float height = 0;
+    };
+    std::vector<LineBand> lineBands();
     // The size the text needs without wrapping (width) and as laid out (height), in units.
     float preferredWidth();
     float preferredHeight();
@@ -68,6 +74,7 @@ private:
         const render::Font* font = nullptr;
         int pixelSize = 0;
         float width = -1;
+        float height = -1; // places the lines vertically
         TextAnchor alignment = TextAnchor::UpperLeft;
         float lineSpacing = 1;
         HorizontalOverflow overflow = HorizontalOverflow::Wrap;

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "shell/input/AppEvents.h"
 #include "shell/state/GlobalVariables.h"
+#include "text/DisplayText.h"
 #include "text/Localisation.h"
 #include "text/UI_FontManager.h"
 
@@ -44,7 +45,11 @@ void FontSelector::ActivateFont(ELanguage language, bool) {
     if (!txtFont || !bChangeFont || !Localisation::instance()) return;
     UI_FontManager* fonts = UI_FontManager::instance();
     if (!fonts) return;
-    txtFont->font = language == ELanguage::Myanmar ? fonts->fontMyanmar : fonts->fontUnicode;
+    // A text in display form (a Myanmar name under the English interface) exists in the Myanmar
+    // font only.
+    const bool myanmar =
+        language == ELanguage::Myanmar || DisplayText::InDisplayForm(txtFont->text());
+    txtFont->font = myanmar ? fonts->fontMyanmar : fonts->fontUnicode;
     txtFont->FontTextureChanged();
 }
 
@@ -54,13 +59,21 @@ void FontSelector::SetText(std::string id, bool localise, ELanguage manualLangua
     Localisation* loc = Localisation::instance();
     if (!txtFont || !loc) return;
     const ELanguage language = manualLanguage == ELanguage::None ? curLanguage : manualLanguage;
-    ActivateFont(language, false);
     strID = std::move(id);
     bLocalise = localise;
     std::string shown = bLocalise ? loc->GetText(strID) : strID;
     if (curLanguage == ELanguage::Myanmar && bForceNumber)
         shown = GlobalVariables::ConvertToZawgyi(shown);
+    // Names, titles and messages from the user or the server arrive in Unicode or Zawgyi and are
+    // shaped here, with syllable breaks where the label wraps. The tables' own texts are ready
+    // for their font (the Zawgyi column is drawn as Zawgyi); Myanmar digits take the form the
+    // Myanmar font draws.
+    const bool tableText = bLocalise && loc->stringIDMap.contains(strID);
+    if (!tableText || (curLanguage == ELanguage::Myanmar && bForceNumber))
+        shown = DisplayText::Of(shown, txtFont->horizontalOverflow ==
+                                           engine::ui::Text::HorizontalOverflow::Wrap);
     txtFont->SetText(std::move(shown));
+    ActivateFont(language, false);
 }
 
 std::string FontSelector::Text() const {

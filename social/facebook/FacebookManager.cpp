@@ -4,6 +4,7 @@
 #include "catalog/Config_Links.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "client/VD_Config.h"
+#include "client/VD_FailureText.h"
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"
 #include "profile/VD_Profile.h"
@@ -104,7 +105,7 @@ void FacebookManager::onShareResult(const FacebookResult& result) {
 
 int FacebookManager::ShowReward(const engine::HttpResult& result, const std::string& text) {
     if (result.hasError()) {
-        ShowBox("ID_Error", "ID_ConnectionError", true);
+        ShowBox("ID_Error", VD_FailureText::Of(result, "The Facebook reward").text, true);
         return 0;
     }
     Box_BusyIndicator::HideInScene();
@@ -112,8 +113,8 @@ int FacebookManager::ShowReward(const engine::HttpResult& result, const std::str
     VD_Resource::LoadJData(result.text(), code);
     if (code == 200)
         ShowBox(Text("ID_Congratulations"), text, false);
-    else
-        ShowBox("Error", VD_Resource::LoadMessage(result.text()), false);
+    else // a refusal in the server's words, or a short text in the user's language
+        ShowBox("ID_Error", VD_FailureText::Of(result, "The Facebook reward").text, true);
     return code;
 }
 

@@ -4,6 +4,7 @@
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
+#include "client/VD_FailureText.h"
 #include "client/VD_Redaction.h"
 #include "client/VD_Utility.h"
 #include "engine/core/Log.h"

@@ -2,12 +2,13 @@
 
 #include "catalog/CatalogText.h"
 #include "client/VD_ClientUi.h"
+#include "client/VD_FailureText.h"
 #include "engine/audio/Mp3Decoder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "songs/downloads/SongDownload.h"
 #include "songs/downloads/SongManifest.h"
-#include "songs/player/AudioPlayer.h"
+#include "text/Localisation.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -168,11 +169,12 @@ void AssetBundlesManager::Show(bool bInstant) {
 
 void AssetBundlesManager::SetStatus(const std::string& fileName) {
     if (!txtStatus) return;
-    // Built by hand: a title may itself hold "{1}".
-    const std::string text = "Downloading (" + std::to_string(curDownloadingVideoIndex + 1) + "/" +
-                             std::to_string(audioContents.size()) + ") - " + DisplayForm(fileName) +
-                             std::string(kExtension);
-    txtStatus->SetText(text, true, false);
+    // Built by hand: a title may itself hold "{1}". The song's title, not its file's name.
+    const Localisation* texts = Localisation::instance();
+    const std::string text = (texts ? texts->GetText("ID_Downloading") : std::string()) + " (" +
+                             std::to_string(curDownloadingVideoIndex + 1) + "/" +
+                             std::to_string(audioContents.size()) + ") - " + fileName;
+    txtStatus->SetText(text, false, false);
 }
 
 void AssetBundlesManager::Report(engine::GameObject* to, const char* message) {
@@ -269,8 +271,8 @@ engine::Sequence AssetBundlesManager::DownloadSong(engine::GameObject* listenerI
             }
             engine::Log::Warning("Could not download " + fileName + std::string(kExtension) + ": " +
                                  download->error());
-            // The reason is machine text, logged above; the family reads it in its language.
-            VD_ClientUi::Current().ShowToast(AudioPlayer::kUnavailableID, true);
+            const auto told = VD_FailureText::OfDownload(download->error());
+            VD_ClientUi::Current().ShowToast(told.text, told.localise);
         }
         if (!self || run_ != run) co_return; // a message's receiver may have cancelled
     }

@@ -168,9 +168,14 @@ void LyricsReader::Update() {
     curKaraokeTextLine = curIndex < count ? karaokeTexts[size_t(curIndex)] : karaokeTexts.back();
 
     if (curIndex >= 3 && parentItems) {
+        // The line that leaves the top takes its rows with it: one step per row.
+        int32_t rows = 1;
+        if (curIndex - 3 < count)
+            if (KaraokeTextLine* gone = karaokeTexts[size_t(curIndex - 3)].get())
+                rows = std::max(1, gone->rowCount);
         engine::ui::RectTransform* rect = parentItems.get();
         const engine::Vector3 from = rect->anchoredPosition3D();
-        const engine::Vector3 to{from.x, from.y + float(heightOffset), from.z};
+        const engine::Vector3 to{from.x, from.y + float(heightOffset) * float(rows), from.z};
         engine::Ref<engine::ui::RectTransform> target(rect);
         engine::Tween::Vector(rect->gameObject(), from, to, 0.5f, [target](engine::Vector3 v) {
             if (auto* r = target.get()) r->SetAnchoredPosition3D(v);

@@ -1,7 +1,8 @@
 #pragma once
 // Turns a song's timed lyrics into pooled line views and, every frame, starts the highlight of the
 // next line once the audio source reaches its start time; scrolls the lines up from the third
-// line on and counts down the seconds before the first.
+// line on (by as many steps as the line that leaves the top has rows) and counts down the
+// seconds before the first.
 //
 // Format: "[start]text[end]" per line, separated by text without brackets (a line break):
 //   [00:02.5]Hello sun[00:05]

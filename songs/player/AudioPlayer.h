@@ -6,6 +6,7 @@
 // contract, mostly forwarded to the stream player.
 
 #include "catalog/VD_AudioContent.h"
+#include "client/VD_FailureText.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mp3FilePlayer.h"
 #include "engine/audio/Mp3StreamPlayer.h"
@@ -36,7 +37,7 @@ public:
     static AudioPlayer* instance() { return engine::SceneSingleton<AudioPlayer>::instance(); }
 
     // The language-table text told when a song can be neither played from a file nor streamed.
-    static constexpr const char* kUnavailableID = "ID_SongUnavailable";
+    static constexpr const char* kUnavailableID = VD_FailureText::DownloadFailedID;
 
     // The downloaded file of a song, or "" when it is not there. The download manager fills this
     // in; until then the song's file is looked for under its title in the data folder.

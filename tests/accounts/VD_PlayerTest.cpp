@@ -13,6 +13,7 @@
 #include "profile/VD_Profile.h"
 #include "tests/accounts/AccountsFixture.h"
 #include "tests/client/JwtCheck.h"
+#include "text/Localisation.h"
 
 #include <gtest/gtest.h>
 
@@ -147,11 +148,12 @@ TEST_F(PlayerTest, ABannedPlayerIsSignedOutBehindABoxWithoutButtons) {
     EXPECT_TRUE(Up(messageBox)); // it stays up
 }
 
+// The server's words where it gave some; else a short text of the tables (the reply to the log).
 struct RefusedCase {
     const char* name;
     const char* body;
     int status;
-    const char* toast; // "" for the whole reply text
+    const char* toast; // the server's words, or an identifier of the tables
 };
 void PrintTo(const RefusedCase& c, std::ostream* os) {
     *os << c.name;
@@ -166,10 +168,8 @@ TEST_P(RefusedBalance, ShowsAToastAndKeepsThePlayer) {
     VD_PlayerBase::AddCredits(-100, "buy", "kids", Count(calls));
     Settle(calls, 1);
     EXPECT_TRUE(Up(toast));
-    if (std::string(c.toast).empty())
-        EXPECT_EQ(ToastText(), c.body);
-    else
-        EXPECT_NE(ToastText().find(c.toast), std::string::npos) << ToastText();
+    EXPECT_EQ(ToastText(), Localisation::instance()->GetText(c.toast));
+    EXPECT_EQ(ToastText().find(c.body), std::string::npos);
     EXPECT_EQ(VD_Player::Player()->credits, 10);
     EXPECT_EQ(refreshed, 0);
 }
@@ -178,10 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, RefusedBalance,
     ::testing::Values(RefusedCase{"WithMessage", R"({"code":400,"message":"Not enough credits"})",
                                   200, "Not enough credits"},
-                      RefusedCase{"WithoutMessage", R"({"code":400,"reason":"limit"})", 200, ""},
-                      RefusedCase{"NotJson", "Service Unavailable", 200, ""},
-                      // A status of 500 is a failed transfer: its error text is shown.
-                      RefusedCase{"ServerError", R"({"code":500})", 500, "500"}),
+                      RefusedCase{"WithoutMessage", R"({"code":400,"reason":"limit"})", 200,
+                                  "ID_SomethingWentWrong"},
+                      RefusedCase{"NotJson", "Service Unavailable", 200, "ID_SomethingWentWrong"},
+                      RefusedCase{"ServerError", R"({"code":500})", 500, "ID_ServerBusy"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, ABalanceUpdateWithoutAConnectionOnlyShowsTheError) {

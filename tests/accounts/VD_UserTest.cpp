@@ -220,13 +220,13 @@ TEST_F(UserTest, ASignInThatCannotBeStoredWholeLeavesThePreviousOneWhole) {
     EXPECT_EQ(h.calls, 1);
 }
 
-TEST_F(UserTest, ARefusedSignInShowsTheServersWordsAndStoresNothing) {
+// The sign-in screen that asked tells the refusal (in its box); the record adds no toast.
+TEST_F(UserTest, ARefusedSignInLeavesTheTellingToItsScreenAndStoresNothing) {
     RespondWith(R"({"code":401,"message":"Wrong password"})");
     Heard h;
     VD_User::Authenticate("a@b.mm", "pw", Hear(h));
     Settle(h.calls, 1);
-    EXPECT_TRUE(Up(toast));
-    EXPECT_EQ(ToastText(), "Wrong password");
+    EXPECT_FALSE(Up(toast));
     EXPECT_EQ(VD_Profile::User(), "");
     EXPECT_TRUE(refreshes.empty());
 }

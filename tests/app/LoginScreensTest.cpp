@@ -12,6 +12,7 @@
 #include "social/facebook/FacebookSdk.h"
 #include "songs/screens/AudioContentItem.h"
 #include "tests/app/SignOnFixture.h"
+#include "text/Quorin.h"
 
 #include <fstream>
 #include <iterator>
@@ -163,11 +164,8 @@ TEST_P(ServerRefusal, ShowsTheServersMessageAndKeepsTheScreen) {
     ASSERT_TRUE(BoxUp());
     EXPECT_EQ(BoxTitle(), Text("ID_Warning"));
     EXPECT_EQ(BoxText(), c.message);
-    // A refused sign-in also shows the words in a toast; a refused registration does not.
-    EXPECT_EQ(ToastUp(), !c.registration);
-    if (!c.registration) {
-        EXPECT_EQ(ToastText(), c.message);
-    }
+    // Told once: no toast repeats the box.
+    EXPECT_FALSE(ToastUp());
     EXPECT_FALSE(VD_User::LoggedIn());
     EXPECT_EQ(VD_Profile::User(), "");
     EXPECT_EQ(Current(), c.registration ? static_cast<Menu*>(scene.registerMenu.get())
@@ -187,7 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "The password needs at least 6 characters"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LoginScreensTest, WithoutANetworkASignInShowsTheErrorInAToast) {
+// Without a network the toast says so in the chosen language; the transport's words go to the
+// log only.
+class OfflineSignIn : public LoginScreensTest, public ::testing::WithParamInterface<ELanguage> {};
+
+TEST_P(OfflineSignIn, ShowsNoConnectionInTheChosenLanguage) {
+    scene.localisation->ChangeLanguage(GetParam());
     GoOffline();
     ASSERT_NO_FATAL_FAILURE(Press(kLogin + "LoginWithOthers"));
     ASSERT_NO_FATAL_FAILURE(Fill(kOthers + "Form/Username", "demo"));
@@ -195,11 +198,18 @@ TEST_F(LoginScreensTest, WithoutANetworkASignInShowsTheErrorInAToast) {
     engine::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(Press(kOthers + "Login"));
     EXPECT_TRUE(ToastUp());
-    EXPECT_NE(ToastText().find("127.0.0.1"), std::string::npos) << ToastText();
-    EXPECT_TRUE(log.Contains(ToastText()));
+    EXPECT_EQ(ToastText(), Text("ID_ConnectionError"));
+    EXPECT_EQ(ToastText().find("127.0.0.1"), std::string::npos) << ToastText();
+    EXPECT_TRUE(log.Contains("127.0.0.1"));
     EXPECT_FALSE(scene.messageBox->bActive);
     EXPECT_EQ(Current(), scene.loginWithOthersMenu.get());
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, OfflineSignIn,
+                         ::testing::Values(ELanguage::English, ELanguage::Myanmar),
+                         [](const auto& info) {
+                             return info.param == ELanguage::English ? "English" : "Myanmar";
+                         });
 
 TEST_F(LoginScreensTest, ReturnInThePasswordFieldSignsIn) {
     engine::LogCapture log;
@@ -282,6 +292,50 @@ TEST_F(NewAccountCatalogTest, ANewAccountsSongListHoldsTheCatalogsSongs) {
     ASSERT_EQ(Current(), scene.songsListMenu.get());
     ASSERT_EQ(scene.songsListMenu->contentItems.size(), 1u);
     EXPECT_EQ(scene.songsListMenu->contentItems[0]->txtTitle->Text(), "Sun Song");
+}
+
+// A name typed in Myanmar: the field draws the display form the labels use, in the Myanmar font,
+// its caret and Backspace step over whole letters with their marks, and the name shows shaped
+// on the main screen after the registration.
+TEST_F(LoginScreensTest, AMyanmarNameTypedIntoTheFormShowsShapedThereAndOnTheMainScreen) {
+    const std::string maung = "\u1019\u1031\u102C\u1004\u103A"; // MA E AA, NGA asat
+    const auto shaped = [](const std::string& s) {
+        return Sorvane::Quorin::processText(s, Sorvane::Quorin::TEXT_UNICODE, true, false);
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenRegistration());
+    ASSERT_NO_FATAL_FAILURE(Fill(kRegister + "Form/Name", maung + "x"));
+    auto* field = scene.registerMenu->inputName.get();
+    ASSERT_TRUE(field);
+    engine::ui::Text* drawn = field->textComponent.get();
+    EXPECT_EQ(field->text(), maung + "x");
+    EXPECT_EQ(drawn->text(), shaped(maung + "x"));
+    EXPECT_EQ(drawn->font, art.fontMyanmar);
+    // Backspace takes the x, then NGA with its asat; the caret stands after the first syllable.
+    const auto key = [&](engine::KeyCode k) {
+        engine::Input::SetKey(k, true);
+        runner->Step();
+        engine::Input::SetKey(k, false);
+    };
+    key(engine::KeyCode::Backspace);
+    key(engine::KeyCode::Backspace);
+    EXPECT_EQ(field->text(), "\u1019\u1031\u102C");
+    EXPECT_EQ(drawn->text(), shaped("\u1019\u1031\u102C"));
+    EXPECT_EQ(drawn->caretIndex, 3);
+    key(engine::KeyCode::Left);
+    EXPECT_EQ(field->caretPosition(), 0);
+    key(engine::KeyCode::End);
+    engine::Input::AddInputString("\u1004\u103A");
+    runner->Step();
+    EXPECT_EQ(field->text(), maung);
+
+    ASSERT_NO_FATAL_FAILURE(FillIn({"", "maung", "maung@example.com", "Secret-1", "Secret-1"}));
+    ASSERT_NO_FATAL_FAILURE(Press(kRegister + "Register"));
+    ASSERT_EQ(Current(), scene.mainMenu.get());
+    scene.playerInfo->UpdateProfile();
+    std::string tile = scene.playerInfo->txtName->Text();
+    for (size_t at; (at = tile.find("\u200B")) != std::string::npos;) tile.erase(at, 3);
+    EXPECT_EQ(tile, shaped(maung));
+    EXPECT_EQ(scene.playerInfo->txtName->txtFont->font, art.fontMyanmar);
 }
 
 // Facebook out of reach: its dialog cannot load, which ends as a cancelled login.

@@ -1,6 +1,6 @@
 // The main screen's action buttons and the boxes they open, as a signed-in user meets them
 // against the local platform server: the profile box (refresh, logout answered both ways and
-// without a network, the phone panels, a Zawgyi name), the settings box (volumes, language,
+// without a network, the phone panels, Myanmar names), the settings box (volumes, language,
 // catalog update, clearing the caches), the help box's contacts on "Android", the rating prompt,
 // the Facebook share without the Facebook layer, and the grown-ups' gate before each way out.
 
@@ -163,26 +163,72 @@ TEST_F(ProfileBoxesTest, APhonePanelPastTheGateAsksForTheNumber) {
     EXPECT_TRUE(scene.phoneNumberBox->IsShown());
 }
 
-// A name in Zawgyi is converted and shaped for the Myanmar font; a Unicode name shows as it is.
-TEST_F(ProfileBoxesTest, AZawgyiPlayerNameShowsConvertedAndShaped) {
-    const std::string zawgyi = "\u101E\u102E\u1001\u103A\u1004\u1039\u1038"; // "songs" in Zawgyi
+// A player name in Myanmar, stored in Unicode or in Zawgyi, shows in display form in the Myanmar
+// font on the main screen's tile and in the profile box, whichever language the app speaks.
+struct NameCase {
+    const char* name;
+    std::string stored;
+    std::string unicode; // the name as Unicode
+    ELanguage language;
+};
+
+class PlayerName : public ProfileBoxesTest, public ::testing::WithParamInterface<NameCase> {
+protected:
+    // The text as drawn, without the syllable breaks a wrapping label may add.
+    static std::string Unbroken(std::string s) {
+        for (const char* mark : {"\u200B", "\u200D"})
+            for (size_t at; (at = s.find(mark)) != std::string::npos;) s.erase(at, 3);
+        return s;
+    }
+};
+
+const std::string kMaung = "\u1019\u1031\u102C\u1004\u103A";             // a boy's name
+const std::string kSongs = "\u101E\u102E\u1001\u103B\u1004\u103A\u1038"; // "songs"
+
+TEST_P(PlayerName, ShowsShapedInTheMyanmarFontOnTheTileAndInTheProfileBox) {
+    const NameCase& c = GetParam();
+    scene.localisation->ChangeLanguage(c.language);
     auto player = GlobalVariables::Player();
-    player["name"] = zawgyi;
+    player["name"] = c.stored;
     GlobalVariables::SetPlayer(player);
-    ASSERT_EQ(VD_CodeConverter::DetectEncoding(zawgyi), VD_CodeConverter::MyanmarFontType::Zawgyi);
     const std::string expected =
-        Sorvane::Quorin::processText(VD_CodeConverter::ConvertZawgyiToUnicode(zawgyi),
-                                     Sorvane::Quorin::TEXT_UNICODE, true, false);
+        Sorvane::Quorin::processText(c.unicode, Sorvane::Quorin::TEXT_UNICODE, true, false);
+    ASSERT_NE(expected, c.stored);
+
     scene.playerInfo->UpdateProfile();
-    EXPECT_EQ(scene.playerInfo->txtName->Text(), expected);
-    EXPECT_NE(expected, zawgyi);
+    EXPECT_EQ(Unbroken(scene.playerInfo->txtName->Text()), expected);
     EXPECT_EQ(scene.playerInfo->txtName->txtFont->font, art.fontMyanmar);
 
-    const std::string unicode = "\u1019\u103C\u1010\u103A"; // Unicode Myanmar
-    player["name"] = unicode;
+    // The box shows the player its refresh brought, then the one kept now.
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Profile"));
     GlobalVariables::SetPlayer(player);
-    scene.playerInfo->UpdateProfile();
-    EXPECT_EQ(scene.playerInfo->txtName->Text(), unicode);
+    auto* box = scene.profileBox.get();
+    box->InitialiseData();
+    EXPECT_EQ(Unbroken(box->txtName->Text()), expected);
+    EXPECT_EQ(box->txtName->txtFont->font, art.fontMyanmar);
+    // A language change keeps the name drawable.
+    scene.localisation->ChangeLanguage(c.language == ELanguage::English ? ELanguage::Myanmar
+                                                                        : ELanguage::English);
+    EXPECT_EQ(Unbroken(box->txtName->Text()), expected);
+    EXPECT_EQ(box->txtName->txtFont->font, art.fontMyanmar);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, PlayerName,
+    ::testing::Values(NameCase{"UnicodeInEnglish", kMaung, kMaung, ELanguage::English},
+                      NameCase{"UnicodeInMyanmar", kMaung, kMaung, ELanguage::Myanmar},
+                      NameCase{"ZawgyiInEnglish", VD_CodeConverter::ConvertUnicodeToZawgyi(kSongs),
+                               kSongs, ELanguage::English},
+                      NameCase{"ZawgyiInMyanmar", VD_CodeConverter::ConvertUnicodeToZawgyi(kSongs),
+                               kSongs, ELanguage::Myanmar}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileBoxesTest, ALatinNameShowsAsItIsInEitherLanguage) {
+    for (ELanguage language : {ELanguage::English, ELanguage::Myanmar}) {
+        scene.localisation->ChangeLanguage(language);
+        scene.playerInfo->UpdateProfile();
+        EXPECT_EQ(scene.playerInfo->txtName->Text(), "Demo Child");
+    }
 }
 
 // Logging out: the gate, the question, then the first-run state whatever the server said.

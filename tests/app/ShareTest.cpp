@@ -4,15 +4,20 @@
 // and the reward of a completed share, which the server credits once however often it is asked.
 
 #include "catalog/Config_Links.h"
+#include "client/VD_Connector.h"
+#include "engine/core/Log.h"
 #include "social/Box_EarnFreeCoins.h"
 #include "social/ShareRewards.h"
 #include "social/VD_Applink.h"
 #include "social/VD_FacebookShare.h"
 #include "tests/app/BoxesFixture.h"
+#include "tests/support/InTestServer.h"
 #include "tests/support/SimulatedAndroidBridge.h"
 #include "tests/support/SimulatedAndroidPlugin.h"
 
 #include <httplib.h>
+
+#include <optional>
 
 namespace {
 
@@ -233,5 +238,42 @@ TEST_F(AndroidShareTest, TheShareSheetGetsTheZawgyiSubjectAndTheMyanmarStoreLink
     EXPECT_EQ(Credits(), startCredits);
     EXPECT_EQ(ServerShareCount(), 0);
 }
+
+} // namespace
+
+namespace {
+
+// A refused reward whose reply is no JSON (a proxy's page): a short text in the user's language
+// under "Error", never an empty box; the page goes to the log.
+class RefusedReward : public ShareTest, public ::testing::WithParamInterface<ELanguage> {};
+
+TEST_P(RefusedReward, ShowsAShortTextInTheUsersLanguage) {
+    scene.localisation->ChangeLanguage(GetParam());
+    testing_support::InTestServer proxy;
+    proxy.server.Post("/user/credits", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Connection", "close");
+        res.set_content("<html><body>Please wait</body></html>", "text/html");
+    });
+    proxy.Start();
+    std::optional<engine::HttpResult> reply;
+    VD_Connector::instance()->HttpPostDirect(proxy.Url("/user/credits"), std::nullopt,
+                                             [&](const engine::HttpResult& r) {
+                                                 reply = r;
+                                                 return 0;
+                                             });
+    ASSERT_TRUE(Until([&] { return reply.has_value(); }));
+    engine::LogCapture log;
+    ShareRewards::callbackShareReward(*reply);
+    ASSERT_TRUE(Until([&] { return BoxUp(); }));
+    EXPECT_EQ(BoxTitle(), Text("ID_Error"));
+    EXPECT_EQ(BoxText(), Text("ID_SomethingWentWrong"));
+    EXPECT_TRUE(log.Contains("Please wait"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RefusedReward,
+                         ::testing::Values(ELanguage::English, ELanguage::Myanmar),
+                         [](const auto& info) {
+                             return info.param == ELanguage::English ? "English" : "Myanmar";
+                         });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "accounts/VD_User.h"
 #include "client/VD_OfflineCacheManager.h"
 #include "engine/core/Log.h"
+#include "profile/PlayerProfile.h"
 #include "tests/app/SignOnFixture.h"
 #include "tests/support/OfflineClient.h"
 
@@ -52,6 +53,18 @@ TEST_F(SignOnTest, FirstLaunchAuthorizesAfterATenthOfASecondThenOpensTheLoginScr
     EXPECT_FALSE(GreetingUp());
     EXPECT_FALSE(Shown("Menu/Boxes/Box_BusyIndicator/Panel"));
     EXPECT_FALSE(scene.messageBox->bActive);
+}
+
+// The greeting speaks the chosen language: in Myanmar its word comes from the tables.
+TEST_F(SignOnTest, TheGreetingIsInTheChosenLanguage) {
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_NO_FATAL_FAILURE(SignIn("demo", "demo-password"));
+    PlayerProfile::Language("Myanmar");
+    ASSERT_NO_FATAL_FAILURE(Relaunch());
+    ASSERT_TRUE(scene.signOn->isAuthorised());
+    ASSERT_EQ(scene.localisation->Language(), ELanguage::Myanmar);
+    EXPECT_NE(Text("ID_Welcome"), "Welcome");
+    EXPECT_EQ(scene.signOn->txtStatus->Text(), Text("ID_Welcome") + " Demo Child");
 }
 
 TEST_F(SignOnTest, TheDemoUserSignsInAndIsGreetedOnTheNextLaunch) {

@@ -58,7 +58,7 @@ TEST_F(CatalogSync, FirstStartFetchesBothListsOnceAndKeepsThemInTheirFiles) {
     EXPECT_TRUE(PlayerProfile::AudioContentsSynced());
     EXPECT_TRUE(fs::exists(DataFile("/audio_groups.json")));
     EXPECT_TRUE(fs::exists(DataFile("/audio_contents.json")));
-    EXPECT_EQ(Toasts("Configs synced!"), 1u);
+    EXPECT_EQ(Toasts("ID_SongsUpdated"), 1u);
     ASSERT_EQ(CatalogLists::audioGroups.size(), 2u);
     EXPECT_EQ(CatalogLists::audioGroups[1].title, "Poems");
     EXPECT_EQ(SongIds(), Ids(3));
@@ -189,8 +189,9 @@ TEST_F(CatalogSync, ARefusedReplyIsToastedAndLeavesTheCatalogUnsynced) {
     SetReply("/audio_contents", refusal);
     manager->DownloadLatestConfigurations(false);
     SettleReplies(2);
-    EXPECT_EQ(Toasts(refusal), 1u);
-    EXPECT_EQ(Toasts("Configs synced!"), 0u);
+    // The server's words, not its reply.
+    EXPECT_EQ(Toasts("Unknown application"), 1u);
+    EXPECT_EQ(Toasts("ID_SongsUpdated"), 0u);
     EXPECT_FALSE(PlayerProfile::AudioContentsSynced());
     EXPECT_TRUE(PlayerProfile::AudioGroupsSynced());
     EXPECT_FALSE(fs::exists(DataFile("/audio_contents.json")));
@@ -212,7 +213,9 @@ TEST_F(CatalogSync, AnUpdateWithoutNetworkKeepsTheListsAsTheyWere) {
     GoOffline();
     manager->DownloadLatestConfigurations(true);
     SettleReplies(4);
-    EXPECT_EQ(ui->toasts.size(), 3u); // "Configs synced!" before, then two transport errors
+    // Up to date before, then no connection for each list.
+    EXPECT_EQ(ui->toasts, (std::vector<std::string>{"ID_SongsUpdated", "ID_ConnectionError",
+                                                    "ID_ConnectionError"}));
     EXPECT_EQ(SongIds(), Ids(3));
     EXPECT_EQ(CatalogLists::audioGroups.size(), 2u);
     EXPECT_FALSE(PlayerProfile::AudioContentsSynced());
@@ -222,7 +225,9 @@ TEST_F(CatalogSync, AReplyThatIsNoEnvelopeCountsAsARefusal) {
     SetReply("/audio_groups", "<html>gateway</html>");
     manager->DownloadLatestConfigurations(false);
     SettleReplies(2);
-    EXPECT_EQ(Toasts("<html>gateway</html>"), 1u);
+    // Not the page: a short text in the user's language.
+    EXPECT_EQ(Toasts("<html>gateway</html>"), 0u);
+    EXPECT_EQ(Toasts("ID_SomethingWentWrong"), 1u);
     EXPECT_TRUE(CatalogLists::audioGroups.empty());
     EXPECT_FALSE(PlayerProfile::AudioGroupsSynced());
 }

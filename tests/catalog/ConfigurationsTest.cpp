@@ -165,13 +165,13 @@ TEST_F(Configurations, TwoSuccessfulRefreshesAnnounceTwice) {
     EXPECT_EQ(VD_Profile::ConfigLastUpdateTime(), VD_Extensions::ConvertToISODate(now));
 }
 
-// A failed reply: its box, and what a refresh then keeps.
+// A failed reply: its box (in the user's language, offering to fetch again; the reply itself
+// in the log only), and what a refresh then keeps.
 struct Failure {
     const char* name;
     const char* path;
     std::string reply; // empty: the server is out of reach
-    const char* title;
-    std::string suffix;
+    const char* text;
 };
 
 class ConfigurationFailure : public Configurations,
@@ -184,24 +184,19 @@ TEST_P(ConfigurationFailure, ShowsItsBoxAndRenewsNothing) {
         GoOffline();
     else
         SetReply(f.path, f.reply);
+    engine::LogCapture log;
     manager->DownloadLatestConfigurations(false);
     SettleReplies(4);
     runner.StepFrames(5);
 
     ASSERT_GE(ui->messages.size(), 1u);
-    bool found = false;
-    for (const auto& [title, text] : ui->messages)
-        if (title == f.title) {
-            found = true;
-            if (!f.reply.empty()) {
-                EXPECT_EQ(text, f.reply + f.suffix);
-            } else {
-                // The transport's own error text, then the suffix.
-                ASSERT_GT(text.size(), f.suffix.size());
-                EXPECT_EQ(text.substr(text.size() - f.suffix.size()), f.suffix) << text;
-            }
-        }
-    EXPECT_TRUE(found) << f.title;
+    for (const auto& [title, text] : ui->messages) {
+        EXPECT_EQ(title, "ID_Warning");
+        EXPECT_EQ(text, f.text);
+    }
+    if (!f.reply.empty()) {
+        EXPECT_TRUE(log.Contains(f.reply));
+    }
     EXPECT_EQ(VD_Profile::ConfigLastUpdateTime(), "2023-06-01T00:00:00");
     EXPECT_TRUE(announced.empty());
     EXPECT_EQ(ui->busyHidden, 1);
@@ -212,21 +207,16 @@ TEST_P(ConfigurationFailure, ShowsItsBoxAndRenewsNothing) {
     }
 }
 
-const std::string kNote =
-    "Note that you have to turn on the internet for the fist time to get the latest cofigurations";
-
 INSTANTIATE_TEST_SUITE_P(
     Replies, ConfigurationFailure,
-    ::testing::Values(
-        Failure{"SettingsRefused", "/settings", R"({"code":404,"message":"No setting"})", "Error!",
-                " : Config Global Settings"},
-        Failure{"GameRefused", "/configurations", R"({"code":500,"message":"down"})",
-                "Error getting config file!", " :  " + kNote},
-        Failure{"GameNotAnEnvelope", "/configurations", R"({"data":{}})",
-                "Error getting config file!", " :  " + kNote},
-        Failure{"GameOutOfReach", "/configurations", "", "Error getting config file!",
-                " : " + kNote},
-        Failure{"SettingsOutOfReach", "/settings", "", "Error!", " : Config Settings"}),
+    ::testing::Values(Failure{"SettingsRefused", "/settings",
+                              R"({"code":404,"message":"No setting"})", "ID_SyncFailed"},
+                      Failure{"GameRefused", "/configurations", R"({"code":500,"message":"down"})",
+                              "ID_SyncFailed"},
+                      Failure{"GameNotAnEnvelope", "/configurations", R"({"data":{}})",
+                              "ID_SyncFailed"},
+                      Failure{"GameOutOfReach", "/configurations", "", "ID_NoInternetConnection"},
+                      Failure{"SettingsOutOfReach", "/settings", "", "ID_NoInternetConnection"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Configurations, OkOnTheErrorBoxFetchesAgain) {
@@ -276,9 +266,8 @@ TEST_F(Configurations, WithoutStoredSettingsTheReadersWarnAndOkRefreshes) {
     EXPECT_TRUE(manager->GetCustomerServiceNumbers().empty());
     EXPECT_TRUE(manager->GetCDNSettings().empty());
     ASSERT_EQ(ui->messages.size(), 2u);
-    EXPECT_EQ(ui->messages[0].first, "Warning!");
-    EXPECT_EQ(ui->messages[0].second,
-              "Configuration file not available and you need to sync with the server again!");
+    EXPECT_EQ(ui->messages[0].first, "ID_Warning");
+    EXPECT_EQ(ui->messages[0].second, "ID_SyncNeeded");
     boxes.messageBox->onEnter();
     SettleReplies(4);
     EXPECT_EQ(ConfigRequests(), 1u);

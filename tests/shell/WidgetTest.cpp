@@ -13,6 +13,8 @@
 #include "shell/widgets/UI_Slider.h"
 #include "shell/widgets/UI_ToggleButton.h"
 #include "tests/shell/ShellFixture.h"
+#include "text/Quorin.h"
+#include "text/VD_CodeConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,57 @@ TEST_F(WidgetTest, ALabelThatKeepsItsFontDoesNotFollowTheLanguage) {
     EXPECT_EQ(engine::Messenger::ListenerCount<bool>(AppEvents::OnLanguageChanged), 0u);
 }
 
+// Texts from the user or the server (a name, a server's message, an advert's title) reach a
+// label in Unicode or Zawgyi: it shows their display form in the Myanmar font in either
+// language, whether set plainly or looked up (a message is no identifier and comes back).
+struct ComingTextCase {
+    const char* name;
+    ELanguage language;
+    bool localise;
+    bool zawgyi;
+};
+void PrintTo(const ComingTextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ComingText : public ShellFixture, public ::testing::WithParamInterface<ComingTextCase> {};
+
+TEST_P(ComingText, IsShapedAndDrawnInTheMyanmarFont) {
+    const ComingTextCase& c = GetParam();
+    Texts(c.language);
+    const std::string unicode =
+        "\u1019\u1031\u102C\u1004\u103A \u101E\u102E\u1001\u103B\u1004\u103A\u1038";
+    auto* o = GameObject::Create("Label");
+    auto* text = o->AddComponent<engine::ui::Text>();
+    text->horizontalOverflow = engine::ui::Text::HorizontalOverflow::Overflow;
+    auto* label = o->AddComponent<FontSelector>();
+    label->SetText(c.zawgyi ? VD_CodeConverter::ConvertUnicodeToZawgyi(unicode) : unicode,
+                   c.localise, false);
+    EXPECT_EQ(text->text(),
+              Sorvane::Quorin::processText(unicode, Sorvane::Quorin::TEXT_UNICODE, true, false));
+    EXPECT_EQ(text->font, Fonts().myanmar);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ComingText,
+    ::testing::Values(ComingTextCase{"PlainInEnglish", ELanguage::English, false, false},
+                      ComingTextCase{"LookedUpInEnglish", ELanguage::English, true, false},
+                      ComingTextCase{"PlainInMyanmar", ELanguage::Myanmar, false, false},
+                      ComingTextCase{"ZawgyiInEnglish", ELanguage::English, false, true},
+                      ComingTextCase{"ZawgyiLookedUpInMyanmar", ELanguage::Myanmar, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WidgetTest, AWrappingLabelGetsSyllableBreaksToWrapAt) {
+    Texts(ELanguage::Myanmar);
+    const std::string unicode = "\u101E\u102E\u1001\u103B\u1004\u103A\u1038";
+    auto* o = GameObject::Create("Message");
+    auto* text = o->AddComponent<engine::ui::Text>();
+    auto* label = o->AddComponent<FontSelector>();
+    label->SetText(unicode, false, false);
+    EXPECT_EQ(text->text(),
+              Sorvane::Quorin::processText(unicode, Sorvane::Quorin::TEXT_UNICODE, true, true));
+}
+
 TEST_F(WidgetTest, ForcedNumbersBecomeMyanmarDigitsOnlyInMyanmar) {
     Localisation* loc = Texts(ELanguage::Myanmar);
     auto* o = GameObject::Create("Year");
@@ -163,7 +216,8 @@ TEST_F(WidgetTest, ForcedNumbersBecomeMyanmarDigitsOnlyInMyanmar) {
     auto* label = o->AddComponent<FontSelector>();
     label->SetText("ID_Year", true, true);
     const std::string shown = text->text();
-    EXPECT_TRUE(shown.ends_with(" \u1042\u1040\u1041\u1049")) << shown;
+    // The Myanmar digits, at the device-form places where the Myanmar font draws them.
+    EXPECT_TRUE(shown.ends_with(" \uE042\uE040\uE041\uE049")) << shown;
     EXPECT_EQ(shown.find_first_of("0123456789"), std::string::npos);
     loc->ChangeLanguage(ELanguage::English);
     label->SetText("ID_Year", true, true);

@@ -226,6 +226,24 @@ TEST_F(FacebookFlowTest, TheFirstShareIsRewardedOnceAndEveryShareCounted) {
     EXPECT_EQ(VD_Profile::ShareCount(), 2);
 }
 
+// A share reward refused with a reply that is no JSON (a proxy's page): a short text in the
+// user's language under "Error", never an empty box; the page goes to the log.
+TEST_F(FacebookFlowTest, ARewardRefusedWithAPageShowsAShortTextNotAnEmptyBox) {
+    ASSERT_NO_FATAL_FAILURE(SignInAs("Continue as Aye Aye Mon"));
+    devserver::FaultOptions fault;
+    fault.mode = devserver::FaultMode::Garbage;
+    fault.pathPrefix = "/v2/player/credits";
+    server->Faults().Configure(fault);
+    engine::LogCapture log;
+    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/Share"));
+    ASSERT_NO_FATAL_FAILURE(Choose("Post"));
+    ASSERT_TRUE(Until([&] { return BoxUp(); }));
+    server->Faults().Configure({});
+    EXPECT_EQ(BoxTitle(), Text("ID_Error"));
+    EXPECT_EQ(BoxText(), Text("ID_SomethingWentWrong"));
+    EXPECT_TRUE(log.Contains("502 Bad Gateway"));
+}
+
 TEST_F(FacebookFlowTest, ACancelledShareEarnsNothingButCountsTheDialog) {
     ASSERT_NO_FATAL_FAILURE(SignInAs("Continue as Aye Aye Mon"));
     const int64_t credits = ServerPlayer()["credits"].get<int64_t>();

@@ -53,7 +53,8 @@ TEST_F(AnswerItemTest, ATextAnswerTellsItsText) {
     item->txtAnswer = Label(item->gameObject(), "Text");
     item->Initialise(quiz->gameObject(), "\u1000");
     Run(0.3);
-    EXPECT_EQ(item->txtAnswer->Text(), "\u1000");
+    // Shown as the Myanmar font draws the letter (a syllable break after it); told as given.
+    EXPECT_EQ(item->txtAnswer->Text(), "\uE000\u200B");
     Press(item->btnAnswer.get());
     EXPECT_EQ(quiz->texts, std::vector<std::string>{"\u1000"});
     EXPECT_TRUE(quiz->indices.empty());

@@ -3,6 +3,7 @@
 // the server, resuming a broken download, a server that ignores the range, a cancel and a full
 // disk, none of which leaves a file under the song's name.
 #include "DownloadsFixture.h"
+#include "client/VD_FailureText.h"
 #include "songs/downloads/SongDownload.h"
 #include "songs/player/AudioPlayer.h"
 #include "tests/support/InTestServer.h"
@@ -100,7 +101,8 @@ TEST_F(Downloads, APresentSongIsReportedAtOnceWithoutTheBox) {
 TEST_F(Downloads, AMissingSongIsFetchedWithItsCounterAndTitleShown) {
     const std::string bytes = ServeSong("sun");
     const auto statuses = RunToEnd(box->CheckAudio(screen, Song("Sun", SongUrl("sun"))));
-    EXPECT_EQ(statuses, std::vector<std::string>{"Downloading (1/1) - Sun.mp3"});
+    // The tables' word (here without tables, its identifier), the counter and the song's title.
+    EXPECT_EQ(statuses, std::vector<std::string>{"ID_Downloading (1/1) - Sun"});
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
     EXPECT_EQ(Read(data / "Sun.mp3"), bytes);
     EXPECT_EQ(DataFiles(), (std::vector<std::string>{"Sun.mp3", SongManifest::kFileName}));
@@ -152,9 +154,9 @@ TEST_P(ServerFaults, LeaveAWholeFileOrNone) {
         EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioFailedToDownload"});
         EXPECT_FALSE(fs::exists(data / "Sun.mp3"));
         EXPECT_EQ(log.Count("Could not download Sun.mp3: "), 1u);
-        // The family reads words of the language table (no table here: its identifier); the
-        // request's own error text goes to the log only.
-        EXPECT_EQ(Toast(), AudioPlayer::kUnavailableID);
+        // The request's own error text to the log; the family reads a short text of the tables.
+        EXPECT_EQ(Toast(),
+                  c.mode == FaultMode::ServerError ? "ID_ServerBusy" : VD_FailureText::DownloadFailedID);
         for (const auto& name : DataFiles()) EXPECT_FALSE(name.ends_with(".mp3")) << name;
     }
 }
@@ -182,8 +184,8 @@ TEST_F(Downloads, AListRunFetchesTheMissingSongsWithTheirCounters) {
     box->Show();
     const auto statuses = RunToEnd(box->CheckAudios(screen, songs));
     EXPECT_EQ(statuses,
-              (std::vector<std::string>{"Downloading (1/5) - s1.mp3", "Downloading (3/5) - s3.mp3",
-                                        "Downloading (4/5) - s4.mp3"}));
+              (std::vector<std::string>{"ID_Downloading (1/5) - s1", "ID_Downloading (3/5) - s3",
+                                        "ID_Downloading (4/5) - s4"}));
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AllAudiosDownloaded"});
     EXPECT_EQ(box->curDownloadingVideoIndex, 5);
     for (int i : {0, 2, 3}) EXPECT_EQ(Read(SongFile(songs[i].title)), bytes[i]);
@@ -208,7 +210,7 @@ TEST_F(Downloads, AFailedSongInAListRaisesOneToastAndTheRunGoesOn) {
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AllAudiosDownloaded"});
     EXPECT_EQ(log.Count("Could not download"), 1u);
     EXPECT_TRUE(log.Contains("Could not download b.mp3: HTTP/1.1 404"));
-    EXPECT_EQ(Toast(), AudioPlayer::kUnavailableID);
+    EXPECT_EQ(Toast(), VD_FailureText::DownloadFailedID); // the status to the log only
     EXPECT_EQ(Read(data / "a.mp3"), a);
     EXPECT_EQ(Read(data / "c.mp3"), c);
     EXPECT_FALSE(fs::exists(data / "b.mp3"));

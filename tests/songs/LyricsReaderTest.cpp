@@ -7,10 +7,12 @@
 #include "SongsFixture.h"
 #include "engine/audio/Mp3FilePlayer.h"
 #include "engine/core/Time.h"
+#include "engine/ui/CodePoints.h"
 #include "text/Quorin.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -242,8 +244,9 @@ TEST_F(KaraokeFillTest, FillGrowsOverTheDurationToTheLastCharacter) {
     ASSERT_TRUE(reader->ParseLyrics("[00:00.1]ကြယ်လေး လင်းလင်း[00:02.1]\n"));
     KaraokeTextLine* line = reader->karaokeTexts.front().get();
     engine::ui::Text& base = *line->baseText->txtFont;
+    // With syllable breaks, where a line too wide for the view wraps.
     EXPECT_EQ(line->strText, Sorvane::Quorin::processText(
-                                 "ကြယ်လေး လင်းလင်း", Sorvane::Quorin::TEXT_UNICODE, true, false));
+                                 "ကြယ်လေး လင်းလင်း", Sorvane::Quorin::TEXT_UNICODE, true, true));
     EXPECT_EQ(base.font, Fonts().myanmar);
     EXPECT_EQ(line->overlayText->Text(), line->strText);
     const auto& records = base.characters();
@@ -306,6 +309,149 @@ TEST_F(KaraokeFillTest, PausingTheAudioDoesNotPauseARunningHighlight) {
     player->Pause();
     Run(1.2);
     EXPECT_TRUE(line->IsLineFull());
+}
+
+} // namespace
+
+namespace {
+
+// A lyric line wider than the view, in either script: it wraps into rows, the view grows a row's
+// height per row, each row has its mask over its own band, and the fill runs along the rows one
+// after another, measured on the real laid-out text.
+struct WrapCase {
+    const char* name;
+    ELanguage language;
+    const char* line;
+};
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KaraokeWrap : public LyricsReaderTest, public ::testing::WithParamInterface<WrapCase> {
+protected:
+    void SetUp() override {
+        language_ = GetParam().language;
+        LyricsReaderTest::SetUp();
+    }
+    struct Extent {
+        float left = 1e9f, right = 0;
+    };
+    // Each row's drawn extent, in units, from the base text's records.
+    static std::vector<Extent> Rows(engine::ui::Text& base) {
+        const auto& records = base.characters();
+        const std::u32string cps = engine::ui::CodePoints::Decode(base.text());
+        const float u = base.pixelsPerUnit();
+        std::vector<Extent> rows(size_t(base.lineCount()));
+        for (size_t k = 0; k < records.size(); ++k) {
+            const bool rowEnds = k + 1 == records.size() || records[k + 1].line != records[k].line;
+            Extent& e = rows[size_t(records[k].line)];
+            e.left = std::min(e.left, records[k].cursorX / u);
+            if (rowEnds && k + 1 < records.size() && (cps[k] == U' ' || cps[k] == 0x200B)) continue;
+            e.right = std::max(e.right, (records[k].cursorX + records[k].width) / u);
+        }
+        return rows;
+    }
+    static float Width(const engine::Ref<engine::ui::RectTransform>& mask) {
+        return mask->sizeDelta.x;
+    }
+};
+
+TEST_P(KaraokeWrap, RowsGrowTheViewAndTheFillFollowsThemInOrder) {
+    const std::string lyrics = std::string("[00:00.1]") + GetParam().line + "[00:04.1]\n";
+    ASSERT_TRUE(reader->ParseLyrics(lyrics));
+    KaraokeTextLine* line = reader->karaokeTexts.front().get();
+    engine::ui::Text& base = *line->baseText->txtFont;
+    const int rows = base.lineCount();
+    ASSERT_GE(rows, 2) << "the line must be wider than the view";
+    EXPECT_EQ(line->rowCount, rows);
+    EXPECT_FLOAT_EQ(line->gameObject()->GetComponent<engine::ui::RectTransform>()->rect().height,
+                    100.0f * float(rows));
+    ASSERT_GE(line->rowMasks.size(), size_t(rows));
+    // The bands follow each other down the view, each over its row's baseline.
+    const float u = base.pixelsPerUnit();
+    for (int k = 0; k < rows; ++k) {
+        const auto& mask = line->rowMasks[size_t(k)];
+        const float top = -mask->anchoredPosition().y, bottom = top + mask->sizeDelta.y;
+        for (const auto& r : base.characters())
+            if (r.line == k) {
+                EXPECT_GT(r.baseline / u, top);
+                EXPECT_LT(r.baseline / u, bottom);
+            }
+        if (k > 0) {
+            const auto& above = line->rowMasks[size_t(k - 1)];
+            EXPECT_NEAR(-above->anchoredPosition().y + above->sizeDelta.y, top, 1e-3);
+            // Rows meet where the text, centred in the grown view, puts them.
+            const float rowH = base.lineBands()[0].height / u;
+            EXPECT_NEAR(top, (100.0f * float(rows) - rowH * float(rows)) / 2 + rowH * float(k),
+                        1e-2);
+        }
+        // Each row's overlay shows the whole line at the base text's place.
+        auto* overlay = mask->gameObject()->children().front()->GetComponent<engine::ui::Text>();
+        EXPECT_EQ(overlay->text(), line->strText);
+        EXPECT_EQ(overlay->font, base.font);
+    }
+
+    const std::vector<Extent> extents = Rows(base);
+    float total = 0;
+    for (const Extent& e : extents) total += e.right - e.left;
+    for (float p : {0.0f, 0.1f, 0.35f, 0.5f, 0.75f, 0.9f}) {
+        ASSERT_TRUE(line->FillKaraokeSection(line->strText, p));
+        float reach = total * p;
+        for (int k = 0; k < rows; ++k) {
+            const Extent& e = extents[size_t(k)];
+            const float filled = std::clamp(reach, 0.0f, e.right - e.left);
+            reach -= e.right - e.left;
+            const float expected = k == 0 || filled > 0 ? e.left + filled : 0;
+            EXPECT_NEAR(Width(line->rowMasks[size_t(k)]), expected, 1e-2)
+                << "row " << k << " at " << p;
+        }
+    }
+
+    // Sung over time: a row begins only once the row above it is full, and all end full.
+    line->ResetLyrics();
+    PlaySong();
+    ASSERT_TRUE(StepUntil([&] { return Started() == 1; }));
+    bool sawSecondRow = false;
+    while (line->tweenValue < 100) {
+        Frame();
+        for (int k = 1; k < rows; ++k)
+            if (Width(line->rowMasks[size_t(k)]) > 0) {
+                sawSecondRow = true;
+                EXPECT_NEAR(Width(line->rowMasks[size_t(k - 1)]), extents[size_t(k - 1)].right,
+                            1e-2);
+            }
+        ASSERT_LT(line->tweenValue, 101);
+    }
+    EXPECT_TRUE(sawSecondRow);
+    for (int k = 0; k < rows; ++k)
+        EXPECT_NEAR(Width(line->rowMasks[size_t(k)]), extents[size_t(k)].right, 1e-2);
+    EXPECT_TRUE(line->IsLineFull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, KaraokeWrap,
+    ::testing::Values(
+        WrapCase{"English", ELanguage::English,
+                 "The elephant walks slowly through the tall grass down to the river to drink"},
+        WrapCase{"Myanmar", ELanguage::Myanmar,
+                 "ဆင်ကြီး ဖြည်းဖြည်းချင်း လမ်းလျှောက်တယ် မြက်ပင်ရှည်တွေ ကြားထဲက မြစ်ဆီကို "
+                 "ရေသောက်ဖို့ သွားတယ်"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LyricsReaderTest, AWrappedLineLeavingTheTopScrollsByItsRows) {
+    const float home = ContainerY();
+    ASSERT_TRUE(reader->ParseLyrics(
+        "[00:00.5]The elephant walks slowly through the tall grass down to the river[00:01]\n"
+        "[00:01]two[00:01.5]\n[00:01.6]three[00:02]\n[00:03]four[00:03.5]\n"));
+    const int rows = reader->karaokeTexts.front()->rowCount;
+    ASSERT_GE(rows, 2);
+    PlaySong();
+    ASSERT_TRUE(StepUntil([&] { return Started() == 3; }));
+    Run(0.6);
+    EXPECT_NEAR(ContainerY(), home + 100.0f * float(rows), 1e-3);
+    ASSERT_TRUE(StepUntil([&] { return Started() == 4; }));
+    Run(0.6);
+    EXPECT_NEAR(ContainerY(), home + 100.0f * float(rows + 1), 1e-3);
 }
 
 } // namespace

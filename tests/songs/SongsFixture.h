@@ -48,6 +48,7 @@ protected:
                     rt->sizeDelta = {600, 100};
                     auto* base = o->AddComponent<ui::Text>();
                     base->fontSize = 40;
+                    base->alignment = ui::TextAnchor::MiddleLeft; // as the song screen's
                     auto* line = o->AddComponent<KaraokeTextLine>();
                     line->baseText = o->AddComponent<FontSelector>();
 
@@ -64,7 +65,9 @@ protected:
                     ort->SetAnchors({0, 0.5f}, {0, 0.5f});
                     ort->pivot = {0, 0.5f};
                     ort->sizeDelta = {600, 100};
-                    ov->AddComponent<ui::Text>()->fontSize = 40;
+                    auto* overlay = ov->AddComponent<ui::Text>();
+                    overlay->fontSize = 40;
+                    overlay->alignment = ui::TextAnchor::MiddleLeft;
                     line->overlayText = ov->AddComponent<FontSelector>();
                     return o;
                 }};

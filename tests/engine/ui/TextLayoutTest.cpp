@@ -36,6 +36,20 @@ TEST_F(TextLayoutTest, RecordsFollowAdvancesOneCodePointAfterAnother) {
     EXPECT_EQ(t->lineCount(), 1);
 }
 
+// A label that grows taller places its lines anew: centred text moves down by half the growth,
+// and the line bands say where each line now lies.
+TEST_F(TextLayoutTest, AHeightChangeMovesCentredLinesAndTheirBands) {
+    Text* t = MakeText("one two", 1000);
+    NEED_FONT(t);
+    t->alignment = TextAnchor::MiddleLeft;
+    const float before = t->characters()[0].baseline;
+    const float bandBefore = t->lineBands()[0].top;
+    t->rectTransform()->SetSizeWithCurrentAnchors(1, 400);
+    EXPECT_NEAR(t->characters()[0].baseline, before + 100 * t->pixelsPerUnit(), 1e-3);
+    ASSERT_EQ(t->lineBands().size(), 1u);
+    EXPECT_NEAR(t->lineBands()[0].top, bandBefore + 100 * t->pixelsPerUnit(), 1e-3);
+}
+
 TEST_F(TextLayoutTest, MultiByteTextHasOneRecordPerCodePoint) {
     Text* t = MakeText("a\u200Bb\xee\x80\x80", 1000); // a, ZWSP, b, U+E000
     NEED_FONT(t);
