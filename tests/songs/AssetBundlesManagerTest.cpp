@@ -155,8 +155,8 @@ TEST_P(ServerFaults, LeaveAWholeFileOrNone) {
         EXPECT_FALSE(fs::exists(data / "Sun.mp3"));
         EXPECT_EQ(log.Count("Could not download Sun.mp3: "), 1u);
         // The request's own error text to the log; the family reads a short text of the tables.
-        EXPECT_EQ(Toast(),
-                  c.mode == FaultMode::ServerError ? "ID_ServerBusy" : VD_FailureText::DownloadFailedID);
+        EXPECT_EQ(Toast(), c.mode == FaultMode::ServerError ? "ID_ServerBusy"
+                                                            : VD_FailureText::DownloadFailedID);
         for (const auto& name : DataFiles()) EXPECT_FALSE(name.ends_with(".mp3")) << name;
     }
 }
