@@ -5,7 +5,6 @@
 #include "accounts/VD_PlayerBase.h"
 #include "accounts/VD_User.h"
 #include "app/lessons/LessonPrefabs.h"
-#include "songs/lessons/TracedLetters.h"
 #include "app/look/ShellWidgets.h"
 #include "app/profile/ProfilePrefabs.h"
 #include "app/shell/AccountsPrefabs.h"
@@ -34,6 +33,7 @@
 #include "social/facebook/FacebookManager.h"
 #include "social/facebook/Vondrel.h"
 #include "social/push/VD_PushNotificationsManager.h"
+#include "songs/lessons/TracedLetters.h"
 #include "songs/player/AudioPlayer.h"
 #include "text/UI_FontManager.h"
 
