@@ -23,7 +23,10 @@
 // streamed clips hand their worker the next stretch to decode, and one-shot voices that were heard
 // to their end are dropped. While the application is paused (in the background) and does not run
 // in the background, the device stops and every position holds. Sources made while no system exists
-// stay silent, and their time does not advance.
+// stay silent, and their time does not advance. While a voice plays that frames must follow (a
+// streamed clip, or one that ends), the loop runs every frame; paused, silent or a looped clip
+// held whole (background music), sound asks for none: a follower of such a clip wants frames
+// itself.
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
@@ -31,6 +34,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -66,6 +70,7 @@ public:
 private:
     AudioSystem(FrameLoop& loop, Options options);
     void OnFrame();
+    std::optional<double> NextFrameIn() const;
 
     FrameLoop& loop_;
     Options options_;
