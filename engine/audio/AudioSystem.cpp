@@ -60,8 +60,9 @@ std::unique_ptr<AudioSystem> AudioSystem::CreateDevice(FrameLoop& loop, Options 
     s->mixer_ = std::make_unique<AudioMixer>(sdl->sampleRate());
     sdl->Start(*s->mixer_);
     Log::Info("Audio output: " + std::string(sdl->name()) + ", " +
-              std::to_string(sdl->sampleRate()) + " Hz, " +
-              std::to_string(static_cast<int>(sdl->latency() * 1000)) + " ms latency");
+              std::to_string(sdl->sampleRate()) + " Hz, " + std::to_string(sdl->bufferFrames()) +
+              "-frame buffer, " + std::to_string(static_cast<int>(sdl->latency() * 1000)) +
+              " ms latency");
     s->device_ = std::move(sdl);
     s->hook_ = loop.AddHook(
         FrameLoop::Hook::BeforeUpdate, [p = s.get()] { p->OnFrame(); },

@@ -42,8 +42,10 @@ class AudioSystem {
 public:
     struct Options {
         int sampleRate = 48000;
-        // Frames per device callback (the SDL device); the output latency follows from it.
-        int bufferFrames = 1024;
+        // Frames per device callback (the SDL device); the output latency (two buffers) follows
+        // from it: 256 at 48 kHz is about 11 ms, where 1024 was 43. The device may give another
+        // size (SDL picks what the driver allows); the log line says which.
+        int bufferFrames = 256;
         // The null device's simulated output latency, in seconds (tests of what is heard).
         double nullLatency = 0;
     };
@@ -66,6 +68,8 @@ public:
     int64_t HeardFrame() const { return device_->HeardFrame(); }
     double latency() const { return device_->latency(); }
     bool audible() const { return device_->audible(); }
+    // Device callbacks that came too late to keep the output fed (see AudioDevice::underruns).
+    std::uint64_t underruns() const { return device_->underruns(); }
 
 private:
     AudioSystem(FrameLoop& loop, Options options);

@@ -36,7 +36,9 @@ int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiS
         return 2;
     }
     // Sound joins the frame once SDL is up; it goes before the runner and its loop.
-    std::unique_ptr<AudioSystem> audio = AudioSystem::CreateDevice(runner.loop());
+    AudioSystem::Options sound;
+    if (options.audioBufferFrames > 0) sound.bufferFrames = options.audioBufferFrames;
+    std::unique_ptr<AudioSystem> audio = AudioSystem::CreateDevice(runner.loop(), sound);
     Automation automation;
     if (!options.script.empty() && !automation.Load(options.script, error)) {
         std::cerr << "script: " << error << std::endl;
