@@ -242,9 +242,12 @@ int DesktopRunner::Run() {
     while (!Application::quitRequested()) {
         PollEvents();
         if (Application::isPaused() && !Application::runInBackground()) {
-            // In the background and not meant to run there: no frames until we come back, and
-            // the time away does not count as one long frame.
-            SDL_WaitEventTimeout(nullptr, 250);
+            // In the background and not meant to run there: no frames until we come back (an
+            // event), and the time away does not count as one long frame.
+            if (options_.quitAfterSeconds > 0)
+                SDL_WaitEventTimeout(nullptr, 250);
+            else
+                SDL_WaitEvent(nullptr);
             last = SDL_GetPerformanceCounter();
             rested = 0;
             continue;
