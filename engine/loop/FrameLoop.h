@@ -19,12 +19,13 @@
 // nothing runs. A frame is needed at once for work handed to the main thread, a scene load,
 // tweens, behaviours to start, destructions, sequences waiting a frame, behaviours that want
 // frames (Behaviour::WantFrames), and the systems that joined with a demand (HTTP transfers in
-// flight, sound playing, video, the UI's pointer, script, caret and a picture that changed); at a
-// due time for named steps, delayed destructions and timed waits. Everything else per frame
-// (Update, LateUpdate, a sequence's WaitUntil, layout, the UI's signature) is a poll: it runs
-// when a frame runs and asks for none. After a frame that something asked for, one more runs,
-// so a poll sees what the frame changed late. Otherwise the runner rests until the due time, an
-// event, or Wake (a worker's result posted to the main-thread queue wakes it).
+// flight, sound that frames follow, a video opening or playing, an open web view, the UI's
+// pointer, script step, screenshot and a picture that changed); at a due time for named steps,
+// delayed destructions and timed waits. Everything else per frame (Update, LateUpdate, a
+// sequence's WaitUntil, layout, the UI's signature) is a poll: it runs when a frame runs and asks
+// for none. Every frame but such a one more is followed by one more, so a poll sees what the
+// frame changed late. Otherwise the runner rests until the due time, an event, or Wake (a
+// worker's result posted to the main-thread queue wakes it).
 
 #include "engine/core/World.h"
 #include "engine/tasks/MainThreadQueue.h"
