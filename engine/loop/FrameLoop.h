@@ -23,9 +23,9 @@
 // pointer, script step, screenshot and a picture that changed); at a due time for named steps,
 // delayed destructions and timed waits. Everything else per frame (Update, LateUpdate, a
 // sequence's WaitUntil, layout, the UI's signature) is a poll: it runs when a frame runs and asks
-// for none. Every frame but such a one more is followed by one more, so a poll sees what the
-// frame changed late. Otherwise the runner rests until the due time, an event, or Wake (a
-// worker's result posted to the main-thread queue wakes it).
+// for none. A frame that ran for any reason is followed by one more (that one by none), so a poll
+// sees what the frame changed late. Otherwise the runner rests until the due time, an event, or
+// Wake (a worker's result posted to the main-thread queue wakes it).
 
 #include "engine/core/World.h"
 #include "engine/tasks/MainThreadQueue.h"
