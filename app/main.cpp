@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
     cli.add_option("--width", options.width, "window width of the gallery");
     cli.add_option("--height", options.height, "window height of the gallery");
     cli.add_flag("!--no-idle", options.idle, "draw every frame even when nothing moves");
+    cli.add_option("--audio-buffer", options.audioBufferFrames,
+                   "frames per sound-device buffer (default 256; larger if the sound breaks up)")
+        ->check(CLI::Range(64, 8192));
     cli.add_flag("--gpu", options.gpu, "draw through the GPU renderer");
     cli.add_option("--fonts", fonts, "folder of the app's fonts");
     bool gallery = false;

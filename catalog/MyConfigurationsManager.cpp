@@ -10,12 +10,24 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/storage/Files.h"
+#include "engine/tasks/TaskPool.h"
 #include "profile/PlayerProfile.h"
 #include "profile/VD_Profile.h"
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
-// What differs between the song groups and the songs: file, flag, kept text, list, log lines.
+// A kind's stores in progress: the newest reply wins, in the list and in the file alike.
+struct CatalogStores {
+    std::atomic<std::uint64_t> latest{0};
+    std::mutex writing; // one write of the file at a time, never an older over a newer
+};
+
+// What differs between the song groups and the songs: file, flag, kept text, list, log lines,
+// what follows a stored reply.
 template <class R>
 struct MyConfigurationsManager::Kind {
     std::string_view file;
@@ -25,6 +37,8 @@ struct MyConfigurationsManager::Kind {
     std::string MyConfigurationsManager::*text;
     std::vector<R>& list;
     const char* what; // the request's name in the log
+    CatalogStores& stores;
+    void (*stored)();
 };
 
 namespace {
@@ -41,6 +55,19 @@ std::vector<R> RecordsOf(const VD_JObject& array) {
     return records;
 }
 
+// A reply made ready on a worker: its code, and on 200 the file's text, the records and whether
+// the file holds them.
+template <class R>
+struct StoredReply {
+    int code = -1;
+    std::string text;
+    std::vector<R> records;
+    bool written = false;
+    bool superseded = false; // a newer reply came before this one reached the file
+};
+
+CatalogStores groupStores, contentStores;
+
 } // namespace
 
 const MyConfigurationsManager::Kind<VD_AudioGroup>& MyConfigurationsManager::Groups() {
@@ -51,7 +78,9 @@ const MyConfigurationsManager::Kind<VD_AudioGroup>& MyConfigurationsManager::Gro
         [](bool value) { PlayerProfile::AudioGroupsSynced(value); },
         &MyConfigurationsManager::strAudioGroups,
         CatalogLists::audioGroups,
-        "The song groups"};
+        "The song groups",
+        groupStores,
+        [] {}};
     return kind;
 }
 
@@ -63,7 +92,9 @@ const MyConfigurationsManager::Kind<VD_AudioContent>& MyConfigurationsManager::C
         [](bool value) { PlayerProfile::AudioContentsSynced(value); },
         &MyConfigurationsManager::strAudioContents,
         CatalogLists::audioContents,
-        "The song list"};
+        "The song list",
+        contentStores,
+        [] { VD_ClientUi::Current().ShowToast("ID_SongsUpdated", true); }};
     return kind;
 }
 
@@ -96,13 +127,15 @@ int MyConfigurationsManager::callbackAudioGroups(const engine::HttpResult& resul
 }
 
 int MyConfigurationsManager::callbackAudioContents(const engine::HttpResult& result) {
-    if (HandleCatalogReply(result, Contents()) == 200)
-        VD_ClientUi::Current().ShowToast("ID_SongsUpdated", true);
-    return 0;
+    return HandleCatalogReply(result, Contents());
 }
 
-// The reply's code; on 200 the list is filled and the file written, and the flag set once the
-// file holds the catalog (a failed write leaves it unset, so the next refresh asks again).
+// -1 for a transport failure (toasted), else 0: the reply is parsed, made into records and
+// written to its file on a worker, so the frame thread never waits for the parse or the disk.
+// The frame thread then takes the finished records: on 200 the list is filled and the flag set
+// once the file holds the catalog (a failed write leaves it unset, so the next refresh asks
+// again); any other code is toasted. A newer reply of the same kind supersedes an older one
+// still on its way; a result whose manager has gone is dropped.
 template <class R>
 int MyConfigurationsManager::HandleCatalogReply(const engine::HttpResult& result,
                                                 const Kind<R>& kind) {
@@ -110,23 +143,43 @@ int MyConfigurationsManager::HandleCatalogReply(const engine::HttpResult& result
         VD_FailureText::Toast(result, kind.what);
         return -1;
     }
-    int code = -1;
-    const VD_JObject array = VD_Resource::LoadJDataArray(result.text(), code);
-    if (code != 200) {
-        VD_FailureText::Toast(result, kind.what);
-        return code;
-    }
-    std::string& text = this->*kind.text;
-    text = array.dump(4, ' ', false, nlohmann::detail::error_handler_t::replace);
-    kind.list = RecordsOf<R>(array);
+    const std::uint64_t generation = ++kind.stores.latest;
     const std::string path = GetApplicationPath() + std::string(kind.file);
-    engine::Log::Info(kind.savingLog + path);
-    if (engine::Files::ReplaceAtomically(path, text))
-        kind.setSynced(true);
-    else
-        engine::Log::Warning("Could not write " + path +
-                             "; the catalog is asked for again at the next refresh");
-    return code;
+    engine::Ref<MyConfigurationsManager> self(this);
+    auto sent = std::make_shared<const engine::HttpResult>(result);
+    engine::Tasks::Run(
+        [sent, path, generation, &kind] {
+            StoredReply<R> reply;
+            const VD_JObject array = VD_Resource::LoadJDataArray(sent->text(), reply.code);
+            if (reply.code != 200) return reply;
+            reply.text = array.dump(4, ' ', false, nlohmann::detail::error_handler_t::replace);
+            reply.records = RecordsOf<R>(array);
+            std::lock_guard lock(kind.stores.writing);
+            if (kind.stores.latest != generation)
+                reply.superseded = true;
+            else
+                reply.written = engine::Files::ReplaceAtomically(path, reply.text);
+            return reply;
+        },
+        [self, sent, path, generation, &kind](StoredReply<R> reply) {
+            MyConfigurationsManager* m = self.get();
+            if (!m || reply.superseded || kind.stores.latest != generation) return;
+            if (reply.code != 200) {
+                // The server's own refusal, or a short text of the tables; the details logged.
+                VD_FailureText::Toast(*sent, kind.what);
+                return;
+            }
+            m->*kind.text = std::move(reply.text);
+            kind.list = std::move(reply.records);
+            engine::Log::Info(kind.savingLog + path);
+            if (reply.written)
+                kind.setSynced(true);
+            else
+                engine::Log::Warning("Could not write " + path +
+                                     "; the catalog is asked for again at the next refresh");
+            kind.stored();
+        });
+    return 0;
 }
 
 template <class R>

@@ -17,6 +17,7 @@
 #include "bench/support/FrameStats.h"
 #include "bench/support/ScratchStore.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SdlAudioDevice.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
@@ -36,6 +37,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -94,7 +96,9 @@ struct SongScene {
     engine::render::OffscreenTarget target{720, 1280};
     app::MenuScene scene;
 
-    bool Open(int songs, int lines, bool timed, std::string& error) {
+    // `deviceBuffer` > 0: the sound device with buffers of that many frames (SDL's disk driver,
+    // paced as a device is, where the machine has no sound card); else the null device.
+    bool Open(int songs, int lines, bool timed, std::string& error, int deviceBuffer = 0) {
         app::ShellArt art;
         if (!app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) return false;
         engine::Application::SetPersistentDataPath(data.path().string());
@@ -112,7 +116,23 @@ struct SongScene {
         GlobalVariables::songType = SongType::Songs;
         GlobalVariables::strTitleID = "ID_Songs";
         runner.emplace();
-        audio = engine::AudioSystem::CreateNull(runner->loop());
+        if (deviceBuffer > 0) {
+            engine::AudioSystem::Options o;
+            o.bufferFrames = deviceBuffer;
+            audio = engine::AudioSystem::CreateDevice(runner->loop(), o);
+            if (!audio->audible() && !std::getenv("SDL_AUDIODRIVER")) {
+                audio.reset();
+                setenv("SDL_AUDIODRIVER", "disk", 1);
+                setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+                audio = engine::AudioSystem::CreateDevice(runner->loop(), o);
+            }
+            if (!audio->audible()) {
+                error = "no sound device opens";
+                return false;
+            }
+        } else {
+            audio = engine::AudioSystem::CreateNull(runner->loop());
+        }
         ui.emplace(runner->loop());
         // Signed in on an earlier run, with no server: the sign-on box opens the main screen.
         testing_support::OfflineClient::StoreSignIn();
@@ -309,6 +329,85 @@ void BM_TapToFirstSample(benchmark::State& state) {
     state.counters["mean_ms"] = rounds ? total / rounds : 0;
 }
 BENCHMARK(BM_TapToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// From the release of a tap on a downloaded song's row to the moment its first sample above
+// silence is heard, the device's buffers included: the block that carries it is heard, by the
+// device's own reckoning (two buffers queued), one buffer after its callback plus the sample's
+// place in the block. By the device buffer's frames; the underruns are the callbacks that came
+// too late during the rounds.
+void BM_TapToFirstAudible(benchmark::State& state) {
+    const int buffer = static_cast<int>(state.range(0));
+    SongScene s;
+    std::string error;
+    if (!s.Open(8, 8, true, error, buffer)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto* device = dynamic_cast<engine::SdlAudioDevice*>(&s.audio->device());
+    const int frames = device ? device->bufferFrames() : buffer;
+    const double rate = s.audio->device().sampleRate();
+    std::atomic<bool> heard{false};
+    std::atomic<Clock::rep> heardAt{0};
+    s.audio->mixer().SetTap([&](const float* out, size_t count) {
+        if (heard) return;
+        const auto now = Clock::now();
+        for (size_t i = 0; i < count * 2; ++i)
+            if (std::abs(out[i]) > 1e-4f) {
+                const double after = (double(frames) + double(i / 2)) / rate;
+                heardAt = (now + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(after)))
+                              .time_since_epoch()
+                              .count();
+                heard = true;
+                return;
+            }
+    });
+    constexpr auto kFrame = std::chrono::microseconds(16667);
+    double worst = 0, total = 0;
+    int rounds = 0;
+    const std::uint64_t underrunsBefore = s.audio->underruns();
+    for (auto _ : state) {
+        s.OpenList();
+        s.runner->RunFor(1.5);
+        heard = false;
+        const auto& rows = s.scene.songsListMenu->contentItems;
+        s.Tap(rows[size_t(rounds) % 6]->gameObject());
+        const auto t0 = Clock::now();
+        auto next = t0;
+        while (!heard && Ms(t0) < 5000) {
+            s.Frame();
+            next += kFrame;
+            std::this_thread::sleep_until(next);
+        }
+        if (!heard || s.scene.manager->activeObject.get() != s.scene.songDetailsMenu.get()) {
+            state.SkipWithError("the tap did not start the song");
+            return;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(
+                              Clock::time_point(Clock::duration(heardAt.load())) - t0)
+                              .count();
+        state.SetIterationTime(ms / 1000);
+        worst = std::max(worst, ms);
+        total += ms;
+        ++rounds;
+        s.scene.songDetailsMenu->onBack();
+        s.runner->RunFor(1);
+    }
+    s.audio->mixer().SetTap(nullptr);
+    state.SetLabel(std::string(s.audio->device().name()) + ", " + std::to_string(frames) +
+                   "-frame buffer");
+    state.counters["worst_ms"] = worst;
+    state.counters["mean_ms"] = rounds ? total / rounds : 0;
+    state.counters["underruns"] = static_cast<double>(s.audio->underruns() - underrunsBefore);
+}
+BENCHMARK(BM_TapToFirstAudible)
+    ->Arg(1024)
+    ->Arg(512)
+    ->Arg(256)
+    ->Arg(128)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
             }
             rss = StatusKb("VmRSS:");
             anon = StatusKb("RssAnon:");
+        });
+        // At rest no frame runs: one is asked for when the measured time begins.
+        ui.loop().AddDemand([]() -> std::optional<double> {
+            const double in = 1 - engine::Time::realtimeSinceStartup();
+            return in > 0 ? std::optional<double>(in) : std::nullopt;
         });
     });
     // Without a window (no display) or a run that ended before the measured part began there

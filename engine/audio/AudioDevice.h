@@ -22,6 +22,9 @@ public:
     virtual void SetPaused(bool paused) {}
     // False for a device nobody hears.
     virtual bool audible() const = 0;
+    // Times the output ran dry: the device asked for frames later than the frames it still held
+    // could last (a gap the listener hears).
+    virtual std::uint64_t underruns() const { return 0; }
 };
 
 } // namespace engine

@@ -130,6 +130,14 @@ size_t AudioMixer::voiceCount() const {
     return voices_.size();
 }
 
+bool AudioMixer::AnyFollowed(int64_t heardFrame) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(voices_.begin(), voices_.end(), [&](const auto& v) {
+        if (v->paused || (v->finished && heardFrame >= v->endDevice)) return false;
+        return !v->params.loop || v->clip->streamed();
+    });
+}
+
 std::vector<std::shared_ptr<AudioClip>> AudioMixer::StreamedClips() const {
     std::lock_guard lock(mutex_);
     std::vector<std::shared_ptr<AudioClip>> out;

@@ -58,6 +58,9 @@ public:
     Status Query(VoiceId id, int64_t heardFrame) const;
     void Reap(int64_t heardFrame);
     size_t voiceCount() const;
+    // Whether a voice plays that the frames must follow: neither paused nor heard to its end, and
+    // not a looped clip held whole (that one plays on by itself on the device: background music).
+    bool AnyFollowed(int64_t heardFrame) const;
     // The streamed clips of the voices (their windows are refilled from the main thread).
     std::vector<std::shared_ptr<AudioClip>> StreamedClips() const;
 

@@ -38,7 +38,9 @@ std::unique_ptr<AudioSystem> AudioSystem::CreateNull(FrameLoop& loop, Options op
     s->mixer_ = std::make_unique<AudioMixer>(options.sampleRate);
     s->device_ = std::make_unique<NullAudioDevice>(*s->mixer_, loop.world().clock().unscaledTime(),
                                                    options.nullLatency);
-    s->hook_ = loop.AddHook(FrameLoop::Hook::BeforeUpdate, [p = s.get()] { p->OnFrame(); });
+    s->hook_ = loop.AddHook(
+        FrameLoop::Hook::BeforeUpdate, [p = s.get()] { p->OnFrame(); },
+        [p = s.get()] { return p->NextFrameIn(); });
     g_current = s.get();
     return s;
 }
@@ -58,12 +60,21 @@ std::unique_ptr<AudioSystem> AudioSystem::CreateDevice(FrameLoop& loop, Options 
     s->mixer_ = std::make_unique<AudioMixer>(sdl->sampleRate());
     sdl->Start(*s->mixer_);
     Log::Info("Audio output: " + std::string(sdl->name()) + ", " +
-              std::to_string(sdl->sampleRate()) + " Hz, " +
-              std::to_string(static_cast<int>(sdl->latency() * 1000)) + " ms latency");
+              std::to_string(sdl->sampleRate()) + " Hz, " + std::to_string(sdl->bufferFrames()) +
+              "-frame buffer, " + std::to_string(static_cast<int>(sdl->latency() * 1000)) +
+              " ms latency");
     s->device_ = std::move(sdl);
-    s->hook_ = loop.AddHook(FrameLoop::Hook::BeforeUpdate, [p = s.get()] { p->OnFrame(); });
+    s->hook_ = loop.AddHook(
+        FrameLoop::Hook::BeforeUpdate, [p = s.get()] { p->OnFrame(); },
+        [p = s.get()] { return p->NextFrameIn(); });
     g_current = s.get();
     return s;
+}
+
+std::optional<double> AudioSystem::NextFrameIn() const {
+    // What plays is followed frame by frame (positions, streamed clips, ends, voices to drop).
+    if (devicePaused_ || !mixer_->AnyFollowed(device_->HeardFrame())) return std::nullopt;
+    return 0;
 }
 
 void AudioSystem::OnFrame() {

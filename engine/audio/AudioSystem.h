@@ -23,7 +23,10 @@
 // streamed clips hand their worker the next stretch to decode, and one-shot voices that were heard
 // to their end are dropped. While the application is paused (in the background) and does not run
 // in the background, the device stops and every position holds. Sources made while no system exists
-// stay silent, and their time does not advance.
+// stay silent, and their time does not advance. While a voice plays that frames must follow (a
+// streamed clip, or one that ends), the loop runs every frame; paused, silent or a looped clip
+// held whole (background music), sound asks for none: a follower of such a clip wants frames
+// itself.
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
@@ -31,6 +34,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -38,8 +42,10 @@ class AudioSystem {
 public:
     struct Options {
         int sampleRate = 48000;
-        // Frames per device callback (the SDL device); the output latency follows from it.
-        int bufferFrames = 1024;
+        // Frames per device callback (the SDL device); the output latency (two buffers) follows
+        // from it: 256 at 48 kHz is about 11 ms, where 1024 was 43. The device may give another
+        // size (SDL picks what the driver allows); the log line says which.
+        int bufferFrames = 256;
         // The null device's simulated output latency, in seconds (tests of what is heard).
         double nullLatency = 0;
     };
@@ -62,10 +68,13 @@ public:
     int64_t HeardFrame() const { return device_->HeardFrame(); }
     double latency() const { return device_->latency(); }
     bool audible() const { return device_->audible(); }
+    // Device callbacks that came too late to keep the output fed (see AudioDevice::underruns).
+    std::uint64_t underruns() const { return device_->underruns(); }
 
 private:
     AudioSystem(FrameLoop& loop, Options options);
     void OnFrame();
+    std::optional<double> NextFrameIn() const;
 
     FrameLoop& loop_;
     Options options_;

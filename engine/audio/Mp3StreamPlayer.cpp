@@ -322,6 +322,8 @@ void Mp3StreamPlayer::Update() {
 void Mp3StreamPlayer::SetState(PlaybackState state) {
     if (state == state_) return;
     state_ = state;
+    // Buffering and feeding the stream go on by themselves while it plays.
+    WantFrames(state == PlaybackState::Playing);
     // A listener may add or remove listeners.
     auto listeners = listeners_;
     for (auto& [id, fn] : listeners)

@@ -57,9 +57,21 @@ void SdlAudioDevice::Callback(void* self, uint8_t* stream, int bytes) {
     }
     d->mixer_->Mix(out, frames);
     const int64_t end = d->mixer_->mixedFrames();
+    const uint64_t now = SDL_GetPerformanceCounter();
     std::lock_guard lock(d->mutex_);
+    // The device holds this buffer and the one before: a wait longer than both left it dry.
+    if (d->callbackTicks_ != 0 && d->rate_ > 0) {
+        const double since =
+            double(now - d->callbackTicks_) / double(SDL_GetPerformanceFrequency());
+        if (since > 2.0 * double(d->bufferFrames_) / d->rate_) ++d->underruns_;
+    }
     d->mixedEnd_ = end;
-    d->callbackTicks_ = SDL_GetPerformanceCounter();
+    d->callbackTicks_ = now;
+}
+
+std::uint64_t SdlAudioDevice::underruns() const {
+    std::lock_guard lock(mutex_);
+    return underruns_;
 }
 
 double SdlAudioDevice::latency() const {

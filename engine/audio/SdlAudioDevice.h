@@ -26,10 +26,13 @@ public:
 
     std::string_view name() const override { return driver_; }
     int sampleRate() const override { return rate_; }
+    int bufferFrames() const { return bufferFrames_; }
     int64_t HeardFrame() const override;
     double latency() const override;
     void SetPaused(bool paused) override;
     bool audible() const override { return true; }
+    // A callback more than two buffers after the one before: the queued buffer had run out.
+    std::uint64_t underruns() const override;
 
 private:
     static void Callback(void* self, uint8_t* stream, int bytes);
@@ -44,6 +47,7 @@ private:
     mutable std::mutex mutex_;
     int64_t mixedEnd_ = 0;
     uint64_t callbackTicks_ = 0;
+    uint64_t underruns_ = 0;
     mutable int64_t lastHeard_ = 0;
 };
 

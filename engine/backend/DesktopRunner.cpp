@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -228,22 +229,35 @@ int DesktopRunner::Run() {
     auto seconds = [freq](Uint64 ticks) {
         return static_cast<double>(ticks) / static_cast<double>(freq);
     };
+    // A worker's result, posted to the main-thread queue, ends a rest.
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    if (wakeEvent != static_cast<Uint32>(-1))
+        loop_->SetWakeHandler([wakeEvent] {
+            SDL_Event e{};
+            e.type = wakeEvent;
+            SDL_PushEvent(&e);
+        });
     Uint64 last = SDL_GetPerformanceCounter();
-    double total = 0;
+    double total = 0, rested = 0;
     while (!Application::quitRequested()) {
-        const bool events = PollEvents();
+        PollEvents();
         if (Application::isPaused() && !Application::runInBackground()) {
-            // In the background and not meant to run there: no frames until we come back, and
-            // the time away does not count as one long frame.
-            SDL_WaitEventTimeout(nullptr, 250);
+            // In the background and not meant to run there: no frames until we come back (an
+            // event), and the time away does not count as one long frame.
+            if (options_.quitAfterSeconds > 0)
+                SDL_WaitEventTimeout(nullptr, 250);
+            else
+                SDL_WaitEvent(nullptr);
             last = SDL_GetPerformanceCounter();
+            rested = 0;
             continue;
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = seconds(now - last);
         last = now;
         total += dt;
-        loop_->Frame(dt);
+        loop_->Frame(dt, std::min(rested, dt));
+        rested = 0;
         ++framesRun_;
         const bool draw = forceRedraw_ || !redraw_ || redraw_();
         if (render_ && (renderer_ || options_.windowSurface) && draw) {
@@ -261,25 +275,30 @@ int DesktopRunner::Run() {
         // Pace to the target frame rate; the rest of the frame is given back to the system.
         const int fps = std::max(1, Application::targetFrameRate());
         const double budget = 1.0 / fps;
-        const double spent = seconds(SDL_GetPerformanceCounter() - now);
-        if (!events && idle_ && idle_()) {
-            // Nothing moves: sleep until an event, the next named step, or the planned end. A
-            // quarter second at most, so game time (whose frames count at most a third of a
-            // second) keeps pace with the clock on the wall.
-            double wait = 0.25;
-            World& w = loop_->world();
-            if (auto next = w.nextScheduledTime()) {
-                const float scale = w.clock().timeScale();
-                if (scale > 0) wait = std::min(wait, (*next - w.clock().time()) / scale);
-            }
-            if (options_.quitAfterSeconds > 0)
-                wait = std::min(wait, options_.quitAfterSeconds - total);
-            wait = std::max(wait, budget - spent);
-            if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait * 1000.0) + 1);
-        } else if (spent < budget) {
-            SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        const double left = budget - seconds(SDL_GetPerformanceCounter() - now);
+        const std::optional<double> next = rest_ ? loop_->NextFrameIn() : 0.0;
+        if (next && *next <= 0) {
+            if (left > 0) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+            continue;
         }
+        // Nothing moves: rest until an event (input, the window, a wake), the next due time or
+        // the planned end; never sooner than the frame rate allows.
+        double wait = next.value_or(-1);
+        if (options_.quitAfterSeconds > 0) {
+            const double end = options_.quitAfterSeconds - total;
+            wait = wait < 0 ? end : std::min(wait, end);
+        }
+        if (wait >= 0) wait = std::max(wait, left);
+        const Uint64 before = SDL_GetPerformanceCounter();
+        if (wait < 0)
+            SDL_WaitEvent(nullptr);
+        else if (wait > 0)
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000.0)));
+        ++rests_;
+        // What went beyond the frame's own length was rest.
+        rested = std::max(0.0, seconds(SDL_GetPerformanceCounter() - before) - std::max(0.0, left));
     }
+    loop_->SetWakeHandler(nullptr);
     loop_->Quit();
     return 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The desktop runner: an SDL2 window, frames paced to the target frame rate, keyboard, text,
 // mouse and touch input, pause and focus from the window, and a clean shutdown.
-// When an idle check says nothing moves, it sleeps until an event arrives or a named step is due
-// instead of running frames, and it presents only frames that the redraw check asks for.
+// When the frame loop needs no next frame (FrameLoop::NextFrameIn), it rests until an event, a
+// wake or the next due time instead of running frames, and it presents only frames that the
+// redraw check asks for.
 
 #include "engine/loop/FrameLoop.h"
 
@@ -54,9 +55,11 @@ public:
     // Whether this frame needs drawing (always, when not set). The first frame, a resized or
     // uncovered window are always drawn.
     void SetRedrawCheck(std::function<bool()> check) { redraw_ = std::move(check); }
-    // Whether nothing moves, so the runner may wait for events (never, when not set).
-    void SetIdleCheck(std::function<bool()> check) { idle_ = std::move(check); }
+    // Whether the runner may rest when the loop needs no frame (on by default; off runs every
+    // frame at the frame rate).
+    void SetRest(bool allowed) { rest_ = allowed; }
     std::uint64_t framesRun() const { return framesRun_; }
+    std::uint64_t rests() const { return rests_; }
     std::uint64_t framesPresented() const { return framesPresented_; }
 
 private:
@@ -69,9 +72,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     bool sdlStarted_ = false;
     std::function<void(SDL_Renderer*)> render_;
-    std::function<bool()> redraw_, idle_;
+    std::function<bool()> redraw_;
+    bool rest_ = true;
     bool forceRedraw_ = true;
-    std::uint64_t framesRun_ = 0, framesPresented_ = 0;
+    std::uint64_t framesRun_ = 0, framesPresented_ = 0, rests_ = 0;
 };
 
 } // namespace engine

@@ -69,6 +69,29 @@ bool HeadlessRunner::RunUntil(const std::function<bool()>& done, double timeoutS
     return true;
 }
 
+HeadlessRunner::Turn HeadlessRunner::StepResting(double maxSeconds, double wakeDeadline) {
+    const std::optional<double> next = loop_.NextFrameIn();
+    if (next && *next <= 0) {
+        Step();
+        return {};
+    }
+    Turn turn;
+    if (next && *next <= maxSeconds) {
+        // A wake that came already ends the rest before the due time.
+        turn.woken = loop_.WaitForWake(0);
+        turn.rested = turn.woken ? 0 : *next;
+    } else {
+        turn.woken = loop_.WaitForWake(wakeDeadline);
+        turn.rested = turn.woken ? 0 : maxSeconds;
+    }
+    if (turn.rested > 0)
+        loop_.Frame(turn.rested, turn.rested);
+    else
+        loop_.Frame(options_.frameSeconds);
+    Input::BeginFrame();
+    return turn;
+}
+
 bool HeadlessRunner::RunUntilQuit(double maxSeconds) {
     return RunUntil([] { return Application::quitRequested(); }, maxSeconds);
 }

@@ -36,6 +36,17 @@ public:
     // Frames until Application::Quit, at most `maxSeconds` of stepped time; true when it quit.
     bool RunUntilQuit(double maxSeconds = 60);
 
+    // One turn of a runner that rests (as the desktop one does), on the stepped clock. When the
+    // loop needs the next frame: a frame of the default length. Otherwise it rests, at most
+    // `maxSeconds` of stepped time: to the due time at once (the clock jumps), or, when nothing
+    // is due, until a Wake (waiting for real, at most `wakeDeadline` seconds: a worker's result);
+    // then one frame that lasts the rest. What happened:
+    struct Turn {
+        double rested = 0;  // stepped seconds the loop rested before the frame (0: none)
+        bool woken = false; // a Wake ended the rest
+    };
+    Turn StepResting(double maxSeconds = 60, double wakeDeadline = 10);
+
     FrameLoop& loop() { return loop_; }
     World& world() { return loop_.world(); }
     double frameSeconds() const { return options_.frameSeconds; }

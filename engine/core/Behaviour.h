@@ -79,6 +79,12 @@ public:
     void StopSequence(const SequenceHandle& handle);
     void StopAllSequences();
 
+    // Update and LateUpdate are polls: they run whenever a frame runs, but ask for none. A
+    // behaviour that animates there says so; while it wants frames and is active and enabled, the
+    // loop runs every frame instead of resting.
+    void WantFrames(bool want) { wantsFrames_ = want; }
+    bool wantsFrames() const { return wantsFrames_; }
+
 private:
     friend class World;
     friend class GameObject;
@@ -90,6 +96,7 @@ private:
     bool live_ = false; // OnEnable delivered, OnDisable not yet
     bool started_ = false;
     bool queuedForStart_ = false;
+    bool wantsFrames_ = false;
     size_t registryIndex_ = 0;
     World* world_ = nullptr;
     int sequenceCount_ = 0;

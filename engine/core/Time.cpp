@@ -6,12 +6,13 @@
 
 namespace engine {
 
-void Clock::Advance(double realSeconds) {
+void Clock::Advance(double realSeconds, double restedSeconds) {
     realSeconds = std::max(0.0, realSeconds);
+    restedSeconds = std::clamp(restedSeconds, 0.0, realSeconds);
     unscaledDelta_ = realSeconds;
     unscaledTime_ += realSeconds;
-    delta_ = std::min(realSeconds, maxDelta_) * timeScale_;
-    time_ += delta_;
+    delta_ = std::min(realSeconds - restedSeconds, maxDelta_) * timeScale_;
+    time_ += delta_ + restedSeconds * timeScale_;
     ++frame_;
 }
 

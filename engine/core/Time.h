@@ -11,8 +11,10 @@ inline constexpr double kTimeEpsilon = 1e-6;
 
 class Clock {
 public:
-    // Starts a new frame that lasted `realSeconds` of wall-clock (or stepped) time.
-    void Advance(double realSeconds);
+    // Starts a new frame that lasted `realSeconds` of wall-clock (or stepped) time, of which the
+    // runner rested `restedSeconds` because nothing moved: that part counts in full in game time
+    // (so steps due later come on time), without making deltaTime long.
+    void Advance(double realSeconds, double restedSeconds = 0);
 
     float deltaTime() const { return static_cast<float>(delta_); }
     float unscaledDeltaTime() const { return static_cast<float>(unscaledDelta_); }

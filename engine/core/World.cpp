@@ -325,6 +325,45 @@ std::optional<double> World::nextScheduledTime() const {
     return next;
 }
 
+std::optional<double> World::NextFrameIn() const {
+    if (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) return 0;
+    for (const Behaviour* b : pendingStart_)
+        if (b) return 0;
+    for (const Behaviour* b : behaviours_)
+        if (b && b->wantsFrames_ && !b->pendingDestroy_ && b->isActiveAndEnabled()) return 0;
+    std::optional<double> next;
+    auto within = [&](double seconds) {
+        seconds = std::max(0.0, seconds);
+        if (!next || seconds < *next) next = seconds;
+    };
+    // Game time stands still at a zero time scale: what waits on it never comes by itself.
+    const double scale = clock_.timeScale();
+    auto atGameTime = [&](double due) {
+        if (scale > 0) within((due - clock_.time()) / scale);
+    };
+    for (const auto& e : invokes_)
+        if (!e.cancelled) atGameTime(e.due);
+    for (const auto& d : delayedDestroys_)
+        if (d.target) atGameTime(d.due);
+    for (const auto& s : sequences_) {
+        if (s->finished) continue;
+        switch (s->wait) {
+        case detail::WaitKind::None:
+        case detail::WaitKind::NextFrame:
+            return 0;
+        case detail::WaitKind::GameTime:
+            atGameTime(s->until);
+            break;
+        case detail::WaitKind::RealTime:
+            within(s->until - clock_.unscaledTime());
+            break;
+        case detail::WaitKind::Until:
+            break;
+        }
+    }
+    return next;
+}
+
 void World::RunInvokes() {
     const double now = clock_.time();
     std::vector<size_t> due;

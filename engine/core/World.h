@@ -77,6 +77,12 @@ public:
     // (an idle runner may sleep until then).
     std::optional<double> nextScheduledTime() const;
     size_t sequenceCount() const;
+    // What the objects ask of the next frame, in real seconds from now: 0 when something must
+    // run in it (behaviours to start, destructions, a sequence waiting a frame, a behaviour that
+    // wants frames), the time until the earliest named step, delayed destruction or timed wait,
+    // or none. A sequence waiting on a condition is a poll and asks for nothing: the condition
+    // can only change in a frame that runs for another reason, and the loop runs one more after.
+    std::optional<double> NextFrameIn() const;
 
 private:
     friend class GameObject;

@@ -114,9 +114,11 @@ void ObjectPool::Despawn(GameObject* instance, float delay) {
     if (delay <= 0) return Despawn(instance);
     if (!instance) return;
     delayed_.push_back({instance, Time::time() + delay, UseOf(instance)});
+    WantFrames(true); // the despawn is due in game time
 }
 
 void ObjectPool::Update() {
+    WantFrames(!delayed_.empty());
     if (delayed_.empty()) return;
     const double now = Time::time();
     std::vector<Delayed> due;

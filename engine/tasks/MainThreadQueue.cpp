@@ -22,8 +22,18 @@ MainThreadQueue* MainThreadQueue::Current() {
 }
 
 void MainThreadQueue::Post(std::function<void()> fn) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex_);
+        items_.push_back(std::move(fn));
+        wake = wake_;
+    }
+    if (wake) wake();
+}
+
+void MainThreadQueue::SetWake(std::function<void()> wake) {
     std::lock_guard lock(mutex_);
-    items_.push_back(std::move(fn));
+    wake_ = std::move(wake);
 }
 
 size_t MainThreadQueue::Drain() {

@@ -211,6 +211,17 @@ void Automation::Next() {
     if (index_ >= steps_.size()) finished_ = true;
 }
 
+std::optional<double> Automation::NextStepIn() const {
+    if (finished_ || index_ >= steps_.size()) return std::nullopt;
+    const Step& s = steps_[index_];
+    if (phase_ == 0) return 0;
+    const double since = Time::unscaledTime() - startTime_;
+    if (s.verb == "wait") return std::max(0.0, *Number(s.args[0]) - since);
+    if (s.verb == "wait-for" || s.verb == "wait-for-shown")
+        return std::max(0.0, (s.args.size() > 1 ? *Number(s.args[1]) : 10.0) - since);
+    return 0;
+}
+
 void Automation::Tick() {
     // Several instant steps may run in one frame; a step that waits ends the frame.
     for (int guard = 0; guard < 64 && !finished_; ++guard)

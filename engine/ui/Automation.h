@@ -73,6 +73,10 @@ public:
     void Tick();
 
     bool finished() const { return finished_; }
+    // When the script needs its next frame, in real seconds (0: at once): a wait asks for its
+    // end, a wait-for for its time-out (what it waits for shows in a frame that runs anyway),
+    // every other step for the next frame. None once finished.
+    std::optional<double> NextStepIn() const;
     bool failed() const { return failed_; }
     int exitCode() const { return failed_ ? 1 : 0; }
     const std::string& failure() const { return failure_; }

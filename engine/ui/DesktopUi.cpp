@@ -36,7 +36,9 @@ int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiS
         return 2;
     }
     // Sound joins the frame once SDL is up; it goes before the runner and its loop.
-    std::unique_ptr<AudioSystem> audio = AudioSystem::CreateDevice(runner.loop());
+    AudioSystem::Options sound;
+    if (options.audioBufferFrames > 0) sound.bufferFrames = options.audioBufferFrames;
+    std::unique_ptr<AudioSystem> audio = AudioSystem::CreateDevice(runner.loop(), sound);
     Automation automation;
     if (!options.script.empty() && !automation.Load(options.script, error)) {
         std::cerr << "script: " << error << std::endl;
@@ -92,18 +94,20 @@ int DesktopUi::Run(const DesktopUiOptions& options, const std::function<void(UiS
                           surface->pixels, surface->pitch);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     });
+    std::optional<FrameLoop::HookId> shotDue;
     if (options.idle) {
         runner.SetRedrawCheck([&] { return ui.NeedsRedraw(); });
-        runner.SetIdleCheck([&] {
-            // A timed screenshot must not be slept through.
-            if (!options.screenshot.empty() && options.screenshotAt >= 0 &&
-                Time::realtimeSinceStartup() < options.screenshotAt)
-                return false;
-            return ui.Idle();
-        });
+        // A timed screenshot is not rested through.
+        if (!options.screenshot.empty() && options.screenshotAt >= 0)
+            shotDue = runner.loop().AddDemand([&]() -> std::optional<double> {
+                const double in = options.screenshotAt - Time::realtimeSinceStartup();
+                return in > 0 ? std::optional<double>(in) : std::nullopt;
+            });
     }
+    runner.SetRest(options.idle);
     runner.Run();
     if (timed) runner.loop().RemoveHook(*timed);
+    if (shotDue) runner.loop().RemoveHook(*shotDue);
     audio.reset();
     InputField::SetKeyboardHook(nullptr);
     if (automation.failed() || shotFailed) return 1;

@@ -27,6 +27,9 @@ struct DesktopUiOptions {
     double quitAfter = 0;
     // Sleep while nothing moves (off: draw every frame, for measurements).
     bool idle = true;
+    // Frames per sound-device buffer (0: AudioSystem's default); smaller answers a tap sooner,
+    // larger holds up better on a slow machine.
+    int audioBufferFrames = 0;
     // Draw through SDL's GPU renderer; otherwise our own drawing fills the window's surface
     // (the same pixels as the offscreen tests, and no GPU driver in memory).
     bool gpu = false;

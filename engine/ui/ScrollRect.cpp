@@ -182,6 +182,8 @@ void ScrollRect::LateUpdate() {
     }
     previousPosition_ = c->anchoredPosition();
     hasPrevious_ = true;
+    // A fling glides on by itself; an elastic return shows as a changing picture.
+    WantFrames(dragging_ || velocity_.x != 0 || velocity_.y != 0);
 }
 
 float ScrollRect::NormalizedPosition(float Vector2::*axis) const {

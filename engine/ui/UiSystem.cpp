@@ -25,6 +25,32 @@ UiSystem::UiSystem(FrameLoop& loop) : loop_(loop), events_(loop.world()) {
     hooks_.push_back(loop_.AddHook(FrameLoop::Hook::EndOfFrame, [this] {
         if (target_) Draw(*target_);
     }));
+    hooks_.push_back(loop_.AddDemand([this] { return NextFrameIn(); }));
+}
+
+std::optional<double> UiSystem::NextFrameIn() {
+    if (!shots_.empty() || events_.anyPointerDown()) return 0;
+    for (auto& b : busy_)
+        if (b()) return 0;
+    std::optional<double> next;
+    if (automation_ && !automation_->finished()) {
+        next = automation_->NextStepIn();
+        if (next && *next <= 0) return 0;
+    }
+    // What animates without saying so still moves: a picture that changed asks for the next.
+    if (PictureChanged()) return 0;
+    return next;
+}
+
+bool UiSystem::PictureChanged(bool fresh) {
+    const std::uint64_t frame = loop_.world().clock().frameCount();
+    if (fresh || comparedFrame_ != frame) {
+        comparedFrame_ = frame;
+        const std::uint64_t now = Signature();
+        changedThisFrame_ = now != lastSignature_;
+        lastSignature_ = now;
+    }
+    return changedThisFrame_;
 }
 
 UiSystem::~UiSystem() {
@@ -114,10 +140,8 @@ std::uint64_t UiSystem::Signature() const {
 }
 
 bool UiSystem::NeedsRedraw() {
-    const std::uint64_t now = Signature();
-    changedThisFrame_ = now != lastSignature_;
-    lastSignature_ = now;
-    return !shots_.empty() || now != drawnSignature_ || framesDrawn_ == 0;
+    PictureChanged(true);
+    return !shots_.empty() || lastSignature_ != drawnSignature_ || framesDrawn_ == 0;
 }
 
 bool UiSystem::Idle() {

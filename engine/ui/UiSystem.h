@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,18 @@ public:
     // Whether nothing moves: no pointer down, no tweens, no sequences, no script running, the
     // picture unchanged since the last frame and every busy check quiet.
     bool Idle();
-    // Another system's say in Idle (audio playing, a download shown).
+    // Another system's say in Idle and NextFrameIn (audio playing, a download shown).
     void AddBusyCheck(std::function<bool()> busy) { busy_.push_back(std::move(busy)); }
+    // The UI's say in the frame loop's NextFrameIn: a screenshot waiting, a pointer down, a busy
+    // check, a script step (at once, or when its wait ends), a picture that changed in the frame
+    // just run (so what moves without saying so keeps moving). A field's caret does not blink.
+    std::optional<double> NextFrameIn();
 
 private:
+    // Whether the frame just run changed the picture; the signature is taken once a frame
+    // unless `fresh` asks for it again.
+    bool PictureChanged(bool fresh = false);
+
     FrameLoop& loop_;
     EventSystem events_;
     render::Renderer* target_ = nullptr;
@@ -76,6 +85,7 @@ private:
     std::uint64_t framesDrawn_ = 0;
     std::uint64_t drawnSignature_ = 0, lastSignature_ = 0;
     bool changedThisFrame_ = true;
+    std::uint64_t comparedFrame_ = ~std::uint64_t{0};
     std::vector<std::function<bool()>> busy_;
 };
 

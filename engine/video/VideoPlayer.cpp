@@ -87,6 +87,7 @@ void VideoPlayer::SetPath(const std::string& path) {
     const std::uint64_t serial = ++serial_;
     DropDownload();
     state_ = State::Opening;
+    WantFrames(true);
     if (target) target->texture = backend_->texture();
     if (!IsAddress(path)) {
         OpenLocal(path);
@@ -155,6 +156,7 @@ void VideoPlayer::Play() {
     default:
         backend_->Play();
         state_ = State::Playing;
+        WantFrames(true);
     }
 }
 
@@ -197,6 +199,8 @@ void VideoPlayer::SetTime(std::int64_t ms) {
 }
 
 void VideoPlayer::Update() {
+    // Opening and playing move by themselves (decoder threads, pictures); the rest waits.
+    WantFrames(state_ == State::Opening || state_ == State::Playing);
     if (!backend_) return;
     const VideoBackend::Report report = backend_->Tick();
     if (report.failed) {

@@ -11,6 +11,7 @@ void Cloud::NewSpeed() {
 }
 
 void Cloud::Start() {
+    WantFrames(true); // it drifts every frame
     NewSpeed();
     rectTransform = gameObject()->GetComponent<engine::ui::RectTransform>();
 }

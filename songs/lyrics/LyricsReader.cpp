@@ -153,6 +153,8 @@ void LyricsReader::Start() {
 }
 
 void LyricsReader::Update() {
+    // The lines follow the song's time, also when it loops.
+    WantFrames(audioSource && audioSource->isPlaying());
     KaraokeTextLine* current = curKaraokeTextLine.get();
     if (!current || !current->lyricsRow || current->lyricsRow->bStarted) return;
     if (!audioSource) return;

@@ -2,15 +2,20 @@
 // the app-wide lists in the server's order; damaged files, refusals and transport failures.
 #include "catalog/CatalogLists.h"
 #include "catalog/MyConfigurationsManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Files.h"
+#include "engine/tasks/TaskPool.h"
 #include "profile/PlayerProfile.h"
 #include "tests/catalog/CatalogFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -252,6 +257,130 @@ TEST_F(CatalogSync, AListTextReplacesTheListWholeOrNotAtAll) {
     EXPECT_EQ(SongIds(), Ids(2));
     EXPECT_FALSE(manager->LoadCacheAudioGroups()); // no file yet
     EXPECT_TRUE(CatalogLists::audioGroups.empty());
+}
+
+// Every worker of the pool held until Release, so that a test sees the frames before a parse
+// and a write are done.
+class HeldWorkers {
+public:
+    explicit HeldWorkers(engine::TaskPool& pool) {
+        for (size_t i = 0; i < pool.threadCount(); ++i)
+            pool.Submit([gate = gate_] { gate.wait(); });
+    }
+    ~HeldWorkers() { Release(); }
+    void Release() {
+        if (released_) return;
+        released_ = true;
+        release_.set_value();
+    }
+
+private:
+    std::promise<void> release_;
+    std::shared_future<void> gate_ = release_.get_future().share();
+    bool released_ = false;
+};
+
+class CatalogStoring : public CatalogSync {
+protected:
+    // Frames until the manager has handled `count` replies in all (at most 20 s of wall time),
+    // without waiting for the workers.
+    void ReplyFrames(int count) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (manager->replies < count && std::chrono::steady_clock::now() < until) {
+            http->Wait(5);
+            runner.Step();
+        }
+        ASSERT_GE(manager->replies, count);
+    }
+    static std::string SongsFileIds() {
+        auto text = engine::Files::ReadAll(DataFile("/audio_contents.json"));
+        if (!text) return "(no file)";
+        std::string ids;
+        for (const auto& song : nlohmann::ordered_json::parse(*text))
+            ids += song["_id"]["$oid"].get<std::string>() + " ";
+        return ids;
+    }
+};
+
+TEST_F(CatalogStoring, TheRepliesFramesLeaveTheParseAndTheWriteToAWorker) {
+    {
+        HeldWorkers held(runner.loop().tasks());
+        manager->DownloadLatestConfigurations(false);
+        ReplyFrames(2);
+        runner.StepFrames(3);
+        // Both replies are in; nothing of them is on the frame thread or on the disk yet.
+        EXPECT_TRUE(CatalogLists::audioContents.empty());
+        EXPECT_TRUE(CatalogLists::audioGroups.empty());
+        EXPECT_FALSE(fs::exists(DataFile("/audio_contents.json")));
+        EXPECT_FALSE(PlayerProfile::AudioContentsSynced());
+        EXPECT_EQ(Toasts("ID_SongsUpdated"), 0u);
+    }
+    SettleReplies(2);
+    EXPECT_EQ(SongIds(), Ids(3));
+    EXPECT_EQ(CatalogLists::audioGroups.size(), 2u);
+    EXPECT_TRUE(PlayerProfile::AudioContentsSynced());
+    EXPECT_TRUE(PlayerProfile::AudioGroupsSynced());
+    // The stored file is the pretty-printed array the readers know.
+    const std::string file = *engine::Files::ReadAll(DataFile("/audio_contents.json"));
+    EXPECT_EQ(file, nlohmann::ordered_json::parse(SongsReply(3))["message"].dump(4));
+    EXPECT_EQ(manager->strAudioContents, file);
+    EXPECT_EQ(Toasts("ID_SongsUpdated"), 1u);
+}
+
+TEST_F(CatalogStoring, ANewerReplyStillOnItsWaySupersedesAnOlderOne) {
+    {
+        HeldWorkers held(runner.loop().tasks());
+        SetReply("/audio_contents", SongsReply(5));
+        manager->DownloadLatestConfigurations(false);
+        ReplyFrames(2);
+        // A second sync before the first is stored: its reply is the one kept.
+        SetReply("/audio_contents", SongsReply(2));
+        manager->DownloadLatestConfigurations(false);
+        ReplyFrames(4);
+    }
+    SettleReplies(4);
+    EXPECT_EQ(SongIds(), Ids(2));
+    EXPECT_EQ(SongsFileIds(), "s0 s1 ");
+    EXPECT_EQ(manager->strAudioContents, *engine::Files::ReadAll(DataFile("/audio_contents.json")));
+    EXPECT_TRUE(PlayerProfile::AudioContentsSynced());
+    EXPECT_EQ(Toasts("ID_SongsUpdated"), 1u);
+}
+
+TEST_F(CatalogStoring, AFailedWriteFillsTheListAndLeavesTheCatalogUnsynced) {
+    // The data folder's place is taken by a file: nothing can be written under it.
+    const fs::path blocked = folder / "blocked";
+    ASSERT_TRUE(engine::Files::ReplaceAtomically(blocked.string(), "a file"));
+    engine::Application::SetPersistentDataPath((blocked / "data").string());
+    engine::LogCapture log;
+    manager->DownloadLatestConfigurations(false);
+    SettleReplies(2);
+    EXPECT_EQ(SongIds(), Ids(3));
+    EXPECT_FALSE(PlayerProfile::AudioContentsSynced());
+    EXPECT_FALSE(PlayerProfile::AudioGroupsSynced());
+    EXPECT_EQ(log.Count("Could not write " + DataFile("/audio_contents.json")), 1u);
+
+    // Once the folder can be written, the next refresh asks again and keeps the file.
+    engine::Application::SetPersistentDataPath((folder / "data").string());
+    manager->DownloadLatestConfigurations(false);
+    SettleReplies(4);
+    EXPECT_TRUE(PlayerProfile::AudioContentsSynced());
+    EXPECT_EQ(SongsFileIds(), "s0 s1 s2 ");
+}
+
+TEST_F(CatalogStoring, AResultWhoseManagerHasGoneIsDropped) {
+    {
+        HeldWorkers held(runner.loop().tasks());
+        manager->DownloadLatestConfigurations(false);
+        ReplyFrames(2);
+        engine::GameObject::Destroy(manager->gameObject());
+        manager = nullptr;
+        runner.Step();
+    }
+    runner.loop().tasks().WaitIdle();
+    runner.StepFrames(2);
+    EXPECT_TRUE(CatalogLists::audioContents.empty());
+    EXPECT_FALSE(PlayerProfile::AudioContentsSynced());
+    EXPECT_EQ(Toasts("ID_SongsUpdated"), 0u);
 }
 
 } // namespace

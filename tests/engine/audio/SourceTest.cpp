@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace engine;
 using namespace audio_test;
 
@@ -338,6 +340,43 @@ TEST(SourceWithoutSystem, PlaysSilentlyWithoutFailing) {
     s->PlayOneShot(Level(0.5f, 0.5f, 1.0));
     s->Stop();
     EXPECT_FALSE(s->isPlaying());
+}
+
+} // namespace
+
+namespace {
+
+// What the loop asks for once the frames that settle the last change have run.
+std::optional<double> SettledDemand(AudioRig& rig) {
+    for (int i = 0; i < 4; ++i) {
+        const std::optional<double> next = rig.runner.loop().NextFrameIn();
+        if (!next || *next > 0) return next;
+        rig.runner.Step();
+    }
+    return rig.runner.loop().NextFrameIn();
+}
+
+TEST(SourceFrames, SoundAsksForFramesOnlyWhileFramesMustFollowIt) {
+    AudioRig rig;
+    AudioSource* s = MakeSource(Level(0.25f, 0.25f, 1.0));
+    EXPECT_FALSE(SettledDemand(rig)) << "silent";
+    s->Play();
+    EXPECT_EQ(SettledDemand(rig), 0.0) << "playing to an end";
+    s->Pause();
+    EXPECT_FALSE(SettledDemand(rig)) << "paused";
+    // Background music: a looped clip held whole plays on by itself on the device.
+    s->SetLoop(true);
+    s->UnPause();
+    EXPECT_FALSE(SettledDemand(rig)) << "looped";
+    s->SetLoop(false);
+    EXPECT_EQ(SettledDemand(rig), 0.0) << "no longer looped";
+    rig.runner.RunFor(1.1);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_FALSE(SettledDemand(rig)) << "played to its end";
+    s->PlayOneShot(Level(0.5f, 0.5f, 0.2));
+    EXPECT_EQ(SettledDemand(rig), 0.0) << "a one-shot";
+    rig.runner.RunFor(0.3);
+    EXPECT_FALSE(SettledDemand(rig)) << "the one-shot heard";
 }
 
 } // namespace

@@ -86,6 +86,26 @@ TEST_F(AutomationTest, TapByPathWaitForDumpAndScreenshot) {
     EXPECT_GT(png->at(360, 440)[1], 200);
 }
 
+// At rest between steps: a wait asks for its end, a wait-for for its time-out, a tap for the
+// next frame, a pointer held down for every frame.
+TEST_F(AutomationTest, ARestingLoopWakesForEachStepOfAScript) {
+    std::string error;
+    ASSERT_TRUE(script.Parse("wait 2\ntap Canvas/Button\nwait-for Canvas/Nowhere 3\nquit\n",
+                             "test.script", error))
+        << error;
+    script.Attach(ui_);
+    std::vector<double> rests;
+    for (int turn = 0; turn < 40 && !Application::quitRequested() && !script.failed(); ++turn)
+        if (const double r = runner_.StepResting(60, 0).rested; r > 1e-3) rests.push_back(r);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(script.failed()); // the wait-for timed out, after its 3 s
+    // The wait's 2 s and the wait-for's 3 s, each rested through at once (less the frames that
+    // ran before the rest began).
+    ASSERT_EQ(rests.size(), 2u) << ::testing::PrintToString(rests);
+    EXPECT_NEAR(rests[0], 2.0, 0.05);
+    EXPECT_NEAR(rests[1], 3.0, 0.05);
+}
+
 TEST_F(AutomationTest, FailingStepReportsItsLineAndQuitsWithAnError) {
     ASSERT_TRUE(Run("wait 0.1\nwait-for Canvas/Nowhere 0.5\nquit\n"));
     EXPECT_TRUE(script.failed());
