@@ -38,11 +38,13 @@ TEST(SdlDevice, PlaysAndReportsWhatWasHeard) {
         runner.Step();
     }
     EXPECT_TRUE(s->isPlaying());
-    // Heard time never runs ahead of what was mixed, nor past the time that went by.
+    // Heard time never runs ahead of what was mixed, nor past the time that went by, give or take
+    // the device's latency twice: the dummy driver pulls its buffers a little ahead of real time,
+    // which shows with small buffers.
     const double t = s->time();
     const double wentBy = std::chrono::duration<double>(since()).count();
     EXPECT_GT(t, 0.0);
-    EXPECT_LE(t, wentBy);
+    EXPECT_LE(t, wentBy + 2 * audio->latency());
     EXPECT_LE(audio->HeardFrame(), audio->mixer().mixedFrames());
     s->Stop();
     audio.reset();
