@@ -123,21 +123,72 @@ void SoftwareRenderer::DrawTexture(Texture& texture, const std::optional<Rect>& 
         ++drawCalls_;
         return;
     }
+    // Scaled: each pixel is the source's coverage over its footprint, so that edges stay
+    // smooth at every size. Bilinear taps (one when enlarged, more when shrunk, spread over the
+    // footprint), weighted by alpha so that clear pixels lend no colour; never past the source
+    // rectangle, so that the neighbours in a texture do not bleed in.
+    const float ratioX = s.width / dest.width, ratioY = s.height / dest.height;
+    const int tapsX = std::max(1, static_cast<int>(std::ceil(ratioX - 1e-3f)));
+    const int tapsY = std::max(1, static_cast<int>(std::ceil(ratioY - 1e-3f)));
+    const int minX = std::clamp(static_cast<int>(std::floor(s.x)), 0, src.width - 1);
+    const int maxX =
+        std::clamp(static_cast<int>(std::ceil(s.x + s.width)) - 1, minX, src.width - 1);
+    const int minY = std::clamp(static_cast<int>(std::floor(s.y)), 0, src.height - 1);
+    const int maxY =
+        std::clamp(static_cast<int>(std::ceil(s.y + s.height)) - 1, minY, src.height - 1);
+    // Per column (and per row) and tap: the two texels and the second one's weight of 256.
+    auto taps = [](std::vector<Tap>& out, int from, int to, float origin, float start, float ratio,
+                   int count, int lo, int hi) {
+        out.clear();
+        for (int v = from; v < to; ++v)
+            for (int k = 0; k < count; ++k) {
+                const float at = start + (v + 0.5f - origin) * ratio +
+                                 ((k + 0.5f) / static_cast<float>(count) - 0.5f) * ratio - 0.5f;
+                const float f0 = std::floor(at);
+                const int i0 = static_cast<int>(f0);
+                const int w = static_cast<int>(std::lround((at - f0) * 256.0f));
+                out.push_back(Tap{std::clamp(i0, lo, hi), std::clamp(i0 + 1, lo, hi), w});
+            }
+    };
+    taps(columns_, b.x0, b.x1, dest.x, s.x, ratioX, tapsX, minX, maxX);
+    taps(rows_, b.y0, b.y1, dest.y, s.y, ratioY, tapsY, minY, maxY);
+    const std::uint64_t whole = 65536ull * static_cast<std::uint64_t>(tapsX * tapsY);
     for (int y = b.y0; y < b.y1; ++y) {
-        // Nearest source pixel: the source row under this row's centre.
-        int syy = sy0 + static_cast<int>((static_cast<long>(y - dy0) * sh) / dh);
-        syy = std::clamp(syy, 0, src.height - 1);
+        const Tap* ty = &rows_[static_cast<size_t>(y - b.y0) * tapsY];
         std::uint8_t* d = pixels_.at(b.x0, y);
         for (int x = b.x0; x < b.x1; ++x, d += 4) {
-            int sxx = sx0 + static_cast<int>((static_cast<long>(x - dx0) * sw) / dw);
-            sxx = std::clamp(sxx, 0, src.width - 1);
-            const std::uint8_t* p = src.at(sxx, syy);
-            const std::uint32_t a = ta == 255 ? p[3] : Mul255(p[3], ta);
+            const Tap* tx = &columns_[static_cast<size_t>(x - b.x0) * tapsX];
+            std::uint64_t sa = 0, sr = 0, sg = 0, sb = 0;
+            for (int j = 0; j < tapsY; ++j) {
+                const std::uint8_t* r0 = src.at(0, ty[j].i0);
+                const std::uint8_t* r1 = src.at(0, ty[j].i1);
+                const std::uint32_t wy1 = static_cast<std::uint32_t>(ty[j].w), wy0 = 256 - wy1;
+                for (int i = 0; i < tapsX; ++i) {
+                    const std::uint32_t wx1 = static_cast<std::uint32_t>(tx[i].w), wx0 = 256 - wx1;
+                    const size_t c0 = static_cast<size_t>(tx[i].i0) * 4;
+                    const size_t c1 = static_cast<size_t>(tx[i].i1) * 4;
+                    const std::uint8_t* q[4] = {r0 + c0, r0 + c1, r1 + c0, r1 + c1};
+                    const std::uint32_t w[4] = {wx0 * wy0, wx1 * wy0, wx0 * wy1, wx1 * wy1};
+                    for (int k = 0; k < 4; ++k) {
+                        const std::uint64_t wa = static_cast<std::uint64_t>(w[k]) * q[k][3];
+                        sa += wa;
+                        sr += wa * q[k][0];
+                        sg += wa * q[k][1];
+                        sb += wa * q[k][2];
+                    }
+                }
+            }
+            if (sa == 0) continue;
+            const std::uint32_t coverage = static_cast<std::uint32_t>((sa + whole / 2) / whole);
+            const std::uint32_t a = ta == 255 ? coverage : Mul255(coverage, ta);
             if (a == 0) continue;
+            const auto r = static_cast<std::uint32_t>((sr + sa / 2) / sa);
+            const auto g = static_cast<std::uint32_t>((sg + sa / 2) / sa);
+            const auto bl = static_cast<std::uint32_t>((sb + sa / 2) / sa);
             if (white)
-                Blend(d, p[0], p[1], p[2], a);
+                Blend(d, r, g, bl, a);
             else
-                Blend(d, Mul255(p[0], tr), Mul255(p[1], tg), Mul255(p[2], tb), a);
+                Blend(d, Mul255(r, tr), Mul255(g, tg), Mul255(bl, tb), a);
         }
     }
     ++drawCalls_;

@@ -4,10 +4,14 @@
 
 #include "engine/render/Renderer.h"
 
+#include <vector>
+
 namespace engine::render {
 
 // Draws into pixels in memory with its own span loops: the same blending as SDL's renderers
 // (source over, colour and alpha modulated), several times faster than SDL's software renderer.
+// A scaled picture is filtered (coverage over each pixel's footprint), as the GPU path's linear
+// filtering does.
 class SoftwareRenderer : public Renderer {
 public:
     SoftwareRenderer(int width, int height);
@@ -25,9 +29,14 @@ private:
     struct Box {
         int x0, y0, x1, y1;
     };
+    // A bilinear tap of a scaled draw: two neighbouring texels and the second's weight of 256.
+    struct Tap {
+        int i0, i1, w;
+    };
     Box Clipped(const Rect& r) const;
     Bitmap pixels_;
     Box clip_;
+    std::vector<Tap> columns_, rows_; // kept between draws: no allocation a draw
 };
 
 // An offscreen picture of any size that tests and the headless runner draw into when there is
