@@ -78,10 +78,18 @@ void Image::DrawSliced(DrawContext& ctx, const RectFrame& frame, Color color) {
                                   whole(px.x + px.width)};
     const std::array<float, 4> dy{whole(px.y), whole(px.y + top), whole(px.y + px.height - bottom),
                                   whole(px.y + px.height)};
-    const std::array<float, 4> sx{src.x, src.x + b.left, src.x + src.width - b.right,
-                                  src.x + src.width};
-    const std::array<float, 4> sy{src.y, src.y + b.top, src.y + src.height - b.bottom,
-                                  src.y + src.height};
+    std::array<float, 4> sx{src.x, src.x + b.left, src.x + src.width - b.right, src.x + src.width};
+    std::array<float, 4> sy{src.y, src.y + b.top, src.y + src.height - b.bottom,
+                            src.y + src.height};
+    // A border that leaves no middle (a disc cut in half) stretches the texels at the cut.
+    auto middle = [](std::array<float, 4>& s) {
+        if (s[2] > s[1]) return;
+        const float cut = (s[1] + s[2]) * 0.5f;
+        s[1] = std::max(s[0], cut - 0.5f);
+        s[2] = std::min(s[3], cut + 0.5f);
+    };
+    middle(sx);
+    middle(sy);
     // A horizontal fill keeps the part of the whole sliced picture on its side.
     float keep0 = dx[0], keep1 = dx[3];
     if (type == Type::Filled) {

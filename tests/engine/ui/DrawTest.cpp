@@ -200,6 +200,12 @@ TEST_F(DrawTest, APanelSmallerThanItsCornersShrinksThemAlikeIntoARoundEnd) {
     EXPECT_GT(At(b, 81, 320)[2], 150);
     EXPECT_EQ(At(b, 84, 314)[2], 200);
     EXPECT_EQ(At(b, 180, 311)[2], 200);
+    // Cut through its middle (a disc's halves as the ends), the length between them still fills.
+    img->sprite->border = {32, 32, 32, 32};
+    const auto halves = Draw();
+    EXPECT_EQ(halves.at(180, 320)[2], 200);
+    EXPECT_EQ(halves.at(120, 311)[2], 200);
+    EXPECT_EQ(halves.at(80, 310)[2], 0);
 }
 
 TEST_F(DrawTest, PicturesKeepTheirAspectAndShowTheirPart) {
