@@ -4,6 +4,8 @@
 
 #include "engine/render/Renderer.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::render {
@@ -23,6 +25,7 @@ public:
                      Color tint) override;
     void SetClip(const std::optional<Rect>& pixels) override;
     Bitmap ReadPixels() const override { return pixels_; }
+    void EndFrame() override;
     const Bitmap& pixels() const { return pixels_; }
 
 private:
@@ -33,10 +36,21 @@ private:
     struct Tap {
         int i0, i1, w;
     };
+    // A texture's pixels with their colour multiplied by their alpha, for scaled draws; made
+    // again when the texture changes.
+    struct Copy {
+        std::uint64_t version = 0, lastFrame = 0;
+        Bitmap pixels;
+    };
+    const Bitmap& Premultiplied(const Texture& texture);
     Box Clipped(const Rect& r) const;
     Bitmap pixels_;
     Box clip_;
-    std::vector<Tap> columns_, rows_; // kept between draws: no allocation a draw
+    // Kept between draws: no allocation a draw.
+    std::vector<Tap> columns_, rows_;
+    std::vector<std::uint32_t> line_;
+    std::unordered_map<std::uint64_t, Copy> premultiplied_;
+    std::uint64_t frame_ = 0;
 };
 
 // An offscreen picture of any size that tests and the headless runner draw into when there is
