@@ -152,10 +152,11 @@ void SoftwareRenderer::DrawTexture(Texture& texture, const std::optional<Rect>& 
             return;
         }
     }
-    // At most 8 taps each way: past that the footprint is sampled more sparsely.
+    // A tap a source pixel across the footprint (one up to one and a half times smaller, as a
+    // GPU's linear filtering), at most 8 each way: past that it is sampled more sparsely.
     const float ratioX = s.width / dest.width, ratioY = s.height / dest.height;
-    const int tapsX = std::clamp(static_cast<int>(std::ceil(ratioX - 1e-3f)), 1, 8);
-    const int tapsY = std::clamp(static_cast<int>(std::ceil(ratioY - 1e-3f)), 1, 8);
+    const int tapsX = std::clamp(static_cast<int>(std::lround(ratioX)), 1, 8);
+    const int tapsY = std::clamp(static_cast<int>(std::lround(ratioY)), 1, 8);
     // Per column (and per row) and tap: the two texels and the second one's weight of 256.
     auto taps = [](std::vector<Tap>& out, int from, int to, float origin, float start, float ratio,
                    int count, int lo, int hi) {
@@ -230,8 +231,16 @@ void SoftwareRenderer::DrawTexture(Texture& texture, const std::optional<Rect>& 
 const Bitmap& SoftwareRenderer::Premultiplied(const Texture& texture) {
     Copy& c = premultiplied_[texture.id()];
     c.lastFrame = frame_;
-    if (c.version == texture.version() && !c.pixels.empty()) return c.pixels;
     const Bitmap& src = texture.pixels();
+    if (c.version == texture.version()) return c.opaque ? src : c.pixels;
+    c.version = texture.version();
+    // An opaque picture (a video's, a photo) is its own premultiplied form: no copy.
+    c.opaque = true;
+    for (size_t k = 3; k < src.rgba.size() && c.opaque; k += 4) c.opaque = src.rgba[k] == 255;
+    if (c.opaque) {
+        c.pixels = Bitmap();
+        return src;
+    }
     c.pixels = Bitmap(src.width, src.height);
     for (size_t k = 0; k < src.rgba.size(); k += 4) {
         const std::uint32_t a = src.rgba[k + 3];
@@ -240,7 +249,6 @@ const Bitmap& SoftwareRenderer::Premultiplied(const Texture& texture) {
         c.pixels.rgba[k + 2] = static_cast<std::uint8_t>(Mul255(src.rgba[k + 2], a));
         c.pixels.rgba[k + 3] = static_cast<std::uint8_t>(a);
     }
-    c.version = texture.version();
     return c.pixels;
 }
 

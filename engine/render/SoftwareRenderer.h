@@ -40,6 +40,7 @@ private:
     // again when the texture changes.
     struct Copy {
         std::uint64_t version = 0, lastFrame = 0;
+        bool opaque = false;
         Bitmap pixels;
     };
     const Bitmap& Premultiplied(const Texture& texture);
