@@ -1,5 +1,6 @@
 #include "app/lessons/LessonArt.h"
 
+#include "app/look/ShellArt.h"
 #include "engine/core/Log.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/storage/Files.h"
@@ -28,27 +29,10 @@ std::string Numbered(const char* pattern, int index) {
     return name;
 }
 
-// A white shape with antialiased edges: `inside` answers for points of the picture, in pixels.
-std::shared_ptr<engine::render::Texture> Shape(int width, int height,
-                                               const std::function<bool(float, float)>& inside) {
-    constexpr int kSamples = 4;
-    engine::render::Bitmap b(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            int hits = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx)
-                    if (inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples)) ++hits;
-            auto* p = b.at(x, y);
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<std::uint8_t>(255 * hits / (kSamples * kSamples));
-        }
-    return std::make_shared<engine::render::Texture>(std::move(b));
-}
-
-// A panel's face at half its size on screen, so its corners keep their curve when stretched; its
-// edge is smoothed by the distance to it (one look a pixel: the faces are large).
-std::shared_ptr<engine::render::Texture> RoundedPanel(int width, int height, float radius) {
+// A panel's face: its corners and two pixels of middle, drawn sliced (`Face`) at half its pixels
+// a canvas unit; its edge is smoothed by the distance to it.
+std::shared_ptr<engine::render::Texture> RoundedPanel(float radius) {
+    const int width = static_cast<int>(std::ceil(radius)) * 2 + 2, height = width;
     engine::render::Bitmap b(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -138,7 +122,8 @@ void LessonArt::MakeTracingSounds(LessonArt& art) {
 std::shared_ptr<engine::render::Texture>
 LessonArt::DrawIcon(const std::function<bool(float, float)>& inside) {
     constexpr int kSize = 96;
-    return Shape(kSize, kSize, [&](float x, float y) { return inside(x / kSize, y / kSize); });
+    return ShellArt::DrawShape(kSize, kSize,
+                               [&](float x, float y) { return inside(x / kSize, y / kSize); });
 }
 
 void LessonArt::DrawIcons(LessonArt& art) {
@@ -177,8 +162,8 @@ void LessonArt::DrawIcons(LessonArt& art) {
                 inside = !inside;
         return inside;
     });
-    art.card = RoundedPanel(300, 430, 26);
-    art.panel = RoundedPanel(350, 575, 24);
+    art.card = RoundedPanel(104);
+    art.panel = RoundedPanel(96);
     // Nine rounded dots: every letter at a glance.
     art.chooser = DrawIcon([](float x, float y) {
         for (float cy : {0.22f, 0.5f, 0.78f})

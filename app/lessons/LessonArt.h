@@ -51,6 +51,11 @@ struct LessonArt {
     static engine::ui::Sprite Icon(const std::shared_ptr<engine::render::Texture>& texture) {
         return {texture, {}};
     }
+    // A face (`card`, `panel`) sliced: its corners kept at any size, two pixels a canvas unit.
+    static engine::ui::Sprite Face(const std::shared_ptr<engine::render::Texture>& texture) {
+        const float r = texture ? (texture->width() - 2) / 2.0f : 0;
+        return {texture, {}, {r, r, r, r}, 2};
+    }
 };
 
 } // namespace app

@@ -121,7 +121,7 @@ engine::Prefab LessonPrefabs::Card(const ShellArt& shell, const LessonArt& lesso
         [art = shell, speaker = lessons.speaker, cardFace = lessons.card](GameObject* parent) {
             ui::Image* face =
                 W::Panel(parent, "AlphabetCard", {0.5f, 0.5f}, {}, {600, 860}, colors::Paper, art);
-            face->sprite = LessonArt::Icon(cardFace);
+            face->sprite = LessonArt::Face(cardFace);
             GameObject* o = face->gameObject();
             // The pool builds under its active object: the item wakes once, complete.
             o->SetActive(false);
@@ -248,7 +248,7 @@ Menu_Tracing* LessonPrefabs::TracingMenu(GameObject* parent, const ShellArt& art
 
     ui::Image* paper =
         W::Panel(root, "Paper", {0.5f, 0.5f}, {0, 10}, {680, 820}, colors::Paper, art);
-    paper->sprite = LessonArt::Icon(lessons.card);
+    paper->sprite = LessonArt::Face(lessons.card);
     paper->raycastTarget = false;
     W::PopIn(paper->gameObject(), 0.05f, EaseType::OutBack);
     auto* padRect = W::Rect(paper->gameObject(), "Pad", {0.5f, 0.5f}, {}, {640, 780});
@@ -296,7 +296,7 @@ Box_ChooseAlphabets* LessonPrefabs::ChooseAlphabets(GameObject* parent, const Sh
     W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
     ui::Image* panel =
         W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {700, 1150}, colors::Paper, art);
-    panel->sprite = LessonArt::Icon(lessons.panel);
+    panel->sprite = LessonArt::Face(lessons.panel);
     GameObject* p = panel->gameObject();
     auto* titleRect = W::Rect(p, "Title", {0.5f, 1}, {-40, -85}, {460, 110});
     W::Label(titleRect->gameObject(), "Text", "ID_AlphabetSongs", 44, colors::Ink, art);

@@ -11,6 +11,9 @@ namespace app {
 
 namespace {
 
+// The shared rounded picture's corner radius in its pixels: 40 canvas units, drawn at twice.
+constexpr float kRoundedRadius = 80;
+
 // White with an antialiased alpha edge: a rounded rectangle of corner radius `radius`.
 std::shared_ptr<engine::render::Texture> RoundedRect(int w, int h, float radius) {
     engine::render::Bitmap b(w, h);
@@ -45,8 +48,50 @@ std::shared_ptr<engine::AudioClip> Sound(const std::string& path) {
 
 } // namespace
 
-engine::ui::Sprite ShellArt::RoundedAt(int width, int height, float radius) {
-    return {RoundedRect(width, height, radius), {}};
+std::vector<float> ShellArt::Coverage(int width, int height,
+                                      const std::function<bool(float, float)>& inside) {
+    constexpr int kSamples = 4;
+    std::vector<float> out(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                    if (inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples)) ++hits;
+            out[static_cast<size_t>(y) * width + x] =
+                static_cast<float>(hits) / (kSamples * kSamples);
+        }
+    return out;
+}
+
+std::shared_ptr<engine::render::Texture>
+ShellArt::DrawShape(int width, int height, const std::function<bool(float, float)>& inside) {
+    const std::vector<float> cover = Coverage(width, height, inside);
+    engine::render::Bitmap b(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            auto* p = b.at(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(
+                std::lround(cover[static_cast<size_t>(y) * width + x] * 255));
+        }
+    return std::make_shared<engine::render::Texture>(std::move(b));
+}
+
+engine::ui::Sprite ShellArt::Rounded() const {
+    return {rounded, {}, {kRoundedRadius, kRoundedRadius, kRoundedRadius, kRoundedRadius}, 2};
+}
+
+engine::ui::Sprite ShellArt::RoundedAt(float radius) {
+    // Twice the size it shows at, so large screens enlarge nothing; two pixels of middle.
+    const float r = std::max(1.0f, radius * 2);
+    const int size = static_cast<int>(std::ceil(r)) * 2 + 2;
+    return {RoundedRect(size, size, r), {}, {r, r, r, r}, 2};
+}
+
+engine::ui::Sprite ShellArt::Pill() const {
+    const float r = circle ? circle->width() / 2.0f : 0;
+    return {circle, {}, {r, r, r, r}, 1};
 }
 
 bool ShellArt::Load(const std::string& fontFolder, const std::string& resourceFolder, ShellArt& art,
@@ -69,7 +114,8 @@ bool ShellArt::LoadFirst(const std::string& fontFolder, const std::string& resou
             return false;
         }
     }
-    art.rounded = RoundedRect(192, 192, 40);
+    art.rounded = RoundedRect(2 * static_cast<int>(kRoundedRadius) + 2,
+                              2 * static_cast<int>(kRoundedRadius) + 2, kRoundedRadius);
     art.circle = RoundedRect(128, 128, 64);
     return true;
 }

@@ -18,9 +18,10 @@ namespace app {
 struct ShellArt {
     std::shared_ptr<engine::render::Font> fontUnicode;
     std::shared_ptr<engine::render::Font> fontMyanmar;
-    // A white rounded rectangle, tinted by each image's colour; its corners stay round at any
-    // size because the tiles are drawn close to its own size.
+    // A white rounded rectangle, tinted by each image's colour, drawn at twice its size on a
+    // 720-unit screen: sliced, its corners keep a radius of 40 units at any size.
     std::shared_ptr<engine::render::Texture> rounded;
+    // A white disc with smooth edges.
     std::shared_ptr<engine::render::Texture> circle;
     std::shared_ptr<engine::AudioClip> click;
     std::shared_ptr<engine::AudioClip> boxOpened;
@@ -41,10 +42,19 @@ struct ShellArt {
     // not decoded again.
     static std::vector<std::function<void(ShellArt&)>> SoundParts(std::string resourceFolder);
 
-    engine::ui::Sprite Rounded() const { return {rounded, {}}; }
-    // A white rounded rectangle drawn at one size, for shapes too long for `rounded`.
-    static engine::ui::Sprite RoundedAt(int width, int height, float radius);
+    engine::ui::Sprite Rounded() const;
+    // A white rounded rectangle of another corner radius (canvas units), sliced: any size.
+    static engine::ui::Sprite RoundedAt(float radius);
     engine::ui::Sprite Circle() const { return {circle, {}}; }
+    // The disc sliced through its middle: a bar or a button with round ends at any length.
+    engine::ui::Sprite Pill() const;
+    // The share of 4 x 4 points of each pixel for which `inside` (points in pixels) holds: the
+    // coverage that gives a code-drawn shape its smooth edge, 0 to 1 a pixel, rows top down.
+    static std::vector<float> Coverage(int width, int height,
+                                       const std::function<bool(float, float)>& inside);
+    // A white shape with smooth edges, tinted by its image.
+    static std::shared_ptr<engine::render::Texture>
+    DrawShape(int width, int height, const std::function<bool(float, float)>& inside);
 };
 
 // The palette: bright tiles on a soft sky, dark ink for text.

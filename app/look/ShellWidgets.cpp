@@ -18,6 +18,24 @@ ui::RectTransform* ShellWidgets::Rect(GameObject* parent, const std::string& nam
     return rt;
 }
 
+void FitText::LateUpdate() {
+    if (!text) return;
+    // Measured again only when the text or the size changed from outside.
+    if (text->text() == fitted_ && text->fontSize == fittedSize_) return;
+    if (madeSize_ == 0 || text->fontSize != fittedSize_) madeSize_ = text->fontSize;
+    const std::string& s = text->text();
+    int words = s.empty() ? 0 : 1;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] == ' ' || s[i] == '\n' || s.compare(i, 3, "\u200B") == 0) ++words;
+    const float room = text->rectTransform() ? text->rectTransform()->rect().height : 0;
+    text->fontSize = madeSize_;
+    while (text->fontSize > minimumSize &&
+           (text->lineCount() > words || text->preferredHeight() > room))
+        --text->fontSize;
+    fitted_ = s;
+    fittedSize_ = text->fontSize;
+}
+
 ui::RectTransform* ShellWidgets::Fill(GameObject* parent, const std::string& name) {
     auto* rt = Rect(parent, name, {0.5f, 0.5f}, {}, {});
     rt->Stretch();

@@ -15,6 +15,21 @@
 
 namespace app {
 
+// Lowers a label's font size, as far as `minimumSize`, while its text breaks a word across lines
+// or runs below its rectangle: a long identifier stays whole on its line, a caption stays in its
+// button. The size it was made with comes back for a shorter text.
+class FitText : public engine::Behaviour {
+    ENGINE_COMPONENT(FitText)
+public:
+    engine::Ref<engine::ui::Text> text;
+    int minimumSize = 12;
+    void LateUpdate() override;
+
+private:
+    std::string fitted_;
+    int madeSize_ = 0, fittedSize_ = 0;
+};
+
 class ShellWidgets {
 public:
     // Where toasts and the greeting show, from the foot of the screen: above the main screen's

@@ -35,8 +35,7 @@ Frame BoxFrame(GameObject* parent, const std::string& name, Vector2 size, const 
     GameObject* root = W::Root(parent, name);
     W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
     ui::Image* face = W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, size, colors::Paper, art);
-    // Drawn at its own size: the shared rounded picture would stretch its corners.
-    face->sprite = ShellArt::RoundedAt(static_cast<int>(size.x), static_cast<int>(size.y), 44);
+    face->sprite = ShellArt::RoundedAt(44);
     GameObject* panel = face->gameObject();
     auto* title = W::Rect(panel, "Title", {0.5f, 1}, {0, -60}, {size.x - 60, 80});
     W::Label(title->gameObject(), "Text", titleID, 44, colors::Ink, art);
@@ -65,26 +64,27 @@ FontSelector* LabelAt(GameObject* parent, const std::string& name, Vector2 ancho
 // A code-drawn face in a circle: the picture until the player's own arrives.
 std::shared_ptr<engine::render::Texture> AvatarPicture() {
     constexpr int n = 128;
+    auto disc = [](float x, float y) { return std::hypot(x - 64, y - 64) <= 63.5f; };
+    // Sky disc, a head and shoulders in white; both with smooth edges.
+    auto white = [&](float x, float y) {
+        const float dx = x - 64, dy = y - 64;
+        const bool head = (dx * dx + (dy + 14) * (dy + 14)) < 22 * 22;
+        const bool body =
+            dy > 22 && (dx * dx) / (44.0f * 44.0f) + ((dy - 70) * (dy - 70)) / (48.0f * 48.0f) < 1;
+        return disc(x, y) && (head || body);
+    };
+    const std::vector<float> cover = ShellArt::Coverage(n, n, disc);
+    const std::vector<float> light = ShellArt::Coverage(n, n, white);
     engine::render::Bitmap b(n, n);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            const float dx = x - 63.5f, dy = y - 63.5f;
-            const float r = std::sqrt(dx * dx + dy * dy);
+            const size_t k = static_cast<size_t>(y) * n + x;
+            const float w = cover[k] > 0 ? light[k] / cover[k] : 0;
             auto* p = b.at(x, y);
-            if (r > 63) {
-                p[0] = p[1] = p[2] = p[3] = 0;
-                continue;
-            }
-            // Sky disc, a head and shoulders in white.
-            const bool head = (dx * dx + (dy + 14) * (dy + 14)) < 22 * 22;
-            const bool body =
-                dy > 22 &&
-                (dx * dx) / (44.0f * 44.0f) + ((dy - 70) * (dy - 70)) / (48.0f * 48.0f) < 1;
-            const bool white = head || body;
-            p[0] = white ? 255 : 56;
-            p[1] = white ? 255 : 153;
-            p[2] = white ? 255 : 245;
-            p[3] = 255;
+            p[0] = static_cast<std::uint8_t>(std::lround(56 + (255 - 56) * w));
+            p[1] = static_cast<std::uint8_t>(std::lround(153 + (255 - 153) * w));
+            p[2] = static_cast<std::uint8_t>(std::lround(245 + (255 - 245) * w));
+            p[3] = static_cast<std::uint8_t>(std::lround(cover[k] * 255));
         }
     return std::make_shared<engine::render::Texture>(std::move(b));
 }
@@ -155,7 +155,7 @@ UI_Button* Wide(GameObject* parent, const std::string& name, float y, engine::Co
                 const char* captionID, const ShellArt& art) {
     UI_Button* b = W::Button(parent, name, {0.5f, 1}, {0, y}, {540, 96}, color, captionID, 34, art);
     if (auto* face = b->gameObject()->GetComponent<ui::Image>())
-        face->sprite = ShellArt::RoundedAt(540, 96, 30);
+        face->sprite = ShellArt::RoundedAt(30);
     return b;
 }
 
@@ -267,6 +267,10 @@ Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const Shel
                 colors::Ink, art);
         *versions[i].second = LabelAt(about, std::string(versions[i].first) + "Value", {0.5f, 0.5f},
                                       {x, -18}, {118, 36}, "", 20, colors::Ink, art);
+        // A device's identifier is one long word: smaller, never cut across two lines.
+        auto* fit = (*versions[i].second)->gameObject()->AddComponent<FitText>();
+        fit->text = (*versions[i].second)->gameObject()->GetComponent<ui::Text>();
+        fit->minimumSize = 11;
     }
 
     box->btnRefresh = W::Button(p, "Refresh", {0.5f, 0}, {-150, 195}, {280, 96}, colors::Confirm,
@@ -438,6 +442,13 @@ Box_EarnFreeCoins* ProfilePrefabs::EarnFreeCoinsBox(GameObject* parent,
         W::Button(profile->gameObject()->Find("Panel"), "FreeCoins", {1, 1}, {-95, -190},
                   {130, 130}, colors::Alphabets, "ID_FreeCoins", 24, art);
     if (auto* face = coin->gameObject()->GetComponent<ui::Image>()) face->sprite = art.Circle();
+    // The caption inside the coin's round face: a word a line, smaller where a word is long.
+    if (ui::Text* caption = coin->txtFont.get()) {
+        caption->rectTransform()->sizeDelta = {-30, -34};
+        auto* fit = caption->gameObject()->AddComponent<FitText>();
+        fit->text = caption;
+        fit->minimumSize = 14;
+    }
     coin->AddEventListener(f.root, "onOpen", "onSelectionChanged");
     box->Handle("onOpen", [box] { box->Show(); });
     return box;

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 
 namespace app {
 
@@ -25,15 +24,12 @@ constexpr engine::Color FieldEdge{0.62f, 0.74f, 0.90f, 1};
 // The form's width inside its panel; fields and their names share it.
 constexpr int FieldWidth = 580, FieldHeight = 92;
 
-// Long shapes get a picture of their own size, so their corners stay round; screens built
-// again reuse the pictures still in use.
-engine::ui::Sprite Shape(int width, int height, float radius) {
-    static std::map<std::tuple<int, int, float>, std::weak_ptr<engine::render::Texture>> made;
-    auto& slot = made[{width, height, radius}];
-    if (auto texture = slot.lock()) return {texture, {}};
-    engine::ui::Sprite sprite = ShellArt::RoundedAt(width, height, radius);
-    slot = sprite.texture;
-    return sprite;
+// A sliced rounded picture of a corner radius, made once for each radius (a few small ones).
+engine::ui::Sprite Shape(float radius) {
+    static std::map<float, engine::ui::Sprite> made;
+    auto it = made.find(radius);
+    if (it == made.end()) it = made.emplace(radius, ShellArt::RoundedAt(radius)).first;
+    return it->second;
 }
 
 GameObject* Screen(GameObject* parent, const char* name) {
@@ -68,7 +64,7 @@ UI_Button* BigButton(GameObject* parent, const char* name, float y, float height
                      const ShellArt& art, float delay) {
     UI_Button* b = W::Button(parent, name, {0.5f, 1}, {0, y}, {620, height}, color, captionID,
                              captionSize, art);
-    b->gameObject()->GetComponent<ui::Image>()->sprite = Shape(620, static_cast<int>(height), 40);
+    b->gameObject()->GetComponent<ui::Image>()->sprite = Shape(40);
     W::PopIn(b->gameObject(), delay, EaseType::OutBack);
     return b;
 }
@@ -82,10 +78,10 @@ ui::InputField* Field(GameObject* form, const std::string& name, const char* lab
     // A blue edge around the white field sets it off from the paper.
     const Vector2 at{0, y - 72};
     W::Panel(form, name + "Edge", {0.5f, 1}, at, {FieldWidth + 6, FieldHeight + 6}, FieldEdge, art)
-        ->sprite = Shape(FieldWidth + 6, FieldHeight + 6, 28);
+        ->sprite = Shape(28);
     ui::Image* face =
         W::Panel(form, name, {0.5f, 1}, at, {FieldWidth, FieldHeight}, colors::White, art);
-    face->sprite = Shape(FieldWidth, FieldHeight, 25);
+    face->sprite = Shape(25);
     GameObject* o = face->gameObject();
     o->AddComponent<ui::Mask>();
     ui::Text* typed = W::Text(o, "Text", "", 36, colors::Ink, art, ui::TextAnchor::MiddleLeft);
@@ -178,7 +174,7 @@ Menu_LoginWithOthers* AccountsPrefabs::LoginWithOthersMenu(GameObject* parent,
 
     ui::Image* formPanel =
         W::Panel(root, "Form", {0.5f, 1}, {0, -450}, {660, 420}, colors::Paper, art);
-    formPanel->sprite = Shape(660, 420, 40);
+    formPanel->sprite = Shape(40);
     GameObject* form = formPanel->gameObject();
     ui::InputField* username = Field(form, "Username", "ID_Username", -60, false, 80, art);
     ui::InputField* password = Field(form, "Password", "ID_Password", -230, true, 64, art);
@@ -210,7 +206,7 @@ Menu_Register* AccountsPrefabs::RegisterMenu(GameObject* parent, const ShellArt&
 
     ui::Image* formPanel =
         W::Panel(root, "Form", {0.5f, 1}, {0, -630}, {660, 800}, colors::Paper, art);
-    formPanel->sprite = Shape(660, 800, 40);
+    formPanel->sprite = Shape(40);
     GameObject* form = formPanel->gameObject();
     const struct {
         const char* name;
@@ -248,7 +244,7 @@ Box_SSOLogin* AccountsPrefabs::SignOnBox(GameObject* parent, const ShellArt& art
     // On the toasts' line: clear of the tiles and of the action row, under the toasts.
     ui::Image* panel =
         W::Panel(root, "Panel", {0.5f, 0}, W::ToastLine, W::ToastSize, colors::Paper, art);
-    panel->sprite = Shape(static_cast<int>(W::ToastSize.x), static_cast<int>(W::ToastSize.y), 40);
+    panel->sprite = Shape(40);
     panel->raycastTarget = false;
     auto* text = W::Label(panel->gameObject(), "Text", "", 36, colors::Ink, art);
     W::PopIn(panel->gameObject(), 0, EaseType::OutBack);
@@ -269,7 +265,7 @@ Menu_AccountKit* AccountsPrefabs::AccountKitMenu(GameObject* parent, const Shell
 
     ui::Image* profilePanel =
         W::Panel(root, "Profile", {0.5f, 1}, {0, -420}, {660, 260}, colors::Paper, art);
-    profilePanel->sprite = Shape(660, 260, 40);
+    profilePanel->sprite = Shape(40);
     GameObject* profile = profilePanel->gameObject();
     auto* label = W::Rect(profile, "Label", {0.5f, 1}, {0, -60}, {FieldWidth, 60});
     W::Label(label->gameObject(), "Text", "ID_VerifiedNumber", 32, colors::Ink, art);
@@ -294,7 +290,7 @@ Box_PhoneNumber* AccountsPrefabs::PhoneNumberBox(GameObject* parent, const Shell
     W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
     ui::Image* panel =
         W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {660, 480}, colors::Paper, art);
-    panel->sprite = Shape(660, 480, 40);
+    panel->sprite = Shape(40);
     GameObject* p = panel->gameObject();
     auto* promptRect = W::Rect(p, "Prompt", {0.5f, 1}, {0, -65}, {FieldWidth, 90});
     auto* prompt =

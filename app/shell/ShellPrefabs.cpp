@@ -18,26 +18,18 @@ namespace {
 
 // A white music note (two heads joined by a beam) drawn by code, tinted by its image.
 std::shared_ptr<engine::render::Texture> NoteIcon() {
-    engine::render::Bitmap b(96, 96);
-    auto put = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= b.width || y >= b.height) return;
-        auto* p = b.at(x, y);
-        p[0] = p[1] = p[2] = p[3] = 255;
-    };
-    for (int y = 0; y < 96; ++y)
-        for (int x = 0; x < 96; ++x) {
-            const auto head = [&](float cx, float cy) {
-                const float dx = (x - cx) / 14.0f, dy = (y - cy) / 10.0f;
-                return dx * dx + dy * dy <= 1;
-            };
-            const bool stems = (x >= 32 && x < 38 && y >= 16 && y <= 74) ||
-                               (x >= 76 && x < 82 && y >= 8 && y <= 66);
-            // The beam rises from the left stem to the right one.
-            const float beamTop = 16 - (x - 32) * (8.0f / 50);
-            const bool beam = x >= 32 && x < 82 && y >= beamTop && y <= beamTop + 10;
-            if (head(24, 76) || head(68, 68) || stems || beam) put(x, y);
-        }
-    return std::make_shared<engine::render::Texture>(std::move(b));
+    return ShellArt::DrawShape(96, 96, [](float x, float y) {
+        const auto head = [&](float cx, float cy) {
+            const float dx = (x - cx) / 14.0f, dy = (y - cy) / 10.0f;
+            return dx * dx + dy * dy <= 1;
+        };
+        const bool stems =
+            (x >= 32 && x < 38 && y >= 16 && y <= 75) || (x >= 76 && x < 82 && y >= 8 && y <= 67);
+        // The beam rises from the left stem to the right one.
+        const float beamTop = 16 - (x - 32) * (8.0f / 50);
+        const bool beam = x >= 32 && x < 82 && y >= beamTop && y <= beamTop + 10;
+        return head(24, 76) || head(68, 68) || stems || beam;
+    });
 }
 
 struct Tile {

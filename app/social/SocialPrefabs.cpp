@@ -7,6 +7,9 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
 
+#include <cmath>
+#include <vector>
+
 namespace app {
 
 using engine::GameObject;
@@ -19,15 +22,18 @@ constexpr float kItemWidth = 620, kItemHeight = 200;
 
 // What an item shows until its icon arrives: a soft tile with a white ring, drawn by code.
 ui::Sprite PlaceholderIcon() {
+    const std::vector<float> ring = ShellArt::Coverage(96, 96, [](float x, float y) {
+        const float r = std::hypot(x - 48, y - 48);
+        return r <= 26 && r >= 18;
+    });
     engine::render::Bitmap b(96, 96);
     for (int y = 0; y < 96; ++y)
         for (int x = 0; x < 96; ++x) {
-            const float dx = x - 47.5f, dy = y - 47.5f, r2 = dx * dx + dy * dy;
-            const bool ring = r2 <= 26 * 26 && r2 >= 18 * 18;
+            const float w = ring[static_cast<size_t>(y) * 96 + x];
             auto* p = b.at(x, y);
-            p[0] = ring ? 255 : 196;
-            p[1] = ring ? 255 : 214;
-            p[2] = ring ? 255 : 232;
+            p[0] = static_cast<std::uint8_t>(std::lround(196 + (255 - 196) * w));
+            p[1] = static_cast<std::uint8_t>(std::lround(214 + (255 - 214) * w));
+            p[2] = static_cast<std::uint8_t>(std::lround(232 + (255 - 232) * w));
             p[3] = 255;
         }
     return {std::make_shared<engine::render::Texture>(std::move(b)), {}};
@@ -36,10 +42,9 @@ ui::Sprite PlaceholderIcon() {
 } // namespace
 
 engine::Prefab SocialPrefabs::MoreGameItem(const ShellArt& shell) {
-    // One picture of the item's own size for every item, so its corners stay round.
+    // One sliced picture for every item, so its corners stay round.
     return {"MoreGameItem", [art = shell, placeholder = PlaceholderIcon(),
-                             shape = ShellArt::RoundedAt(int(kItemWidth), int(kItemHeight), 32)](
-                                GameObject* parent) {
+                             shape = ShellArt::RoundedAt(32)](GameObject* parent) {
                 ui::Image* face = W::Panel(parent, "MoreGameItem", {0.5f, 1}, {},
                                            {kItemWidth, kItemHeight}, colors::White, art);
                 face->sprite = shape;
@@ -81,7 +86,7 @@ Box_MoreGames* SocialPrefabs::MoreGamesBox(GameObject* parent, const ShellArt& a
     W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
     ui::Image* panel =
         W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {680, 1060}, colors::Paper, art);
-    panel->sprite = ShellArt::RoundedAt(680, 1060, 48);
+    panel->sprite = ShellArt::RoundedAt(48);
     GameObject* p = panel->gameObject();
     ui::Image* banner =
         W::Panel(p, "Title", {0.5f, 1}, {-60, -80}, {480, 110}, colors::Banner, art);

@@ -42,11 +42,12 @@ AssetBundlesManager* DownloadPrefabs::DownloadBox(GameObject* parent, const Shel
     W::Label(titleRect->gameObject(), "Text", "ID_Downloading", 44, colors::Ink, art);
     auto* statusRect = W::Rect(p, "Status", {0.5f, 0.5f}, {0, 10}, {580, 90});
     FontSelector* status = W::Label(statusRect->gameObject(), "Text", "", 30, colors::Ink, art);
-    // Plain rectangles: a rounded picture stretched this thin would squash its corners.
-    ui::Image* track =
-        W::Panel(p, "Bar", {0.5f, 0}, {0, 80}, {560, 48}, colors::Cancel, art, false);
+    // Pills: the sliced disc keeps their ends round, the fill's too.
+    ui::Image* track = W::Panel(p, "Bar", {0.5f, 0}, {0, 80}, {560, 48}, colors::Cancel, art);
+    track->sprite = art.Pill();
     ui::Image* fill = W::Fill(track->gameObject(), "Fill")->gameObject()->AddComponent<ui::Image>();
     fill->rectTransform()->sizeDelta = {-12, -12};
+    fill->sprite = art.Pill();
     fill->color = colors::Songs;
     fill->type = ui::Image::Type::Filled;
     fill->fillAmount = 0;

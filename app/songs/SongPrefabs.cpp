@@ -185,9 +185,9 @@ public:
 ui::Slider* Bar(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size,
                 engine::Color color, const ShellArt& art) {
     ui::Image* track = W::Panel(parent, name, {0.5f, 0}, pos, size, kTrack, art);
-    track->sprite = ShellArt::RoundedAt(int(size.x), int(size.y), size.y / 2);
+    track->sprite = art.Pill();
     ui::Image* fill = W::Panel(track->gameObject(), "Fill", {0, 0}, {}, {}, color, art);
-    fill->sprite = track->sprite;
+    fill->sprite = art.Pill();
     fill->rectTransform()->anchorMax = {0, 1};
     fill->rectTransform()->pivot = {0, 0.5f};
     fill->raycastTarget = false;
@@ -248,8 +248,8 @@ engine::Prefab SongPrefabs::KaraokeLine(const ShellArt& shell) {
 }
 
 engine::Prefab SongPrefabs::SongRow(const ShellArt& shell) {
-    // One face for every row, drawn at the row's size so its corners stay round.
-    const engine::ui::Sprite rowFace = ShellArt::RoundedAt(640, int(kRowHeight), 36);
+    // One face for every row, sliced so its corners stay round.
+    const engine::ui::Sprite rowFace = ShellArt::RoundedAt(36);
     return {"AudioContentItem", [art = shell, rowFace](GameObject* parent) {
                 ui::Image* face = W::Panel(parent, "AudioContentItem", {0.5f, 1}, {},
                                            {640, kRowHeight}, colors::Paper, art);
@@ -361,7 +361,7 @@ SongPrefabs::SongView SongPrefabs::BuildSongView(GameObject* root, const ShellAr
     // The karaoke view: a paper panel whose mask clips the scrolling lines.
     ui::Image* paper =
         W::Panel(root, "Karaoke", {0.5f, 0.5f}, {0, 50}, {680, 600}, colors::Paper, art);
-    paper->sprite = ShellArt::RoundedAt(680, 600, 40);
+    paper->sprite = ShellArt::RoundedAt(40);
     paper->gameObject()->AddComponent<ui::Mask>();
     auto* content =
         W::Rect(paper->gameObject(), "Content", {0.5f, 1}, {0, -50}, {kLineWidth, kLineHeight});

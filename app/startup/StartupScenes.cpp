@@ -64,11 +64,13 @@ engine::Ref<Menu_Splash> StartupScenes::BuildSplash(const ShellArt& art,
         W::Fill(ui::Canvas::Create(SplashName)->gameObject(), "Splash")->gameObject();
     root->AddComponent<ui::CanvasGroup>();
     Face(root, art);
-    // Plain rectangles: a rounded picture stretched this thin would squash its corners.
+    // Pills: the sliced disc keeps their ends round, the fill's too.
     ui::Image* track =
-        W::Panel(root, "Bar", {0.5f, 0.5f}, {0, -220}, {560, 56}, colors::Paper, art, false);
+        W::Panel(root, "Bar", {0.5f, 0.5f}, {0, -220}, {560, 56}, colors::Paper, art);
+    track->sprite = art.Pill();
     ui::Image* fill = W::Fill(track->gameObject(), "Fill")->gameObject()->AddComponent<ui::Image>();
     fill->rectTransform()->sizeDelta = {-16, -16};
+    fill->sprite = art.Pill();
     fill->color = colors::Songs;
     fill->type = ui::Image::Type::Filled;
     fill->fillAmount = 0;

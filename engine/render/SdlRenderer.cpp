@@ -69,6 +69,8 @@ SDL_Texture* SdlRenderer::Upload(Texture& texture) {
             return nullptr;
         }
         SDL_SetTextureBlendMode(u.sdl, SDL_BLENDMODE_BLEND);
+        // Scaled pictures are filtered, as the software renderer filters them: smooth edges.
+        SDL_SetTextureScaleMode(u.sdl, SDL_ScaleModeLinear);
         u.width = px.width;
         u.height = px.height;
     }
@@ -84,7 +86,17 @@ void SdlRenderer::DrawTexture(Texture& texture, const std::optional<Rect>& sourc
     if (!t) return;
     SDL_SetTextureColorMod(t, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(t, Byte(tint.a));
-    const SDL_FRect d{dest.x, dest.y, dest.width, dest.height};
+    SDL_FRect d{dest.x, dest.y, dest.width, dest.height};
+    // Drawn at its own size (glyphs, most pictures), a picture sits on whole pixels, so that
+    // linear filtering leaves it sharp.
+    const float sw = source ? source->width : static_cast<float>(texture.width());
+    const float sh = source ? source->height : static_cast<float>(texture.height());
+    if (std::lround(sw) == std::lround(dest.width) && std::lround(sh) == std::lround(dest.height)) {
+        d.x = std::floor(dest.x + 0.5f);
+        d.y = std::floor(dest.y + 0.5f);
+        d.w = static_cast<float>(std::lround(sw));
+        d.h = static_cast<float>(std::lround(sh));
+    }
     if (source) {
         const SDL_Rect s{static_cast<int>(std::lround(source->x)),
                          static_cast<int>(std::lround(source->y)),

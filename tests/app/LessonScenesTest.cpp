@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Automation.h"
 #include "engine/ui/UiSystem.h"
 #include "profile/PlayerProfile.h"
@@ -27,11 +28,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -264,6 +268,35 @@ INSTANTIATE_TEST_SUITE_P(Languages, LessonLanguage,
                              return info.param == ELanguage::English ? "English" : "Myanmar";
                          });
 
+// A card's picture: a PNG of 512 pixels with a picture of its word in the panel's upper part
+// (above the word), where the text-only pictures had grey letters on white: some of it tinted (a
+// drawing is; grey text on white never is) and a good part of it covered (not blank). `seen`
+// collects the pixels, so that no two cards share a picture.
+void ExpectACardPicture(const std::string& path, std::set<std::vector<std::uint8_t>>& seen) {
+    std::ifstream file(path, std::ios::binary);
+    char signature[8] = {};
+    file.read(signature, sizeof signature);
+    EXPECT_EQ(std::string(signature, sizeof signature), std::string("\x89PNG\r\n\x1a\n", 8))
+        << path;
+    std::string error;
+    auto texture = engine::render::Texture::Load(path, error);
+    ASSERT_TRUE(texture) << path << ": " << error;
+    ASSERT_EQ(texture->width(), 512) << path;
+    ASSERT_EQ(texture->height(), 512) << path;
+    const auto& pixels = texture->pixels();
+    int tinted = 0, covered = 0, area = 0;
+    for (int y = 80; y < 340; ++y)
+        for (int x = 96; x < 416; ++x, ++area) {
+            const std::uint8_t* p = pixels.at(x, y);
+            const auto [lo, hi] = std::minmax({p[0], p[1], p[2]});
+            if (hi - lo > 8) ++tinted;
+            if (lo < 235) ++covered;
+        }
+    EXPECT_GT(tinted, 300) << path << ": no colour where the picture should be";
+    EXPECT_GT(covered, area / 10) << path << ": the picture's place is nearly blank";
+    EXPECT_TRUE(seen.insert(pixels.rgba).second) << path << ": the same picture as another card";
+}
+
 // What the build puts beside the program: every file the lessons read, in a form they take.
 TEST(LessonFilesTest, TheBuildShipsEveryLetterSoundCardSongPictureAndText) {
     const std::string folder = app::LessonArt::Folder();
@@ -276,6 +309,7 @@ TEST(LessonFilesTest, TheBuildShipsEveryLetterSoundCardSongPictureAndText) {
         EXPECT_GT(clip->length(), 0.3f) << name;
         EXPECT_LT(clip->length(), 4.0f) << name;
     }
+    std::set<std::vector<std::uint8_t>> pictures;
     for (int k = 0; k < 25; ++k) {
         char song[64], picture[64];
         std::snprintf(song, sizeof song, "/cards/card-%02d.mp3", k);
@@ -283,9 +317,7 @@ TEST(LessonFilesTest, TheBuildShipsEveryLetterSoundCardSongPictureAndText) {
         auto clip = engine::AudioClip::Decode(folder + song, error);
         ASSERT_TRUE(clip) << song << ": " << error;
         EXPECT_GT(clip->length(), 3.0f) << song;
-        auto texture = engine::render::Texture::Load(folder + picture, error);
-        ASSERT_TRUE(texture) << picture << ": " << error;
-        EXPECT_EQ(texture->width(), 512);
+        ExpectACardPicture(folder + picture, pictures);
     }
     std::ifstream in(folder + "/alphabet-texts.json");
     const auto texts = nlohmann::json::parse(in, nullptr, false);

@@ -14,7 +14,10 @@ AAC sound). The catalog the server seeds from is written as catalog.json next to
 for tests.
 --lessons makes what the app ships for its alphabet lessons: the 33 consonant sounds and the 25
 card songs (mono 22.05 kHz MP3 at 64 kbps), the card pictures without the letter (the app draws
-the letter itself) and the card texts as a JSON array (alphabet-texts.json, written last).
+the letter itself: each shows its word's picture, from the PNG strikes of the colour emoji font
+read with fontTools, or a drawing of ours where the font has none, with the word under it) and
+the card texts as a JSON array (alphabet-texts.json, written last); it needs /usr/bin/python3's
+fontTools (python3-fonttools) and fonts-noto-color-emoji.
 Nothing is downloaded; only the tools named above are run.
 """
 
@@ -219,35 +222,153 @@ def render_text(markup, out_png):
     run(["convert", "-background", "none", "pango:" + markup, str(out_png)])
 
 
-def draw_card(card, index, out_png, work, with_letter=True):
-    """A letter card: coloured ground, a white panel, the letter large, the word and its gloss.
-    Without the letter, the word and its gloss fill the panel: the picture of a lesson card."""
+def draw_card(card, index, out_png, work):
+    """A card for the server: coloured ground, a white panel, the letter large, the word and its
+    gloss."""
     size = 512
     colour = card["colour"]
+    letter, word, gloss = work / "letter.png", work / "word.png", work / "gloss.png"
+    render_text('<span font="Padauk Bold 44" foreground="#333333">%s</span>' % card["word"], word)
+    render_text('<span font="DejaVu Sans 26" foreground="#555555">%s</span>' % card["word_en"], gloss)
+    render_text('<span font="Padauk Bold 150" foreground="%s">%s</span>' % (colour, card["letter"]), letter)
+    layers = [str(letter), "-gravity", "north", "-geometry", "+0+70", "-composite",
+              str(word), "-gravity", "north", "-geometry", "+0+330", "-composite",
+              str(gloss), "-gravity", "north", "-geometry", "+0+415", "-composite"]
+    run(["convert", "-size", "%dx%d" % (size, size), "xc:" + colour,
+         "-fill", "rgba(255,255,255,0.35)"] + card_dots(index, size) +
+        ["-fill", "white", "-draw", "roundrectangle 40,60 472,480 40,40"] + layers +
+        ["-strip", str(out_png)])
+
+
+def card_dots(index, size):
+    """A few soft dots along the top of a card's ground, placed by the card's index."""
     dots = []
     for k in range(7):
         x = (index * 73 + k * 131) % size
         y = (index * 41 + k * 97) % 50
         r = 10 + (index + k) % 4 * 6
         dots += ["-draw", "circle %d,%d %d,%d" % (x, y, x + r, y)]
-    letter, word, gloss = work / "letter.png", work / "word.png", work / "gloss.png"
-    word_size, gloss_size = (44, 26) if with_letter else (96, 40)
-    render_text('<span font="Padauk Bold %d" foreground="#333333">%s</span>' % (word_size, card["word"]), word)
-    render_text('<span font="DejaVu Sans %d" foreground="#555555">%s</span>' % (gloss_size, card["word_en"]), gloss)
-    if with_letter:
-        render_text('<span font="Padauk Bold 150" foreground="%s">%s</span>' % (colour, card["letter"]), letter)
-        layers = [str(letter), "-gravity", "north", "-geometry", "+0+70", "-composite",
-                  str(word), "-gravity", "north", "-geometry", "+0+330", "-composite",
-                  str(gloss), "-gravity", "north", "-geometry", "+0+415", "-composite"]
+    return dots
+
+
+# The colour pictures of the lesson cards: PNG strikes of Debian's colour emoji font (SIL Open
+# Font License; the app ships its licence in app/resources/licences).
+EMOJI_FONT = Path("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf")
+
+# Our own drawings (ImageMagick vector drawing), for the words the font has no picture of.
+DRAWINGS = {
+    # A brass basin with water in it.
+    "basin": ("400x300", """
+stroke-linejoin round stroke-linecap round
+fill '#c98e2b' stroke '#8a5a12' stroke-width 7
+path 'M 140,250 L 130,284 L 270,284 L 260,250 Z'
+fill '#e3a93c'
+path 'M 28,120 C 40,230 110,262 200,262 C 290,262 360,230 372,120 Z'
+fill none stroke '#f7d98a' stroke-width 12
+path 'M 70,170 C 95,222 140,238 170,242'
+fill '#f6d27a' stroke '#8a5a12' stroke-width 7
+ellipse 200,120 176,48 0,360
+fill '#5bbcea' stroke '#3a8fc4' stroke-width 4
+ellipse 200,124 148,32 0,360
+fill none stroke 'rgba(255,255,255,0.85)' stroke-width 6
+path 'M 120,116 C 140,108 165,106 185,108'
+path 'M 230,132 C 250,134 268,132 282,126'
+"""),
+    # The golden hintha: a goose-like bird with a curling tail, a red crest and a patterned wing.
+    "hintha": ("420x320", """
+stroke-linejoin round stroke-linecap round
+fill none stroke '#e0701a' stroke-width 9
+line 190,262 182,300
+line 232,262 240,300
+line 166,300 196,300
+line 226,300 256,300
+fill '#f5c542' stroke '#9a6200' stroke-width 6
+path 'M 270,215 C 330,210 372,170 372,110 C 372,70 340,52 318,70 C 300,86 316,110 336,102 C 330,150 300,180 262,185 Z'
+path 'M 262,232 C 330,240 388,214 396,160 C 400,130 380,116 366,128 C 356,138 366,154 378,150 C 364,196 316,212 262,208 Z'
+fill none stroke '#9a6200' stroke-width 46
+path 'M 150,186 C 120,150 100,110 118,70'
+stroke '#f2b632' stroke-width 34
+path 'M 150,186 C 120,150 100,110 118,70'
+fill '#f2b632' stroke '#9a6200' stroke-width 6
+path 'M 120,190 C 120,150 170,138 220,148 C 270,158 300,190 290,225 C 280,262 230,272 185,266 C 140,260 118,228 120,190 Z'
+circle 118,62 118,30
+fill '#e04a3a' stroke '#8c2a1e' stroke-width 5
+path 'M 128,34 C 140,10 170,8 178,24 C 164,22 152,30 146,44 Z'
+fill '#f08a1c' stroke '#9a4a00' stroke-width 5
+path 'M 92,56 L 52,70 L 94,78 Z'
+fill '#2b2b2b' stroke none
+circle 112,56 112,49
+fill white
+circle 110,54 110,52
+fill '#ffd866' stroke '#9a6200' stroke-width 5
+path 'M 170,180 C 200,160 250,165 270,190 C 262,215 236,232 204,232 C 184,220 172,202 170,180 Z'
+fill none stroke '#e04a3a' stroke-width 6
+path 'M 186,214 C 206,220 230,218 250,208'
+path 'M 196,196 C 214,200 236,198 254,190'
+"""),
+}
+
+
+def emoji_pictures(cards):
+    """The PNG of each card's picture from the emoji font's largest strike, by the card's code
+    point ("U+1F413"); None for a card drawn by us ("drawn:basin"). Exits when the font or
+    fontTools is missing, or when the font has no picture for a code point."""
+    try:
+        from fontTools.ttLib import TTFont
+    except ImportError:
+        sys.exit("generate_content: the card pictures need fontTools: run by /usr/bin/python3 "
+                 "with python3-fonttools (see scripts/packages.txt)")
+    if not EMOJI_FONT.is_file():
+        sys.exit("generate_content: %s is missing: install fonts-noto-color-emoji "
+                 "(see scripts/packages.txt)" % EMOJI_FONT)
+    font = TTFont(str(EMOJI_FONT))
+    cmap = font.getBestCmap()
+    sizes = [s.bitmapSizeTable.ppemY for s in font["CBLC"].strikes]
+    strike = font["CBDT"].strikeData[sizes.index(max(sizes))]
+    out = []
+    for card in cards:
+        picture = card["picture"]
+        if picture.startswith("drawn:"):
+            if picture[6:] not in DRAWINGS:
+                sys.exit("generate_content: no drawing %r for %s" % (picture, card["word_en"]))
+            out.append(None)
+            continue
+        glyph = cmap.get(int(picture[2:], 16))
+        bitmap = strike.get(glyph) if glyph else None
+        if bitmap is None or not getattr(bitmap, "imageData", b"").startswith(b"\x89PNG"):
+            sys.exit("generate_content: the emoji font has no picture for %s (%s)"
+                     % (picture, card["word_en"]))
+        out.append(bitmap.imageData)
+    return out
+
+
+def draw_lesson_picture(card, index, emoji_png, out_png, work):
+    """The picture of a lesson card: a rounded ground of the card's colour, a white panel, the
+    picture of the word large, and the word with its gloss under it."""
+    size = 512
+    subject = work / "subject.png"
+    if emoji_png is None:
+        canvas, mvg = DRAWINGS[card["picture"][6:]]
+        run(["convert", "-size", canvas, "xc:none", "-draw", mvg, "-trim", "+repage", str(subject)])
     else:
-        # Long words shrink to the panel's width.
-        run(["convert", str(word), "-resize", "380x>", str(word)])
-        layers = [str(word), "-gravity", "center", "-geometry", "+0-40", "-composite",
-                  str(gloss), "-gravity", "center", "-geometry", "+0+110", "-composite"]
-    run(["convert", "-size", "%dx%d" % (size, size), "xc:" + colour,
-         "-fill", "rgba(255,255,255,0.35)"] + dots +
-        ["-fill", "white", "-draw", "roundrectangle 40,60 472,480 40,40"] + layers +
-        ["-strip", str(out_png)])
+        subject.write_bytes(emoji_png)
+    # The font's strike is about 136 pixels: Lanczos keeps its flat shapes cleanest when enlarged.
+    run(["convert", str(subject), "-filter", "Lanczos", "-resize", "330x256", str(subject)])
+    word, gloss = work / "word.png", work / "gloss.png"
+    render_text('<span font="Padauk Bold 36" foreground="#333333">%s</span>' % card["word"], word)
+    render_text('<span font="DejaVu Sans 20" foreground="#666666">%s</span>' % card["word_en"], gloss)
+    run(["convert", str(word), "-resize", "400x>", str(word)])
+    run(["convert", "-size", "%dx%d" % (size, size), "xc:" + card["colour"],
+         "-fill", "rgba(255,255,255,0.35)"] + card_dots(index, size) +
+        ["-fill", "white", "-draw", "roundrectangle 36,52 475,475 40,40",
+         str(subject), "-gravity", "north", "-geometry", "+0+72", "-composite",
+         str(word), "-gravity", "south", "-geometry", "+0+80", "-composite",
+         str(gloss), "-gravity", "south", "-geometry", "+0+48", "-composite",
+         # Rounded corners, as every face of the app has.
+         "(", "-size", "%dx%d" % (size, size), "xc:none", "-fill", "white",
+         "-draw", "roundrectangle 0,0 %d,%d 48,48" % (size - 1, size - 1), ")",
+         "-gravity", "northwest", "-compose", "DstIn", "-composite",
+         "-strip", str(out_png)])
 
 
 def make_video(pictures, sounds, seconds, out_mp4, work, length=None):
@@ -306,12 +427,16 @@ def job_song(args):
 
 
 def job_card(args):
-    """A card for the server, or (`lesson`) the picture and song the app ships."""
-    card, index, melodies, out, lesson = args
+    """A card for the server, or (`lesson`, with the PNG of its picture or None for one of our
+    drawings) the picture and song the app ships."""
+    card, index, melodies, out, lesson, emoji_png = args
     png = "cards/%s-%02d.png" % ("picture" if lesson else "card", index)
     mp3 = "cards/card-%02d.mp3" % index
     with tempfile.TemporaryDirectory() as tmp:
-        draw_card(card, index, out / png, Path(tmp), with_letter=not lesson)
+        if lesson:
+            draw_lesson_picture(card, index, emoji_png, out / png, Path(tmp))
+        else:
+            draw_card(card, index, out / png, Path(tmp))
         lyrics, seconds = make_song(["%s %s" % (card["letter"], card["word"]), card["text"]],
                                     melodies["twinkle"], 120, "my", out / mp3, Path(tmp),
                                     SHIPPED if lesson else SERVED)
@@ -337,10 +462,11 @@ def generate_lessons(out, jobs):
     require_tools()
     melodies = load_melodies()
     source = json.loads((HERE / "cards.json").read_text(encoding="utf-8"))
+    pictures = emoji_pictures(source["cards"])
     for folder in ("cards", "consonants"):
         (out / folder).mkdir(parents=True, exist_ok=True)
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        cards = list(pool.map(job_card, [(c, i, melodies, out, True)
+        cards = list(pool.map(job_card, [(c, i, melodies, out, True, pictures[i])
                                          for i, c in enumerate(source["cards"])]))
         consonants = list(pool.map(job_consonant, [(l, i, out, True)
                                                    for i, l in enumerate(source["consonants"])]))
@@ -381,7 +507,7 @@ def generate(out, quick, jobs):
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         songs = list(pool.map(job_song, song_jobs))
-        card_results = list(pool.map(job_card, [(c, i, melodies, out, False) for i, c in enumerate(cards)]))
+        card_results = list(pool.map(job_card, [(c, i, melodies, out, False, None) for i, c in enumerate(cards)]))
         consonant_results = list(pool.map(job_consonant, [(l, i, out, False) for i, l in enumerate(consonants)]))
         videos = list(pool.map(job_video, [(v, card_results, out)
                                            for v in (VIDEOS[:1] if quick else VIDEOS)]))

@@ -7,6 +7,10 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 using namespace uitest;
 
 namespace {
@@ -110,6 +114,98 @@ TEST_F(DrawTest, CanvasesDrawBySortOrderWhateverTheirOrderAmongRoots) {
     under->sortOrder = 1;
     b = Draw();
     EXPECT_EQ(At(b, 180, 320), (std::array<int, 4>{255, 0, 0, 255}));
+}
+
+// A 64-pixel rounded panel, corner radius 24, with smooth edges; its colour says where a pixel
+// came from (red grows to the right, green downwards), so a stretched or flipped corner shows.
+std::shared_ptr<render::Texture> MarkedPanel() {
+    constexpr int kSize = 64;
+    constexpr float kRadius = 24;
+    render::Bitmap px(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float cx = std::clamp(x + 0.5f, kRadius, kSize - kRadius);
+            const float cy = std::clamp(y + 0.5f, kRadius, kSize - kRadius);
+            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            auto* p = px.at(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 4);
+            p[1] = static_cast<std::uint8_t>(y * 4);
+            p[2] = 200;
+            p[3] = static_cast<std::uint8_t>(std::clamp(kRadius - d + 0.5f, 0.f, 1.f) * 255);
+        }
+    return std::make_shared<render::Texture>(std::move(px));
+}
+
+TEST_F(DrawTest, ANineSlicedPanelKeepsItsCornersAtEverySize) {
+    const Sprite sliced{MarkedPanel(), std::nullopt, {24, 24, 24, 24}};
+    // Screen rectangles (the canvas is scaled by one half: 24 texture pixels are 12 on screen),
+    // on whole pixels: a wide low panel, a tall narrow one, and one filled to its middle.
+    struct Case {
+        Vector2 size;
+        float fill;
+    };
+    const Case cases[] = {{{400, 240}, 1}, {{600, 160}, 1}, {{120, 520}, 1}, {{600, 160}, 0.5f}};
+    std::vector<render::Bitmap> shots;
+    for (const Case& c : cases) {
+        Image* img = MakeImage(root(), "Panel", {0, 0}, c.size);
+        img->sprite = sliced;
+        if (c.fill < 1) {
+            img->type = Image::Type::Filled;
+            img->fillAmount = c.fill;
+        }
+        shots.push_back(Draw());
+        GameObject::Destroy(img->gameObject());
+        runner_.Step();
+    }
+    // Each corner's 12 x 12 pixels, from the panel's own screen corner.
+    auto corner = [&](size_t k, int cornerX, int cornerY) {
+        const Vector2 size = cases[k].size * 0.5f;
+        const int left = 180 - static_cast<int>(size.x / 2),
+                  top = 320 - static_cast<int>(size.y / 2);
+        const int x0 = cornerX == 0 ? left : left + static_cast<int>(size.x) - 12;
+        const int y0 = cornerY == 0 ? top : top + static_cast<int>(size.y) - 12;
+        std::vector<std::array<int, 4>> out;
+        for (int y = y0; y < y0 + 12; ++y)
+            for (int x = x0; x < x0 + 12; ++x) out.push_back(At(shots[k], x, y));
+        return out;
+    };
+    for (int cx : {0, 1})
+        for (int cy : {0, 1}) {
+            EXPECT_EQ(corner(0, cx, cy), corner(1, cx, cy)) << "corner " << cx << "," << cy;
+            EXPECT_EQ(corner(0, cx, cy), corner(2, cx, cy)) << "corner " << cx << "," << cy;
+        }
+    // The filled one: its left corners as the whole panel's, nothing past its middle.
+    EXPECT_EQ(corner(1, 0, 0), corner(3, 0, 0));
+    EXPECT_EQ(corner(1, 0, 1), corner(3, 0, 1));
+    EXPECT_EQ(Lit(shots[3], 181, 280, 330, 360), 0);
+    EXPECT_GT(Lit(shots[3], 40, 280, 179, 360), 139 * 70);
+    // The outermost corner pixel is clear and the one on the curve partly covered: round.
+    EXPECT_EQ(At(shots[0], 80, 260), (std::array<int, 4>{0, 0, 0, 255}));
+    const auto curve = At(shots[0], 80 + 3, 260 + 3);
+    EXPECT_GT(curve[2], 0);
+    EXPECT_LT(curve[2], 200);
+    // The edges stretch between the corners, the middle fills: opaque at the panel's centre.
+    EXPECT_EQ(At(shots[1], 180, 320)[2], 200);
+}
+
+TEST_F(DrawTest, APanelSmallerThanItsCornersShrinksThemAlikeIntoARoundEnd) {
+    // A pill: a slice as wide as the sprite's half drawn lower than both corners together.
+    Image* img = MakeImage(root(), "Pill", {0, 0}, {400, 40});
+    img->sprite = Sprite{MarkedPanel(), std::nullopt, {24, 24, 24, 24}};
+    const auto b = Draw();
+    // 200 x 20 pixels from (80, 310): the corners shrink to 10 pixels each way, so the end is a
+    // half circle: clear at its top left, covered in its middle row and inside its curve (where a
+    // corner stretched to 75 x 10 pixels would still be clear).
+    EXPECT_EQ(At(b, 80, 310)[2], 0);
+    EXPECT_GT(At(b, 81, 320)[2], 150);
+    EXPECT_EQ(At(b, 84, 314)[2], 200);
+    EXPECT_EQ(At(b, 180, 311)[2], 200);
+    // Cut through its middle (a disc's halves as the ends), the length between them still fills.
+    img->sprite->border = {32, 32, 32, 32};
+    const auto halves = Draw();
+    EXPECT_EQ(halves.at(180, 320)[2], 200);
+    EXPECT_EQ(halves.at(120, 311)[2], 200);
+    EXPECT_EQ(halves.at(80, 310)[2], 0);
 }
 
 TEST_F(DrawTest, PicturesKeepTheirAspectAndShowTheirPart) {
