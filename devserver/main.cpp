@@ -194,16 +194,17 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     try {
         devserver::DevServer server(options);
-        const std::optional<int> kept = rememberPort ? RememberedPort(dataDir) : std::nullopt;
-        int bound = server.Start(host, kept ? *kept : port);
-        if (bound < 0 && kept && *kept != port) {
+        // 0: no port kept (a plain int: GCC's optimiser misreads an optional here as unset).
+        const int kept = rememberPort ? RememberedPort(dataDir).value_or(0) : 0;
+        int bound = server.Start(host, kept > 0 ? kept : port);
+        if (bound < 0 && kept > 0 && kept != port) {
             const std::string reason = server.BindError();
             bound = server.Start(host, port);
             if (bound >= 0)
                 std::fprintf(stderr,
                              "lorra-devserver: port %d of the last run cannot be had (%s); "
                              "now on port %d\n",
-                             *kept, reason.c_str(), bound);
+                             kept, reason.c_str(), bound);
         }
         if (bound < 0) {
             const std::string error =
