@@ -3,6 +3,8 @@
 #include "text/RegexPattern.h"
 #include "text/RegexRule.h"
 
+#include <bitset>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,16 +24,49 @@ public:
     RegexRuleSet(std::string_view tableName, std::span<const RegexRule> rules);
 
     std::u16string Apply(std::u16string_view text) const;
+    // Lines separated by U+000A, each converted as Apply converts it alone, in one call: the
+    // passes then run once over many lines, which is much faster for short ones.
+    std::u16string ApplyLines(std::u16string_view text) const;
 
     std::size_t size() const { return rules_.size(); }
 
 private:
+    // The Myanmar block, U+1000-U+10FF: a plain rule matches no unit outside it.
+    using UnitSet = std::bitset<0x100>;
+
+    // A rule of fixed-length runs of code-unit sets (an optional look-behind, the match, an
+    // optional look-ahead) whose groups cover whole runs of the match: most rules are, and a
+    // direct scan runs them several times faster than a regular-expression search per line.
+    struct Plain {
+        // The look-behind's sets, the match's and the look-ahead's, in text order.
+        std::vector<UnitSet> window;
+        std::size_t behind = 0, body = 0;
+        // Group n's units within the match, [first, last).
+        std::vector<std::pair<std::size_t, std::size_t>> groups;
+        // The window place whose set has fewest units (at most four), searched for first.
+        std::size_t anchor = 0;
+        std::vector<char16_t> anchorUnits; // empty: every place is tried
+        UnitSet needs;                     // the units of the places that allow only one
+        std::vector<UnitSet> choices;      // the places that allow several
+    };
+
     // A replacement item: a code unit, or a group reference stored as -(group number) - 1.
     struct Compiled {
         int number;
         RegexPattern pattern;
         std::vector<int> replacement;
+        std::optional<Plain> plain;
+        bool identity = false;   // replaces every match with itself: nothing to do
+        bool withinLine = false; // no match or look-around reaches past a line feed
     };
+
+    std::u16string Run(std::u16string_view text, bool lines) const;
+    bool ApplyEachLine(const Compiled& rule, std::u16string_view in, std::u16string& out,
+                       void* matchData) const;
+
+    static std::optional<Plain> ReadPlain(std::string_view pattern,
+                                          const std::vector<int>& replacement);
+    static bool ApplyPlain(const Compiled& rule, std::u16string_view in, std::u16string& out);
 
     bool ApplyOne(const Compiled& rule, std::u16string_view in, std::u16string& out,
                   void* matchData) const;
