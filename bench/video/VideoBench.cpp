@@ -101,10 +101,15 @@ void VideoPlayback60s(benchmark::State& state) {
         audioOptions.nullLatency = 0.05;
         auto audio = AudioSystem::CreateNull(runner.loop(), audioOptions);
         auto* player = GameObject::Create("video")->AddComponent<VideoPlayer>();
-        auto& video = *static_cast<FfmpegVideoBackend*>(player->backend());
         bool ended = false;
         player->endReached.Add([&] { ended = true; });
         player->SetPath(DemoVideo());
+        auto* backend = dynamic_cast<FfmpegVideoBackend*>(player->backend());
+        if (backend == nullptr) {
+            state.SkipWithError(("no video backend: " + player->error()).c_str());
+            return;
+        }
+        auto& video = *backend;
         player->Play();
         double worstDrift = 0, sumDrift = 0, worstLag = 0;
         long peakKb = 0;
