@@ -3,6 +3,10 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <bitset>
 #include <cstdint>
@@ -84,6 +88,8 @@ public:
                  std::vector<UnitSet>& ahead) {
         if (Take("(?<=") && !(Sequence(behind, Zone::Behind) && Take(")"))) return false;
         if (!Sequence(body, Zone::Body) || body.empty()) return false;
+        // A look-ahead that may or may not hold asks nothing.
+        if (s_.substr(i_) == "(?=\\s)?") return true;
         if (Take("(?=") && !(Sequence(ahead, Zone::Ahead) && Take(")"))) return false;
         return i_ == s_.size();
     }
@@ -210,6 +216,13 @@ std::optional<RegexRuleSet::Plain> RegexRuleSet::ReadPlain(std::string_view patt
         else
             plain.choices.push_back(set);
     }
+    for (std::size_t k = 0; k < plain.window.size(); ++k) {
+        if (plain.window[k].count() > 4) continue;
+        std::vector<char16_t> units;
+        for (unsigned u = 0; u < 0x100; ++u)
+            if (plain.window[k].test(u)) units.push_back(static_cast<char16_t>(0x1000 + u));
+        plain.places.emplace_back(k, std::move(units));
+    }
     std::size_t fewest = 5;
     for (std::size_t k = 0; k < plain.window.size(); ++k) {
         if (plain.window[k].count() >= fewest) continue;
@@ -245,12 +258,19 @@ std::size_t FindAny(const char16_t* text, std::size_t from, std::size_t to, cons
         std::memcpy(&a, text + i, sizeof a);
         std::memcpy(&b, text + i + 8, sizeof b);
         const Lanes ha = Hits<N>(a, wanted), hb = Hits<N>(b, wanted);
+#if defined(__SSE2__)
+        // One bit a unit, straight from the registers.
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_packs_epi16(reinterpret_cast<__m128i>(ha), reinterpret_cast<__m128i>(hb))));
+        if (mask != 0) return i + static_cast<std::size_t>(std::countr_zero(mask));
+#else
         std::uint64_t w[4];
         std::memcpy(w, &ha, 16);
         std::memcpy(w + 2, &hb, 16);
         if ((w[0] | w[1] | w[2] | w[3]) == 0) continue;
         for (std::size_t k = 0; k < 4; ++k)
             if (w[k] != 0) return i + 4 * k + static_cast<std::size_t>(std::countr_zero(w[k])) / 16;
+#endif
     }
     for (; i < to; ++i)
         for (std::size_t k = 0; k < N; ++k)
@@ -277,20 +297,38 @@ std::size_t FindAny(const char16_t* text, std::size_t from, std::size_t to,
 
 } // namespace
 
-bool RegexRuleSet::ApplyPlain(const Compiled& rule, std::u16string_view in, std::u16string& out) {
+bool RegexRuleSet::ApplyPlain(const Compiled& rule, std::u16string_view in, std::u16string& out,
+                              Counts* counts) {
     const Plain& p = *rule.plain;
     const std::size_t width = p.window.size();
     if (in.size() < width) return false;
+    std::size_t anchor = p.anchor;
+    const std::vector<char16_t>* anchorUnits = &p.anchorUnits;
+    if (counts != nullptr && !p.places.empty()) {
+        // The place whose units the text holds fewest of gives the fewest false starts; none at
+        // all and the rule cannot match.
+        std::uint64_t fewest = ~std::uint64_t{0};
+        for (const auto& [place, units] : p.places) {
+            std::uint64_t n = 0;
+            for (char16_t u : units) n += (*counts)[u - 0x1000];
+            if (n < fewest) {
+                fewest = n;
+                anchor = place;
+                anchorUnits = &units;
+            }
+        }
+        if (fewest == 0) return false;
+    }
     std::size_t copied = 0; // input before this index is already in `out`
     bool changed = false;
     // A window starts at `start`; its match at start + p.behind.
     const std::size_t lastStart = in.size() - width;
     for (std::size_t start = 0; start <= lastStart;) {
-        if (!p.anchorUnits.empty()) {
+        if (!anchorUnits->empty()) {
             const std::size_t at =
-                FindAny(in.data(), start + p.anchor, lastStart + p.anchor + 1, p.anchorUnits);
-            if (at > lastStart + p.anchor) break;
-            start = at - p.anchor;
+                FindAny(in.data(), start + anchor, lastStart + anchor + 1, *anchorUnits);
+            if (at > lastStart + anchor) break;
+            start = at - anchor;
         }
         bool match = true;
         for (std::size_t k = 0; match && k < width; ++k) match = Has(p.window[k], in[start + k]);
@@ -305,6 +343,7 @@ bool RegexRuleSet::ApplyPlain(const Compiled& rule, std::u16string_view in, std:
         }
         const std::size_t at = start + p.behind;
         out.append(in.substr(copied, at - copied));
+        const std::size_t written = out.size();
         for (int item : rule.replacement) {
             if (item >= 0) {
                 out.push_back(static_cast<char16_t>(item));
@@ -312,6 +351,11 @@ bool RegexRuleSet::ApplyPlain(const Compiled& rule, std::u16string_view in, std:
             }
             const auto& [gs, ge] = p.groups[static_cast<std::size_t>(-item - 1) - 1];
             out.append(in.substr(at + gs, ge - gs));
+        }
+        if (counts != nullptr) {
+            // Every unit of a match and of a replacement is in the block.
+            for (std::size_t k = 0; k < p.body; ++k) --(*counts)[in[at + k] - 0x1000];
+            for (std::size_t k = written; k < out.size(); ++k) ++(*counts)[out[k] - 0x1000];
         }
         copied = at + p.body;
         start += p.body;
@@ -338,6 +382,61 @@ RegexRuleSet::RegexRuleSet(std::string_view tableName, std::span<const RegexRule
         rules_.push_back(Compiled{rule.number, std::move(pattern), std::move(replacement),
                                   std::move(plain), identity, WithinLine(rule.pattern)});
     }
+    auto unitRule = [](const Compiled& c) {
+        if (!c.plain || c.plain->window.size() != 1) return false;
+        for (int item : c.replacement)
+            if (item < 0x1000 || item >= 0x1100) return false; // groups, or units outside
+        return true;
+    };
+    runs_.resize(rules_.size());
+    for (std::size_t first = 0; first < rules_.size();) {
+        std::size_t end = first;
+        while (end < rules_.size() && unitRule(rules_[end])) ++end;
+        if (end - first < 2) {
+            first = end + (end == first ? 1 : 0);
+            continue;
+        }
+        UnitRun run;
+        run.end = end;
+        for (unsigned u = 0; u < 0x100; ++u) {
+            std::u16string units(1, static_cast<char16_t>(0x1000 + u));
+            for (std::size_t r = first; r < end; ++r) {
+                const UnitSet& set = rules_[r].plain->window[0];
+                std::u16string mapped;
+                for (char16_t c : units) {
+                    if (!Has(set, c)) {
+                        mapped.push_back(c);
+                        continue;
+                    }
+                    for (int item : rules_[r].replacement)
+                        mapped.push_back(static_cast<char16_t>(item));
+                }
+                units = std::move(mapped);
+            }
+            if (units.size() != 1 || units[0] != 0x1000 + u) run.changes.set(u);
+            for (char16_t c : units) run.writes.set(c - 0x1000);
+            run.to[u] = std::move(units);
+        }
+        runs_[first] = std::move(run);
+        first = end;
+    }
+}
+
+bool RegexRuleSet::ApplyUnitRun(const UnitRun& run, std::u16string_view in, std::u16string& out) {
+    std::size_t i = 0;
+    while (i < in.size() && !Has(run.changes, in[i])) ++i;
+    if (i == in.size()) return false;
+    out.clear();
+    out.reserve(in.size() + 8);
+    out.append(in.substr(0, i));
+    for (; i < in.size(); ++i) {
+        const char16_t c = in[i];
+        if (Has(run.changes, c))
+            out.append(run.to[c - 0x1000]);
+        else
+            out.push_back(c);
+    }
+    return true;
 }
 
 bool RegexRuleSet::ApplyOne(const Compiled& rule, std::u16string_view in, std::u16string& out,
@@ -452,6 +551,17 @@ std::u16string RegexRuleSet::Run(std::u16string_view text, bool lines) const {
         return c == 0 || c < 0x1000 || c >= 0x1100 || present[c - 0x1000];
     };
     count(text);
+    std::optional<Counts> counts;
+    auto recount = [&](std::u16string_view units) {
+        counts.emplace();
+        counts->fill(0);
+        for (char16_t c : units) {
+            const unsigned k = static_cast<unsigned>(c) - 0x1000u;
+            if (k < 0x100) ++(*counts)[k];
+        }
+    };
+    if (lines) recount(text);
+    bool stale = false; // the counts are behind the text: counted again when next needed
     std::u16string current(text);
     std::u16string next;
     auto mayMatch = [&](const Plain& plain) {
@@ -460,22 +570,42 @@ std::u16string RegexRuleSet::Run(std::u16string_view text, bool lines) const {
             if ((set & present).none()) return false;
         return true;
     };
-    for (const Compiled& rule : rules_) {
+    for (std::size_t index = 0; index < rules_.size(); ++index) {
+        if (const std::optional<UnitRun>& run = runs_[index]) {
+            index = run->end - 1;
+            if ((run->changes & present).none()) continue;
+            if (!ApplyUnitRun(*run, current, next)) continue;
+            current.swap(next);
+            if (!lines) {
+                count(current);
+                continue;
+            }
+            stale = true;
+            present |= run->writes;
+            continue;
+        }
+        const Compiled& rule = rules_[index];
         if (rule.identity) continue;
         if (rule.plain
                 ? !mayMatch(*rule.plain)
                 : !mayHave(rule.pattern.FirstUnit()) || !mayHave(rule.pattern.RequiredUnit()))
             continue;
-        const bool changed = rule.plain ? ApplyPlain(rule, current, next)
-                             : !lines || rule.withinLine
-                                 ? ApplyOne(rule, current, next, data.get())
-                                 : ApplyEachLine(rule, current, next, data.get());
+        if (rule.plain && stale) {
+            recount(current);
+            stale = false;
+        }
+        const bool changed =
+            rule.plain ? ApplyPlain(rule, current, next, counts ? &*counts : nullptr)
+            : !lines || rule.withinLine ? ApplyOne(rule, current, next, data.get())
+                                        : ApplyEachLine(rule, current, next, data.get());
         if (!changed) continue;
         current.swap(next);
         if (!lines) {
             count(current);
             continue;
         }
+        // A regular-expression pass tells nothing of what it changed: count again.
+        if (!rule.plain) stale = true;
         // Counting a block of lines again after each pass would cost more than it saves: add
         // what the pass wrote (a superset once passes have removed some).
         for (int item : rule.replacement) {

@@ -3,7 +3,9 @@
 #include "text/RegexPattern.h"
 #include "text/RegexRule.h"
 
+#include <array>
 #include <bitset>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,8 +48,11 @@ private:
         // The window place whose set has fewest units (at most four), searched for first.
         std::size_t anchor = 0;
         std::vector<char16_t> anchorUnits; // empty: every place is tried
-        UnitSet needs;                     // the units of the places that allow only one
-        std::vector<UnitSet> choices;      // the places that allow several
+        // Every place that allows at most four units: where counts of the text are known, the
+        // one whose units are fewest in it is searched for instead.
+        std::vector<std::pair<std::size_t, std::vector<char16_t>>> places;
+        UnitSet needs;                // the units of the places that allow only one
+        std::vector<UnitSet> choices; // the places that allow several
     };
 
     // A replacement item: a code unit, or a group reference stored as -(group number) - 1.
@@ -66,12 +71,27 @@ private:
 
     static std::optional<Plain> ReadPlain(std::string_view pattern,
                                           const std::vector<int>& replacement);
-    static bool ApplyPlain(const Compiled& rule, std::u16string_view in, std::u16string& out);
+    // How many of each Myanmar-block unit a text holds.
+    using Counts = std::array<std::uint32_t, 0x100>;
+    // `counts`, when given, are the counts of `in`, kept up to date with `out`.
+    static bool ApplyPlain(const Compiled& rule, std::u16string_view in, std::u16string& out,
+                           Counts* counts);
 
     bool ApplyOne(const Compiled& rule, std::u16string_view in, std::u16string& out,
                   void* matchData) const;
 
+    // A run of rules that each turn one unit into others wherever it stands (no look-around, no
+    // groups): together they map each unit on its own, in one pass instead of one a rule.
+    struct UnitRun {
+        std::size_t end = 0;                  // the index after the run's last rule
+        std::array<std::u16string, 0x100> to; // what each Myanmar-block unit becomes
+        UnitSet changes;                      // the units that become something else
+        UnitSet writes;                       // every unit the run can write
+    };
+    static bool ApplyUnitRun(const UnitRun& run, std::u16string_view in, std::u16string& out);
+
     std::vector<Compiled> rules_;
+    std::vector<std::optional<UnitRun>> runs_; // by the index of a run's first rule
     unsigned maxGroups_ = 0;
 };
 
