@@ -392,7 +392,9 @@ RegexRuleSet::RegexRuleSet(std::string_view tableName, std::span<const RegexRule
     for (std::size_t first = 0; first < rules_.size();) {
         std::size_t end = first;
         while (end < rules_.size() && unitRule(rules_[end])) ++end;
-        if (end - first < 2) {
+        std::size_t changing = 0;
+        for (std::size_t r = first; r < end; ++r) changing += rules_[r].identity ? 0 : 1;
+        if (changing < 2) {
             first = end + (end == first ? 1 : 0);
             continue;
         }
@@ -417,25 +419,32 @@ RegexRuleSet::RegexRuleSet(std::string_view tableName, std::span<const RegexRule
             for (char16_t c : units) run.writes.set(c - 0x1000);
             run.to[u] = std::move(units);
         }
+        if (run.changes.count() <= 4)
+            for (unsigned u = 0; u < 0x100; ++u)
+                if (run.changes.test(u))
+                    run.changeUnits.push_back(static_cast<char16_t>(0x1000 + u));
         runs_[first] = std::move(run);
         first = end;
     }
 }
 
 bool RegexRuleSet::ApplyUnitRun(const UnitRun& run, std::u16string_view in, std::u16string& out) {
-    std::size_t i = 0;
-    while (i < in.size() && !Has(run.changes, in[i])) ++i;
+    auto next = [&](std::size_t from) {
+        if (!run.changeUnits.empty()) return FindAny(in.data(), from, in.size(), run.changeUnits);
+        while (from < in.size() && !Has(run.changes, in[from])) ++from;
+        return from;
+    };
+    std::size_t i = next(0);
     if (i == in.size()) return false;
     out.clear();
     out.reserve(in.size() + 8);
-    out.append(in.substr(0, i));
-    for (; i < in.size(); ++i) {
-        const char16_t c = in[i];
-        if (Has(run.changes, c))
-            out.append(run.to[c - 0x1000]);
-        else
-            out.push_back(c);
+    std::size_t copied = 0;
+    for (; i < in.size(); i = next(i + 1)) {
+        out.append(in.substr(copied, i - copied));
+        out.append(run.to[in[i] - 0x1000]);
+        copied = i + 1;
     }
+    out.append(in.substr(copied));
     return true;
 }
 

@@ -87,6 +87,7 @@ private:
         std::array<std::u16string, 0x100> to; // what each Myanmar-block unit becomes
         UnitSet changes;                      // the units that become something else
         UnitSet writes;                       // every unit the run can write
+        std::vector<char16_t> changeUnits;    // `changes` when they are four at most, else empty
     };
     static bool ApplyUnitRun(const UnitRun& run, std::u16string_view in, std::u16string& out);
 

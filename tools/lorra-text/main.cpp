@@ -60,11 +60,23 @@ bool ProcessStream(int fd, const std::string& name, const LineCommand& command,
         if (endings.empty()) return;
         const std::u16string out = command.convertLines(batch);
         std::size_t begin = 0;
-        for (const std::string& end : endings) {
-            std::size_t stop = out.find(u'\n', begin);
-            if (stop == std::u16string::npos) stop = out.size();
-            write(std::u16string_view(out).substr(begin, stop - begin), end);
-            begin = stop + 1;
+        if (options.codepoints) {
+            for (const std::string& end : endings) {
+                std::size_t stop = out.find(u'\n', begin);
+                if (stop == std::u16string::npos) stop = out.size();
+                write(std::u16string_view(out).substr(begin, stop - begin), end);
+                begin = stop + 1;
+            }
+        } else {
+            // The whole block in one piece; the line feeds between its lines become the endings.
+            const std::string bytes = Utf8::FromUtf16(out);
+            for (const std::string& end : endings) {
+                std::size_t stop = bytes.find('\n', begin);
+                if (stop == std::string::npos) stop = bytes.size();
+                std::cout.write(bytes.data() + begin, static_cast<std::streamsize>(stop - begin));
+                std::cout << end;
+                begin = stop + 1;
+            }
         }
         batch.clear();
         endings.clear();
