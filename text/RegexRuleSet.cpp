@@ -189,6 +189,61 @@ bool WithinLine(std::string_view pattern) {
     return true;
 }
 
+// The units a pattern names, when it is made of \uXXXX escapes in the Myanmar block, sets and
+// ranges of them, groups, positive look-arounds, alternatives and quantifiers, and nothing else.
+std::optional<std::bitset<0x100>> Alphabet(std::string_view pattern) {
+    std::bitset<0x100> units;
+    auto unitAt = [&](std::size_t i, unsigned& value) {
+        if (pattern.substr(i, 2) != "\\u" || i + 6 > pattern.size()) return false;
+        value = 0;
+        for (char d : pattern.substr(i + 2, 4)) {
+            const int digit = (d >= '0' && d <= '9')   ? d - '0'
+                              : (d >= 'a' && d <= 'f') ? d - 'a' + 10
+                              : (d >= 'A' && d <= 'F') ? d - 'A' + 10
+                                                       : -1;
+            if (digit < 0) return false;
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        return value >= 0x1000 && value < 0x1100;
+    };
+    for (std::size_t i = 0; i < pattern.size();) {
+        bool opened = false;
+        for (std::string_view open : {"(?<=", "(?=", "(?:"}) {
+            if (pattern.substr(i, open.size()) != open) continue;
+            i += open.size();
+            opened = true;
+            break;
+        }
+        if (opened) continue;
+        const char c = pattern[i];
+        unsigned lo = 0, hi = 0;
+        if (c == '\\') {
+            if (!unitAt(i, lo)) return std::nullopt;
+            i += 6;
+            hi = lo;
+            if (i < pattern.size() && pattern[i] == '-') {
+                if (!unitAt(i + 1, hi) || hi < lo) return std::nullopt;
+                i += 7;
+            }
+            for (unsigned u = lo; u <= hi; ++u) units.set(u - 0x1000);
+        } else if (c == '{') {
+            while (i < pattern.size() && pattern[i] != '}') {
+                if (pattern[i] != '{' && pattern[i] != ',' &&
+                    (pattern[i] < '0' || pattern[i] > '9'))
+                    return std::nullopt;
+                ++i;
+            }
+            ++i;
+        } else if (std::string_view("[]()?*+|").find(c) != std::string_view::npos &&
+                   pattern.substr(i, 2) != "[^") {
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return units;
+}
+
 } // namespace
 
 std::optional<RegexRuleSet::Plain> RegexRuleSet::ReadPlain(std::string_view pattern,
@@ -381,6 +436,13 @@ RegexRuleSet::RegexRuleSet(std::string_view tableName, std::span<const RegexRule
         }
         rules_.push_back(Compiled{rule.number, std::move(pattern), std::move(replacement),
                                   std::move(plain), identity, WithinLine(rule.pattern)});
+        Compiled& added = rules_.back();
+        const char16_t required = added.pattern.RequiredUnit();
+        if (!added.plain && added.withinLine && required >= 0x1000 && required < 0x1100 &&
+            added.pattern.MinLength() > 0) {
+            added.alphabet = Alphabet(rule.pattern);
+            if (added.alphabet && !added.alphabet->test(required - 0x1000)) added.alphabet.reset();
+        }
     }
     auto unitRule = [](const Compiled& c) {
         if (!c.plain || c.plain->window.size() != 1) return false;
@@ -503,6 +565,33 @@ std::u16string RegexRuleSet::ApplyLines(std::u16string_view text) const {
     return Run(text, true);
 }
 
+bool RegexRuleSet::ApplyRuns(const Compiled& rule, std::u16string_view in, std::u16string& out,
+                             void* matchData) const {
+    const UnitSet& alphabet = *rule.alphabet;
+    const std::vector<char16_t> required{rule.pattern.RequiredUnit()};
+    std::u16string run;
+    bool changed = false;
+    std::size_t copied = 0; // input before this index is already in `out`, once anything changed
+    for (std::size_t at = FindAny(in.data(), 0, in.size(), required); at < in.size();) {
+        std::size_t begin = at, end = at + 1;
+        while (begin > copied && Has(alphabet, in[begin - 1])) --begin;
+        while (end < in.size() && Has(alphabet, in[end])) ++end;
+        if (ApplyOne(rule, in.substr(begin, end - begin), run, matchData)) {
+            if (!changed) {
+                out.clear();
+                out.reserve(in.size() + 8);
+                changed = true;
+            }
+            out.append(in.substr(copied, begin - copied));
+            out.append(run);
+            copied = end;
+        }
+        at = FindAny(in.data(), end, in.size(), required);
+    }
+    if (changed) out.append(in.substr(copied));
+    return changed;
+}
+
 bool RegexRuleSet::ApplyEachLine(const Compiled& rule, std::u16string_view in, std::u16string& out,
                                  void* matchData) const {
     std::u16string line;
@@ -604,7 +693,8 @@ std::u16string RegexRuleSet::Run(std::u16string_view text, bool lines) const {
             stale = false;
         }
         const bool changed =
-            rule.plain ? ApplyPlain(rule, current, next, counts ? &*counts : nullptr)
+            rule.plain               ? ApplyPlain(rule, current, next, counts ? &*counts : nullptr)
+            : lines && rule.alphabet ? ApplyRuns(rule, current, next, data.get())
             : !lines || rule.withinLine ? ApplyOne(rule, current, next, data.get())
                                         : ApplyEachLine(rule, current, next, data.get());
         if (!changed) continue;

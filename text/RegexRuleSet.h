@@ -63,9 +63,15 @@ private:
         std::optional<Plain> plain;
         bool identity = false;   // replaces every match with itself: nothing to do
         bool withinLine = false; // no match or look-around reaches past a line feed
+        // Every unit a match or its look-around can hold, when the pattern names them all (in
+        // the Myanmar block) and every match holds the pattern's required unit: a match then
+        // lies in a run of such units around that unit, and only those runs need a search.
+        std::optional<UnitSet> alphabet;
     };
 
     std::u16string Run(std::u16string_view text, bool lines) const;
+    bool ApplyRuns(const Compiled& rule, std::u16string_view in, std::u16string& out,
+                   void* matchData) const;
     bool ApplyEachLine(const Compiled& rule, std::u16string_view in, std::u16string& out,
                        void* matchData) const;
 
