@@ -68,6 +68,8 @@ RegexPattern::RegexPattern(std::string_view pattern, const std::string& what) {
     if (pcre2_pattern_info(code, PCRE2_INFO_LASTCODETYPE, &type) == 0 && type == 1 &&
         pcre2_pattern_info(code, PCRE2_INFO_LASTCODEUNIT, &unit) == 0)
         required_ = static_cast<char16_t>(unit);
+    uint32_t minLength = 0;
+    if (pcre2_pattern_info(code, PCRE2_INFO_MINLENGTH, &minLength) == 0) minLength_ = minLength;
 }
 
 RegexPattern::~RegexPattern() {
@@ -76,7 +78,7 @@ RegexPattern::~RegexPattern() {
 
 RegexPattern::RegexPattern(RegexPattern&& other) noexcept
     : code_(other.code_), groups_(other.groups_), jit_(other.jit_), first_(other.first_),
-      required_(other.required_) {
+      required_(other.required_), minLength_(other.minLength_) {
     other.code_ = nullptr;
 }
 

@@ -33,6 +33,8 @@ public:
     // cannot match, which lets a pass be skipped without a search.
     char16_t FirstUnit() const { return first_; }
     char16_t RequiredUnit() const { return required_; }
+    // The fewest code units any match has.
+    unsigned MinLength() const { return minLength_; }
 
     // Low-level search used by the rule passes: returns the library's result code and fills
     // `matchData` (a pcre2_match_data_16*).
@@ -45,6 +47,7 @@ private:
     bool jit_ = false;
     char16_t first_ = 0;
     char16_t required_ = 0;
+    unsigned minLength_ = 0;
 };
 
 } // namespace lorra_text

@@ -60,6 +60,18 @@ std::size_t DecodeOne(std::string_view s, std::size_t i, char32_t& cp, std::size
 std::optional<std::size_t> Utf8::FindError(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        // The common three-byte form outside the leads E0 and ED, whose second byte is narrower.
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && i + 2 < text.size() &&
+            (static_cast<std::uint8_t>(text[i + 1]) & 0xC0) == 0x80 &&
+            (static_cast<std::uint8_t>(text[i + 2]) & 0xC0) == 0x80) {
+            i += 3;
+            continue;
+        }
         char32_t cp;
         std::size_t bad;
         std::size_t len = DecodeOne(text, i, cp, bad);

@@ -104,6 +104,14 @@ std::u16string VD_CodeConverter::ConvertZawgyiToUnicode(std::u16string_view strZ
     return Rules().zawgyiToUnicode.Apply(strZawgyi);
 }
 
+std::u16string VD_CodeConverter::ConvertUnicodeToZawgyiLines(std::u16string_view lines) {
+    return Rules().unicodeToZawgyi.ApplyLines(lines);
+}
+
+std::u16string VD_CodeConverter::ConvertZawgyiToUnicodeLines(std::u16string_view lines) {
+    return Rules().zawgyiToUnicode.ApplyLines(lines);
+}
+
 std::u16string VD_CodeConverter::ConvertZawgyiToWinMyanmar(std::u16string_view strZawgyi) {
     return Rules().zawgyiToWin.Apply(strZawgyi);
 }

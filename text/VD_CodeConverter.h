@@ -30,6 +30,11 @@ public:
     static std::u16string ConvertWinMyanmarToZawgyi(std::u16string_view strWinMyanmar);
     static MyanmarFontType DetectEncoding(std::u16string_view input);
 
+    // Many lines at once, separated by U+000A: the same result as converting each line alone and
+    // joining them, several times faster for short lines (tools converting whole files).
+    static std::u16string ConvertUnicodeToZawgyiLines(std::u16string_view lines);
+    static std::u16string ConvertZawgyiToUnicodeLines(std::u16string_view lines);
+
     // Compiles every rule and pattern now; throws std::runtime_error naming the first rule that
     // does not compile. Called by the first conversion; a program may call it at start-up.
     static void Prepare();

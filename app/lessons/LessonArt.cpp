@@ -202,8 +202,9 @@ LessonArt LessonArt::Load(const std::string& folder) {
                 engine::Log::Warning("Lesson sound not loaded: " + rel + ": " + clip.error());
         });
     };
-    // The pictures decode on a worker too, one after another (one worker's heap, not several):
-    // each is blank (one clear pixel) until then, so the scene does not wait for them.
+    // The pictures decode on a worker too, one after another (one worker's heap, not several),
+    // when their screen first opens: each is blank (one clear pixel) until then, so neither the
+    // scene nor a start that never shows them waits for them or holds their pixels.
     struct Picture {
         std::string rel;
         std::shared_ptr<engine::render::Texture> texture;
@@ -221,22 +222,24 @@ LessonArt LessonArt::Load(const std::string& folder) {
         }
         art.pictures.push_back({texture, {}});
     }
-    engine::Tasks::Run(
-        [root, pictures] {
-            std::vector<Decoded> decoded(pictures.size());
-            for (size_t k = 0; k < pictures.size(); ++k)
-                decoded[k].bitmap = engine::render::ImageCodec::Load(
-                    (root / pictures[k].rel).string(), decoded[k].error);
-            return decoded;
-        },
-        [pictures](std::vector<Decoded> decoded) {
-            for (size_t k = 0; k < pictures.size(); ++k)
-                if (decoded[k].bitmap)
-                    pictures[k].texture->Replace(std::move(*decoded[k].bitmap));
-                else
-                    engine::Log::Warning("Lesson picture not loaded: " + pictures[k].rel + ": " +
-                                         decoded[k].error);
-        });
+    art.loadPictures = [root, pictures] {
+        engine::Tasks::Run(
+            [root, pictures] {
+                std::vector<Decoded> decoded(pictures.size());
+                for (size_t k = 0; k < pictures.size(); ++k)
+                    decoded[k].bitmap = engine::render::ImageCodec::Load(
+                        (root / pictures[k].rel).string(), decoded[k].error);
+                return decoded;
+            },
+            [pictures](std::vector<Decoded> decoded) {
+                for (size_t k = 0; k < pictures.size(); ++k)
+                    if (decoded[k].bitmap)
+                        pictures[k].texture->Replace(std::move(*decoded[k].bitmap));
+                    else
+                        engine::Log::Warning("Lesson picture not loaded: " + pictures[k].rel +
+                                             ": " + decoded[k].error);
+            });
+    };
     std::optional<std::string> texts = engine::Files::ReadAll(root / kTexts);
     if (!texts) ++missing;
     art.cardTexts = texts ? std::move(*texts) : std::string("[]");

@@ -17,7 +17,10 @@ namespace app {
 struct LessonArt {
     std::vector<std::shared_ptr<engine::AudioClip>> letterSounds;
     std::vector<std::shared_ptr<engine::AudioClip>> songs;
+    // Blank (one clear pixel) until loadPictures has run and their decoding on a worker is done.
     std::vector<engine::ui::Sprite> pictures;
+    // Starts decoding the pictures; for the screen that shows them to call when it opens.
+    std::function<void()> loadPictures;
     // The card texts: a JSON array, as the alphabet songs screen reads it.
     std::string cardTexts;
 
@@ -39,8 +42,9 @@ struct LessonArt {
     static std::string TracingFolder();
     // The tracing screen's two answer sounds.
     static void MakeTracingSounds(LessonArt& art);
-    // Sounds and pictures decode on workers and play or show once they are there; what is
-    // missing is logged and stays silent or empty, so the screens still work.
+    // Sounds decode on workers and play once they are there, pictures likewise once
+    // loadPictures is called; what is missing is logged and stays silent or empty, so the
+    // screens still work.
     static LessonArt Load(const std::string& folder);
     // The icons alone, for layouts without the resources.
     static void DrawIcons(LessonArt& art);

@@ -228,6 +228,7 @@ Menu_AlphabetSongs* LessonPrefabs::AlphabetSongsMenu(GameObject* parent, const S
     menu->txtProgress = progress;
     menu->txtAlphabets = lessons.cardTexts;
     menu->spriteAlphabets = lessons.pictures;
+    menu->loadPictures = lessons.loadPictures;
     menu->audios = lessons.songs;
     menu->audioSource = root->AddComponent<engine::AudioSource>();
     menu->parentItems = strip;

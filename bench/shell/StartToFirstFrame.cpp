@@ -2,6 +2,11 @@
 // frame, offscreen, and the resident memory then. One run a process:
 //
 //   build/release/bin/shell_start_time
+//
+// Not the start a user sees: it runs headless (no window, no GL, no sound device, no server),
+// builds the main scene directly without the pre-splash and splash, and the process start comes
+// from /proc in clock ticks (10 ms steps). For the start a user sees, use
+// bench/startup/start-to-main; this one only follows the scene build.
 
 #include "app/shell/MenuScene.h"
 #include "bench/support/ProcessStats.h"

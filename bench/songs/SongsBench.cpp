@@ -3,8 +3,9 @@
 // - building the song list for 120 songs (rows from the pool, texts shaped and laid out, the
 //   first frame drawn), and every frame while the list scrolls from top to bottom and back;
 // - the karaoke view with 40 lines while its lines fill, against the same screen with the same
-//   song as plain lyrics and with no lyrics at all, in the same run (the difference to the last is
-//   the karaoke view's cost);
+//   song as plain lyrics and with no lyrics at all; and the karaoke view's own cost: one screen,
+//   the same song and lyrics, 12 s of frames with the view shown and 12 s with it hidden, in
+//   turn (BM_KaraokeViewCost: the difference of the means is the view's cost);
 // - a tap on a downloaded song's row to the first mixed sample that is not silence, with frames
 //   paced at 60 Hz as on the desktop (the output device's own latency not included).
 // Frame counters are over every frame of the benchmark: the slowest, the mean, and how many took
@@ -264,6 +265,46 @@ void SongFrames(benchmark::State& state, LyricsKind lyrics) {
     update.Report(state, "update_");
     draw.Report(state, "draw_");
 }
+
+// One screen and one song: the same frames with the karaoke view shown and hidden in turn, so
+// the difference is the view alone and not another song, screen set-up or moment of the run.
+void BM_KaraokeViewCost(benchmark::State& state) {
+    SongScene s;
+    std::string error;
+    if (!s.Open(1, 40, true, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    GlobalVariables::curAudioContents = GlobalVariables::audioContents;
+    GlobalVariables::audioContentStruct = AudioContentStruct{GlobalVariables::audioContents[0], 0};
+    s.scene.manager->DestroyMenu();
+    s.scene.manager->CreateMenu(MenuType::SongDetailsMenu);
+    s.runner->RunFor(1);
+    Menu_SongDetails* details = s.scene.songDetailsMenu.get();
+    if (details->lyricsReader->karaokeTexts.size() != 40) {
+        state.SkipWithError("the karaoke view has not 40 lines");
+        return;
+    }
+    FrameStats shown, hidden;
+    for (auto _ : state) {
+        for (bool view : {true, false}) {
+            details->objLyrics->SetActive(view);
+            details->audioPlayer->onRepeat();
+            FrameStats& stats = view ? shown : hidden;
+            for (int i = 0; i < 60 * 12; ++i) {
+                const auto t0 = Clock::now();
+                s.runner->Step();
+                s.ui->Draw(s.target.renderer());
+                stats.Add(Ms(t0));
+            }
+        }
+    }
+    shown.Report(state, "shown_");
+    hidden.Report(state, "hidden_");
+    state.counters["view_cost_mean_ms"] = shown.total / double(std::max(1L, shown.frames)) -
+                                          hidden.total / double(std::max(1L, hidden.frames));
+}
+BENCHMARK(BM_KaraokeViewCost)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_KaraokeView40Lines(benchmark::State& state) {
     SongFrames(state, LyricsKind::Karaoke);

@@ -137,6 +137,17 @@ void BM_Uni2XPSignRun(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
+// Vowel sign E then a consonant, over and over: each pair is reordered, the sign going in front
+// of its consonant, which is the path the run without consonants never takes.
+void BM_Uni2XPSignConsonantRun(benchmark::State& state) {
+    std::u16string run;
+    for (int64_t i = 0; i < state.range(0) / 2; ++i) run += u"\u1031\u1000";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Sorvane::Quorin::Uni2XP(std::u16string_view(run)));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(run.size()));
+}
+
 std::unique_ptr<icu::Transliterator> Icu(const char* id) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Transliterator> t(
@@ -178,6 +189,11 @@ BENCHMARK(BM_WinMyanmarToZawgyi);
 BENCHMARK(BM_DetectEncoding);
 BENCHMARK(BM_ProcessText)->ArgName("break")->Arg(0)->Arg(1);
 BENCHMARK(BM_Uni2XPSignRun)
+    ->ArgName("units")
+    ->Arg(30000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Uni2XPSignConsonantRun)
     ->ArgName("units")
     ->Arg(30000)
     ->Arg(300000)
@@ -289,6 +305,15 @@ int main(int argc, char** argv) {
             "Display form of a run of vowel signs E with no consonant: 300000 units %.2f ms, "
             "30000 units %.2f ms; 10x the units take %.1fx the time (linear: about 10)\n",
             longRun->seconds * 1e3, shortRun->seconds * 1e3, longRun->seconds / shortRun->seconds);
+    }
+    const auto *shortPairs = reporter.Find("BM_Uni2XPSignConsonantRun/units:30000"),
+               *longPairs = reporter.Find("BM_Uni2XPSignConsonantRun/units:300000");
+    if (shortPairs != nullptr && longPairs != nullptr && shortPairs->seconds > 0) {
+        std::printf(
+            "Display form of vowel sign E + consonant pairs (each reordered): 300000 units %.2f "
+            "ms, 30000 units %.2f ms; 10x the units take %.1fx the time (linear: about 10)\n",
+            longPairs->seconds * 1e3, shortPairs->seconds * 1e3,
+            longPairs->seconds / shortPairs->seconds);
     }
     benchmark::Shutdown();
     return 0;

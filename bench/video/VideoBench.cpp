@@ -1,4 +1,5 @@
 // The video player on the 60 s demo video (854 x 480 H.264 at 25 pictures a second, AAC sound;
+// any other frame rate is read from the file;
 // `cmake --build --preset release --target demo_content` makes it, LORRA_DEMO_VIDEO names
 // another):
 // - VideoDecode: every picture decoded and converted to RGBA on the one picture thread, the
@@ -6,7 +7,9 @@
 //   wall time; the target is at least 4x real time.
 // - VideoPlayback60s: the whole video played at real speed through the player component, with
 //   the null audio device and a simulated output latency of 50 ms. Each frame compares the
-//   picture on show with the one due at the sound heard then (drift; the target is under 40 ms)
+//   time of the picture on show with the sound heard then: a picture is in step while the sound
+//   heard lies within its own interval [picture time, picture time + 1 / fps); drift is how far
+//   outside that it lies (the target is under 40 ms)
 //   and reads the resident memory (the target is under 120 MB).
 #include "bench/support/ProcessStats.h"
 #include "engine/audio/AudioSource.h"
@@ -30,8 +33,6 @@ using namespace engine;
 
 namespace {
 
-constexpr double kFps = 25;
-
 std::string DemoVideo() {
     const char* env = std::getenv("LORRA_DEMO_VIDEO");
     return env ? env : LORRA_DEMO_VIDEO;
@@ -44,12 +45,29 @@ bool HaveVideo(benchmark::State& state) {
     return false;
 }
 
+// The file's own seconds between pictures.
+double PictureSeconds() {
+    HeadlessRunner runner;
+    FfmpegVideoBackend video{Ref<AudioSource>()};
+    video.Open(DemoVideo());
+    for (int step = 0; step < 100000 && !video.Tick().opened; ++step) {
+        video.WaitForDecoders(10000);
+        runner.Step();
+    }
+    return video.frameSeconds();
+}
+
 void VideoDecode(benchmark::State& state) {
     if (!HaveVideo(state)) return;
+    const double pictureSeconds = PictureSeconds();
+    if (pictureSeconds <= 0) {
+        state.SkipWithError("the video did not open");
+        return;
+    }
     double frames = 0, seconds = 0;
     for (auto _ : state) {
         HeadlessRunner::Options options;
-        options.frameSeconds = 1 / kFps;
+        options.frameSeconds = pictureSeconds; // one step a picture
         HeadlessRunner runner(options);
         FfmpegVideoBackend::Options decode;
         decode.decodeThreads = 1;
@@ -83,10 +101,15 @@ void VideoPlayback60s(benchmark::State& state) {
         audioOptions.nullLatency = 0.05;
         auto audio = AudioSystem::CreateNull(runner.loop(), audioOptions);
         auto* player = GameObject::Create("video")->AddComponent<VideoPlayer>();
-        auto& video = *static_cast<FfmpegVideoBackend*>(player->backend());
         bool ended = false;
         player->endReached.Add([&] { ended = true; });
         player->SetPath(DemoVideo());
+        auto* backend = dynamic_cast<FfmpegVideoBackend*>(player->backend());
+        if (backend == nullptr) {
+            state.SkipWithError(("no video backend: " + player->error()).c_str());
+            return;
+        }
+        auto& video = *backend;
         player->Play();
         double worstDrift = 0, sumDrift = 0, worstLag = 0;
         long peakKb = 0;
@@ -100,8 +123,11 @@ void VideoPlayback60s(benchmark::State& state) {
             if (player->state() != VideoPlayer::State::Playing || video.pictureTime() < 0) continue;
             if (!player->audioSource->isPlaying()) continue; // the sound has ended
             const double heard = player->audioSource->time();
-            const double due = std::floor((heard + 1e-4) * kFps) / kFps; // as the player rounds
-            const double drift = std::abs(video.pictureTime() - due);
+            const double shown = video.pictureTime();
+            const double drift = heard < shown ? shown - heard // the picture is early
+                                 : heard >= shown + video.frameSeconds()
+                                     ? heard - shown - video.frameSeconds() // the picture is late
+                                     : 0;
             worstDrift = std::max(worstDrift, drift);
             worstLag = std::max(worstLag, std::abs(heard - video.pictureTime()));
             sumDrift += drift;

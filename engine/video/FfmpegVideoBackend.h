@@ -47,6 +47,8 @@ public:
     // Pictures decoded and shown, and those passed over because their time had gone by (tests,
     // benchmarks).
     size_t framesShown() const { return shown_; }
+    // Seconds between pictures, from the stream's frame rate; 0 until opened.
+    double frameSeconds() const { return frameSeconds_; }
     size_t framesSkipped() const { return skipped_; }
     const std::shared_ptr<AudioClip>& clip() const { return clip_; }
     // Waits (in real time, at most `timeoutMs`) until the picture thread has filled its queue,

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/ui/RawImage.h"
-#include "engine/video/FfmpegVideoBackend.h"
+#include "engine/video/VideoModule.h"
 
 #include <unistd.h>
 
@@ -63,10 +63,16 @@ void VideoPlayer::EnsureParts() {
             if (!audioSource) audioSource = gameObject()->AddComponent<AudioSource>();
         }
     }
-    if (!backend_) {
-        if (Factory()) backend_ = Factory()(*this);
-        if (!backend_) backend_ = std::make_unique<FfmpegVideoBackend>(audioSource);
-    }
+}
+
+bool VideoPlayer::EnsureBackend() {
+    EnsureParts();
+    if (backend_) return true;
+    if (Factory()) backend_ = Factory()(*this);
+    std::string error;
+    if (!backend_) backend_ = video_module::Create(audioSource, error);
+    if (!backend_) error_ = error;
+    return backend_ != nullptr;
 }
 
 void VideoPlayer::DropDownload() {
@@ -78,9 +84,17 @@ void VideoPlayer::DropDownload() {
 }
 
 void VideoPlayer::SetPath(const std::string& path) {
-    EnsureParts();
-    backend_->Stop();
+    const bool ready = EnsureBackend();
+    if (backend_) backend_->Stop();
     path_ = path;
+    if (!ready) {
+        wantPlay_ = false;
+        wantTime_ = -1;
+        ++serial_;
+        DropDownload();
+        Failed(error_);
+        return;
+    }
     error_.clear();
     wantPlay_ = false;
     wantTime_ = -1;
@@ -133,7 +147,7 @@ void VideoPlayer::Failed(const std::string& why) {
                "): " + why);
     error_ = why;
     wantPlay_ = false;
-    backend_->Stop();
+    if (backend_) backend_->Stop();
     state_ = State::Failed;
     stopped.Raise();
 }

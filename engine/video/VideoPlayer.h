@@ -2,8 +2,8 @@
 // A video player component: a local path or an http(s) address, play, pause, stop, the length
 // and the time in milliseconds, and the stopped and end-reached events. The pictures go to a
 // RawImage (the one on the same object, added when there is none), the sound through an
-// AudioSource (likewise). The work is done by a VideoBackend: our FFmpeg decoding unless the
-// platform installs its own factory.
+// AudioSource (likewise). The work is done by a VideoBackend: our FFmpeg decoding, from the video
+// module loaded when a path is first set, unless the platform installs its own factory.
 //
 // An address is downloaded to a temporary file first (through HttpClient, certificates verified)
 // and plays once it is there; Play before then starts it when it is ready. Anything that cannot
@@ -63,6 +63,7 @@ public:
     }
     // Why the video could not play.
     const std::string& error() const { return error_; }
+    // Null until a path has been set.
     VideoBackend* backend() const { return backend_.get(); }
 
     void Awake() override;
@@ -71,6 +72,9 @@ public:
 
 private:
     void EnsureParts();
+    // The backend is made when a path is first set, so a player on a screen never shown loads
+    // no video code; false (with error_ set) when there is none to be had.
+    bool EnsureBackend();
     void OpenLocal(const std::string& file);
     void Failed(const std::string& why);
     void DropDownload();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 template <class T>
@@ -45,6 +46,7 @@ void Menu_AlphabetSongs::Started() {
 void Menu_AlphabetSongs::SetupMenu() {
     Menu::SetupMenu();
     curIndex = 0;
+    if (loadPictures) std::exchange(loadPictures, nullptr)();
     if (!bInitialised) MakeCards();
     if (FadeManager* fade = FadeManager::instance()) fade->Hide();
     Invoke("ApplyProgress", 0.5f);

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     std::string txtAlphabets;
     nlohmann::ordered_json alphabetTexts = nlohmann::ordered_json::array();
     std::vector<engine::ui::Sprite> spriteAlphabets;
+    // Called once, when the screen first opens: its pictures are decoded then rather than at
+    // start, since most starts never open it (null: they are there already).
+    std::function<void()> loadPictures;
     std::vector<std::shared_ptr<engine::AudioClip>> audios;
     engine::Ref<engine::AudioSource> audioSource;
     std::vector<std::string> strAlphabets = alphabets::Texts(alphabets::kSongLetters);

@@ -35,6 +35,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,6 +64,8 @@ protected:
         // The sign-on box's authorize fails, and the stored sign-in opens the main screen.
         ASSERT_TRUE(client->RunUntil(*runner, [&] { return scene.mainMenu->bActive; }));
         runner->RunFor(1.0);
+        // The pictures wait for their screen; these tests look at them without opening it.
+        if (auto& load = scene.alphabetSongsMenu->loadPictures) std::exchange(load, nullptr)();
         // The files decode on workers, in real time: frames wait for them.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         auto loaded = [&] {

@@ -80,6 +80,55 @@ TEST_P(RulePass, FollowsTheMatchingConventions) {
     const RegexRule rules[] = {c.rule};
     RegexRuleSet set("Test", rules);
     EXPECT_EQ(Cps(set.Apply(Cps(c.input))), c.expected);
+    // Two copies as two lines convert as each alone.
+    if (Cps(c.input).find(u'\n') != std::u16string::npos) return;
+    std::u16string two = Cps(c.input) + u"\n" + Cps(c.input);
+    std::u16string expected = Cps(c.expected) + u"\n" + Cps(c.expected);
+    EXPECT_EQ(Cps(set.ApplyLines(two)), Cps(expected));
+}
+
+// Converting lines together gives what each gives alone, also where a rule could look past a
+// line feed (\s) or match a line's start.
+TEST(RuleLines, EachLineConvertsAsAlone) {
+    const RegexRule rules[] = {{1, R"((?<=\s)\u1000)", "U+1001"},
+                               {2, R"(\u1000)", "U+1002"},
+                               {3, R"((?<=\u1002)\u1031)", "U+1003"}};
+    RegexRuleSet set("Test", rules);
+    const std::u16string lines = u"\u1000 \u1000\n\u1000\u1031\n\n\u1031";
+    std::u16string alone;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = lines.find(u'\n', begin);
+        alone += set.Apply(std::u16string_view(lines).substr(begin, end - begin));
+        if (end == std::u16string::npos) break;
+        alone += u'\n';
+        begin = end + 1;
+    }
+    EXPECT_EQ(Cps(set.ApplyLines(lines)), Cps(alone));
+    EXPECT_EQ(Cps(alone), Cps(u"\u1002 \u1001\n\u1002\u1003\n\n\u1031"));
+}
+
+// A rule left to PCRE2 that names every unit it can match is searched only in the runs of those
+// units around its required unit: the same result as the whole text searched.
+TEST(RuleLines, ARegularExpressionRunsOnlyWhereItsRequiredUnitIs) {
+    const RegexRule rules[] = {
+        {1, R"(([\u1000-\u1021])((?:\u103b)?)((?:\u103d)*)\u1031)", "U+1031 $1 $2 $3"}};
+    RegexRuleSet set("Test", rules);
+    const std::u16string lines = u"\u1000\u103b\u1031 \u1001\u1031\u1002\u103d\u103d\u1031\n"
+                                 u"\u1031\u1000\u102c\u1031\u1003\u103b\u103b\u1031\n"
+                                 u"\u1004\u1031";
+    std::u16string alone;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = lines.find(u'\n', begin);
+        alone += set.Apply(std::u16string_view(lines).substr(begin, end - begin));
+        if (end == std::u16string::npos) break;
+        alone += u'\n';
+        begin = end + 1;
+    }
+    EXPECT_EQ(Cps(set.ApplyLines(lines)), Cps(alone));
+    EXPECT_EQ(Cps(alone), Cps(u"\u1031\u1000\u103b \u1031\u1001\u1031\u1002\u103d\u103d\n"
+                              u"\u1031\u1000\u102c\u1031\u1003\u103b\u103b\u1031\n\u1031\u1004"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

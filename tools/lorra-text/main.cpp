@@ -33,6 +33,8 @@ using Sorvane::Quorin;
 struct LineCommand {
     std::function<std::u16string(std::u16string_view)> convert;
     std::function<std::string(std::u16string_view)> describe; // set for detect only
+    // Converts lines joined by U+000A as `convert` converts each; set where that is faster.
+    std::function<std::u16string(std::u16string_view)> convertLines = nullptr;
 };
 
 struct Options {
@@ -75,12 +77,45 @@ bool ProcessStream(int fd, const std::string& name, const LineCommand& command,
                    const Options& options) {
     LineReader reader(fd, options.maxLineBytes);
     bool ok = true;
+    auto write = [&](std::u16string_view out, std::string_view ending) {
+        std::cout << (options.codepoints ? CodePointList::Format(out) : Utf8::FromUtf16(out))
+                  << ending;
+    };
+    // Lines waiting for one convertLines call, joined by U+000A, and their line endings.
+    std::u16string batch;
+    std::vector<std::string> endings;
+    auto flush = [&] {
+        if (endings.empty()) return;
+        const std::u16string out = command.convertLines(batch);
+        std::size_t begin = 0;
+        if (options.codepoints) {
+            for (const std::string& end : endings) {
+                std::size_t stop = out.find(u'\n', begin);
+                if (stop == std::u16string::npos) stop = out.size();
+                write(std::u16string_view(out).substr(begin, stop - begin), end);
+                begin = stop + 1;
+            }
+        } else {
+            // The whole block in one piece; the line feeds between its lines become the endings.
+            const std::string bytes = Utf8::FromUtf16(out);
+            for (const std::string& end : endings) {
+                std::size_t stop = bytes.find('\n', begin);
+                if (stop == std::string::npos) stop = bytes.size();
+                std::cout.write(bytes.data() + begin, static_cast<std::streamsize>(stop - begin));
+                std::cout << end;
+                begin = stop + 1;
+            }
+        }
+        batch.clear();
+        endings.clear();
+    };
     std::string line;
     std::string_view ending;
     std::size_t number = 0;
     try {
         while (true) {
             const LineReader::Result result = reader.Next(line, ending);
+            if (result != LineReader::Result::Line) flush();
             if (result == LineReader::Result::End) break;
             if (result == LineReader::Result::Error) {
                 std::cerr << "lorra-text: " << name
@@ -117,6 +152,18 @@ bool ProcessStream(int fd, const std::string& name, const LineCommand& command,
             }
             Release(line);
 
+            // Short lines are converted a block at a time; a long one alone and written in
+            // pieces, so that it is never held in more copies than it must.
+            static constexpr std::size_t limit = 16 * 1024; // units: 32 KB, which stays in cache
+            if (text && command.convertLines && text->size() < limit &&
+                text->find(u'\n') == std::u16string::npos) {
+                if (!endings.empty()) batch += u'\n';
+                batch += *text;
+                endings.emplace_back(ending);
+                if (batch.size() >= limit) flush();
+                continue;
+            }
+            flush();
             if (!text) {
                 // Keep output line N for input line N: a line that cannot be read gives an empty
                 // one.
@@ -214,12 +261,14 @@ int main(int argc, char** argv) {
     add("uni2zg", "Unicode to Zawgyi", [] {
         return LineCommand{
             [](std::u16string_view t) { return VD_CodeConverter::ConvertUnicodeToZawgyi(t); },
-            nullptr};
+            nullptr,
+            [](std::u16string_view t) { return VD_CodeConverter::ConvertUnicodeToZawgyiLines(t); }};
     });
     add("zg2uni", "Zawgyi to Unicode", [] {
         return LineCommand{
             [](std::u16string_view t) { return VD_CodeConverter::ConvertZawgyiToUnicode(t); },
-            nullptr};
+            nullptr,
+            [](std::u16string_view t) { return VD_CodeConverter::ConvertZawgyiToUnicodeLines(t); }};
     });
     add("zg2win", "Zawgyi to Win Myanmar", [] {
         return LineCommand{

@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/video/FfmpegVideoBackend.h"
+#include "engine/video/VideoModule.h"
 #include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -295,6 +296,37 @@ TEST_F(VideoTest, AVideoWithoutSoundFollowsTheFrameClock) {
     ASSERT_TRUE(FramesUntil([&] { return ends == 1; }, 1));
     EXPECT_EQ(backend().framesShown(), 10u);
     EXPECT_FALSE(backend().clip());
+}
+
+// The backend comes from the video module, loaded when a path is first set: a player that never
+// gets one loads nothing, and without the module a video fails like a file that cannot play.
+TEST_F(VideoTest, TheBackendComesFromTheModuleWhenAPathIsSet) {
+    EXPECT_EQ(player->backend(), nullptr);
+    Open(Fixture("clip2s.mp4"));
+    ASSERT_NE(dynamic_cast<FfmpegVideoBackend*>(player->backend()), nullptr);
+    EXPECT_EQ(player->length(), 2000);
+}
+
+TEST_F(VideoTest, WithoutTheModuleAVideoCannotPlay) {
+    testing_support::TempFolder folder("video-test");
+    video_module::SetPath((folder / "liblorra_video.so").string());
+    LogCapture log;
+    auto* other = GameObject::Create("other")->AddComponent<VideoPlayer>();
+    int otherStops = 0;
+    other->stopped.Add([&] { ++otherStops; });
+    other->SetPath(Fixture("clip2s.mp4"));
+    other->Play();
+    video_module::SetPath("");
+    runner.Step();
+    EXPECT_EQ(other->state(), VideoPlayer::State::Failed);
+    EXPECT_EQ(other->backend(), nullptr);
+    EXPECT_EQ(otherStops, 2); // the failure, and Play saying so again
+    EXPECT_TRUE(
+        log.Contains("Video cannot play (" + Fixture("clip2s.mp4") + "): the video module "))
+        << ::testing::PrintToString(log.Lines());
+    EXPECT_TRUE(log.Contains("is missing")) << ::testing::PrintToString(log.Lines());
+    GameObject::Destroy(other->gameObject());
+    runner.Step();
 }
 
 // Files that cannot play: each raises the stopped event once with a clear log line, Play having
