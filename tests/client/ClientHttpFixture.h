@@ -27,6 +27,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,9 +91,23 @@ protected:
                 respond = responder;
             }
             if (req.path == "/slow") {
+                // "after": not before the reply with that id has been made, however late it came.
+                if (req.has_param("after")) {
+                    const std::string after = req.get_param_value("after");
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (std::chrono::steady_clock::now() < until) {
+                        {
+                            std::lock_guard lock(mutex);
+                            if (answered.count(after)) break;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
+                }
                 std::this_thread::sleep_for(
                     std::chrono::milliseconds(std::stoi(req.get_param_value("ms"))));
                 res.set_content(req.get_param_value("id"), "text/plain");
+                std::lock_guard lock(mutex);
+                answered.insert(req.get_param_value("id"));
                 return;
             }
             if (req.path == "/fail") {
@@ -183,6 +198,7 @@ protected:
     VD_Connector* connector = nullptr;
     std::mutex mutex;
     std::vector<Seen> seen;
+    std::set<std::string> answered; // ids of the /slow replies made so far
     Responder responder;
 };
 

@@ -254,7 +254,10 @@ TEST_F(ConnectorTest, CallbacksRunInTheOrderTransfersFinish) {
         order.push_back(r.text());
         return 0;
     };
-    connector->HttpGetDirect(base + "/slow", Data{{"ms", 400}, {"id", "slow"}}, note);
+    // The first to start finishes last: its reply waits for the second's, however busy the
+    // machine.
+    connector->HttpGetDirect(base + "/slow", Data{{"ms", 50}, {"id", "slow"}, {"after", "fast"}},
+                             note);
     connector->HttpGetDirect(base + "/slow", Data{{"ms", 10}, {"id", "fast"}}, note);
     ASSERT_TRUE(RunUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<std::string>{"fast", "slow"}));
