@@ -14,6 +14,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 using namespace engine;
@@ -22,6 +25,9 @@ namespace {
 
 class HttpClientTest : public ::testing::Test {
 protected:
+    std::mutex answeredMutex;
+    std::set<std::string> answered; // ids of the /slow replies made so far
+
     void SetUp() override {
         server.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
             res.set_header("X-Reply", "yes");
@@ -41,10 +47,24 @@ protected:
         server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(3 << 20, 'x'), "application/octet-stream");
         });
-        server.Get("/slow", [](const httplib::Request& req, httplib::Response& res) {
+        server.Get("/slow", [this](const httplib::Request& req, httplib::Response& res) {
+            // "after": not before the reply with that id has been made, however late it came.
+            if (req.has_param("after")) {
+                const std::string after = req.get_param_value("after");
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (std::chrono::steady_clock::now() < until) {
+                    {
+                        std::lock_guard lock(answeredMutex);
+                        if (answered.count(after)) break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            }
             std::this_thread::sleep_for(
                 std::chrono::milliseconds(std::stoi(req.get_param_value("ms"))));
             res.set_content(req.get_param_value("id"), "text/plain");
+            std::lock_guard lock(answeredMutex);
+            answered.insert(req.get_param_value("id"));
         });
         server.Get("/stall", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
@@ -185,7 +205,9 @@ TEST_F(HttpClientTest, CallbacksFollowCompletionOrderNotStartOrder) {
     HeadlessRunner runner;
     PumpEachFrame(runner.loop(), *client);
     std::vector<std::string> order;
-    auto slow = client->Send({.url = base + "/slow?ms=400&id=slow"},
+    // The first to start finishes last: its reply waits for the second's, however busy the
+    // machine.
+    auto slow = client->Send({.url = base + "/slow?ms=50&id=slow&after=fast"},
                              [&](const HttpResult& r) { order.push_back(r.text()); });
     auto fast = client->Send({.url = base + "/slow?ms=10&id=fast"},
                              [&](const HttpResult& r) { order.push_back(r.text()); });
