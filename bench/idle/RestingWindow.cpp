@@ -1,7 +1,7 @@
 // The floor for a program at rest: a bare SDL window that draws one frame and then only waits
 // for events, for the given seconds (or until closed). bench/idle/idle-cpu times it beside ours.
 //
-//   bench_bare_window [seconds]
+//   bench_resting_window [seconds]
 #include <SDL2/SDL.h>
 
 #include <cstdio>
@@ -10,13 +10,13 @@
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 30;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "bench_bare_window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "bench_resting_window: %s\n", SDL_GetError());
         return 2;
     }
     SDL_Window* window =
         SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 720, 1280, 0);
     if (!window) {
-        std::fprintf(stderr, "bench_bare_window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "bench_resting_window: %s\n", SDL_GetError());
         return 2;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(window);
