@@ -88,9 +88,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         size = os.path.getsize(path)
         first, last, status = 0, size - 1, 200
-        spec = self.headers.get("Range")
-        if spec and spec.startswith("bytes=") and "," not in spec:
-            a, _, b = spec[6:].partition("-")
+        wanted = self.headers.get("Range")
+        if wanted and wanted.startswith("bytes=") and "," not in wanted:
+            a, _, b = wanted[6:].partition("-")
             try:
                 first = int(a)
                 last = min(int(b), size - 1) if b else size - 1
