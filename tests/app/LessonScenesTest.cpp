@@ -21,6 +21,7 @@
 #include "profile/PlayerProfile.h"
 #include "shell/state/GlobalVariables.h"
 #include "songs/lessons/btnChooseAlphabet.h"
+#include "tests/app/MainSceneFixture.h"
 #include "tests/profile/ProfileFixture.h"
 #include "tests/support/OfflineClient.h"
 #include "tests/support/TempFolder.h"
@@ -42,28 +43,11 @@ namespace {
 
 using engine::GameObject;
 
-class LessonScenesTest : public ProfileFixture {
+class LessonScenesTest : public MainSceneFixture {
 protected:
     void SetUp() override {
-        ProfileFixture::SetUp();
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
-        GlobalVariables::bShowingPopupBox = false;
-        GlobalVariables::canButtonClick = true;
-        std::string error;
-        ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
-        PlayerProfile::Language("English");
-        testing_support::OfflineClient::StoreSignIn();
-        runner.emplace();
-        audio = engine::AudioSystem::CreateNull(runner->loop());
-        ui.emplace(runner->loop());
-        client.emplace(runner->loop());
-        scene = app::MenuScene::Build(art);
-        // The catalog stays out: without a network its fetch would show its errors on screen.
-        VD_User::refreshConfigurations = nullptr;
-        // The sign-on box's authorize fails, and the stored sign-in opens the main screen.
-        ASSERT_TRUE(client->RunUntil(*runner, [&] { return scene.mainMenu->bActive; }));
-        runner->RunFor(1.0);
+        MainSceneFixture::SetUp();
+        if (HasFatalFailure()) return;
         // The pictures wait for their screen; these tests look at them without opening it.
         if (auto& load = scene.alphabetSongsMenu->loadPictures) std::exchange(load, nullptr)();
         // The files decode on workers, in real time: frames wait for them.
@@ -79,34 +63,11 @@ protected:
         }
         ASSERT_TRUE(loaded()) << "the lesson sounds and pictures decode";
     }
-    void TearDown() override {
-        ui.reset();
-        audio.reset();
-        runner.reset();
-        client.reset();
-        VD_ClientUi::Install(nullptr);
-        VD_Events::ClearAll();
-        VD_NativeWrapper::Reset();
-        engine::Application::Reset();
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
-    }
     static bool Loaded(const std::vector<std::shared_ptr<engine::AudioClip>>& clips) {
         for (const auto& c : clips)
             if (!c || c->loadState() != engine::AudioClip::LoadState::Loaded) return false;
         return !clips.empty();
     }
-    void TapObject(const GameObject* o) {
-        ASSERT_TRUE(o && o->activeInHierarchy());
-        auto p = engine::ui::Automation::ScreenCentre(o);
-        ASSERT_TRUE(p);
-        engine::Input::SetMousePosition(*p);
-        engine::Input::SetMouseButton(0, true);
-        runner->Step();
-        engine::Input::SetMouseButton(0, false);
-        runner->Step();
-    }
-    void Tap(const std::string& path) { TapObject(runner->world().Find("Menu/" + path)); }
     const GameObject* Letter(GameObject* grid, int k) { return grid->child(k); }
     const std::uint8_t* Pixel(int x, int y) {
         ui->Draw(target.renderer());
@@ -121,14 +82,8 @@ protected:
         return n;
     }
 
-    app::ShellArt art;
-    std::optional<engine::HeadlessRunner> runner;
-    std::unique_ptr<engine::AudioSystem> audio;
-    std::optional<engine::ui::UiSystem> ui;
-    std::optional<testing_support::OfflineClient> client;
     engine::render::OffscreenTarget target{720, 1280};
     engine::render::Bitmap pixels{1, 1};
-    app::MenuScene scene;
 };
 
 TEST_F(LessonScenesTest, TheAlphabetsTileLeadsToLettersThatSoundWhenTapped) {

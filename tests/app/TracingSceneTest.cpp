@@ -22,7 +22,7 @@
 #include "songs/lessons/Alphabets.h"
 #include "songs/lessons/TracedLetters.h"
 #include "songs/lessons/btnChooseAlphabet.h"
-#include "tests/profile/ProfileFixture.h"
+#include "tests/app/MainSceneFixture.h"
 #include "tests/support/OfflineClient.h"
 
 #include <gtest/gtest.h>
@@ -39,57 +39,20 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 
-class TracingSceneTest : public ProfileFixture {
+class TracingSceneTest : public MainSceneFixture {
 protected:
     void SetUp() override {
-        ProfileFixture::SetUp();
         dataDir = std::filesystem::temp_directory_path() /
                   ("lorra-tracing-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
-        std::string error;
-        ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
-        PlayerProfile::Language("English");
-        testing_support::OfflineClient::StoreSignIn();
-        Start();
+        MainSceneFixture::SetUp();
     }
     void TearDown() override {
-        Stop();
+        MainSceneFixture::TearDown();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
-    }
-
-    // The program as it starts: a stored sign-in opens the main screen.
-    void Start() {
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
-        GlobalVariables::ForgetAccountRecords();
-        GlobalVariables::bShowingPopupBox = false;
-        GlobalVariables::canButtonClick = true;
-        GlobalVariables::keyvalue_data.reset();
-        runner.emplace();
-        // The data folder (offline caches) is the test's own, kept across a restart.
-        engine::Application::SetPersistentDataPath(dataDir.string());
-        audio = engine::AudioSystem::CreateNull(runner->loop());
-        ui.emplace(runner->loop());
-        client.emplace(runner->loop());
-        scene = app::MenuScene::Build(art);
-        VD_User::refreshConfigurations = nullptr;
-        ASSERT_TRUE(client->RunUntil(*runner, [&] { return scene.mainMenu->bActive; }));
-        runner->RunFor(1.0);
-    }
-    void Stop() {
-        ui.reset();
-        audio.reset();
-        runner.reset();
-        client.reset();
-        VD_ClientUi::Install(nullptr);
-        VD_Events::ClearAll();
-        VD_NativeWrapper::Reset();
-        engine::Application::Reset();
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
     }
 
     void Press(Vector2 p) {
@@ -97,15 +60,6 @@ protected:
         engine::Input::SetMouseButton(0, true);
         runner->Step();
     }
-    void Tap(const GameObject* o) {
-        ASSERT_TRUE(o && o->activeInHierarchy());
-        auto p = engine::ui::Automation::ScreenCentre(o);
-        ASSERT_TRUE(p);
-        Press(*p);
-        engine::Input::SetMouseButton(0, false);
-        runner->Step();
-    }
-    void Tap(const std::string& path) { Tap(runner->world().Find("Menu/" + path)); }
     void BackKey() {
         engine::Input::SetKey(engine::KeyCode::Escape, true);
         runner->Step();
@@ -143,7 +97,7 @@ protected:
         runner->RunFor(1);
         ASSERT_EQ(scene.manager->activeObject.get(), scene.alphabetsMenu.get());
         ASSERT_TRUE(GridButton(k)->btnTrace->gameObject()->activeInHierarchy());
-        Tap(GridButton(k)->btnTrace->gameObject());
+        TapObject(GridButton(k)->btnTrace->gameObject());
         runner->RunFor(1);
         ASSERT_EQ(scene.manager->activeObject.get(), scene.tracingMenu.get());
     }
@@ -152,14 +106,6 @@ protected:
         for (auto& s : scene.tracingMenu->stars) n += s->activeInHierarchy() ? 1 : 0;
         return n;
     }
-
-    std::filesystem::path dataDir;
-    app::ShellArt art;
-    std::optional<engine::HeadlessRunner> runner;
-    std::unique_ptr<engine::AudioSystem> audio;
-    std::optional<engine::ui::UiSystem> ui;
-    std::optional<testing_support::OfflineClient> client;
-    app::MenuScene scene;
 };
 
 TEST_F(TracingSceneTest, ThePencilSoundsTheLetterAndOpensItsTracingScreen) {

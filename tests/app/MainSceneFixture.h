@@ -1,0 +1,95 @@
+#pragma once
+// The main scene as the program builds it, headless, on the null audio device, with no network:
+// a user signed in on an earlier run, so the sign-on box opens the main screen. Start and Stop
+// are the program's start and end, so a test can start it again on the same profile and data.
+
+#include "accounts/VD_User.h"
+#include "app/shell/MenuScene.h"
+#include "client/VD_ClientUi.h"
+#include "client/VD_Events.h"
+#include "client/VD_NativeWrapper.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/backend/HeadlessRunner.h"
+#include "engine/core/Application.h"
+#include "engine/core/Input.h"
+#include "engine/core/Singleton.h"
+#include "engine/ui/Automation.h"
+#include "engine/ui/UiSystem.h"
+#include "profile/PlayerProfile.h"
+#include "shell/state/GlobalVariables.h"
+#include "tests/profile/ProfileFixture.h"
+#include "tests/support/OfflineClient.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+class MainSceneFixture : public ProfileFixture {
+protected:
+    void SetUp() override {
+        ProfileFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
+        PlayerProfile::Language("English");
+        testing_support::OfflineClient::StoreSignIn();
+        ASSERT_NO_FATAL_FAILURE(Start());
+    }
+    void TearDown() override { Stop(); }
+
+    void Start() {
+        engine::Messenger::Cleanup();
+        engine::ForgetSceneSingletons();
+        GlobalVariables::ForgetAccountRecords();
+        GlobalVariables::bShowingPopupBox = false;
+        GlobalVariables::canButtonClick = true;
+        GlobalVariables::keyvalue_data.reset();
+        runner.emplace();
+        // A test's own data folder (offline caches), kept across a restart.
+        if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir.string());
+        audio = engine::AudioSystem::CreateNull(runner->loop());
+        ui.emplace(runner->loop());
+        client.emplace(runner->loop());
+        scene = app::MenuScene::Build(art);
+        // The catalog stays out: without a network its fetch would show its errors on screen.
+        VD_User::refreshConfigurations = nullptr;
+        // The sign-on box's authorize fails, and the stored sign-in opens the main screen.
+        ASSERT_TRUE(client->RunUntil(*runner, [&] { return scene.mainMenu->bActive; }));
+        runner->RunFor(1.0);
+    }
+    void Stop() {
+        ui.reset();
+        audio.reset();
+        runner.reset();
+        client.reset();
+        VD_ClientUi::Install(nullptr);
+        VD_Events::ClearAll();
+        VD_NativeWrapper::Reset();
+        engine::Application::Reset();
+        engine::Messenger::Cleanup();
+        engine::ForgetSceneSingletons();
+    }
+
+    // A press and release at the centre of an object on screen.
+    void TapObject(const engine::GameObject* o) {
+        ASSERT_TRUE(o && o->activeInHierarchy());
+        auto p = engine::ui::Automation::ScreenCentre(o);
+        ASSERT_TRUE(p);
+        engine::Input::SetMousePosition(*p);
+        engine::Input::SetMouseButton(0, true);
+        runner->Step();
+        engine::Input::SetMouseButton(0, false);
+        runner->Step();
+    }
+    void Tap(const std::string& path) { TapObject(runner->world().Find("Menu/" + path)); }
+
+    std::filesystem::path dataDir; // empty: the default data folder
+    app::ShellArt art;
+    std::optional<engine::HeadlessRunner> runner;
+    std::unique_ptr<engine::AudioSystem> audio;
+    std::optional<engine::ui::UiSystem> ui;
+    std::optional<testing_support::OfflineClient> client;
+    app::MenuScene scene;
+};
