@@ -383,12 +383,7 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view fa
 
 PreferenceStore::Read PreferenceStore::ReadString(std::string_view key, std::string& out) {
     std::lock_guard lock(mutex_);
-    if (!statements_) {
-        Log::Error("Preference \"" + std::string(key) +
-                   "\" could not be read: the preference store " + file_.string() +
-                   " is not open (" + openFailure_ + ")");
-        return Read::Failed;
-    }
+    if (!usable("Preference \"" + std::string(key) + "\" could not be read")) return Read::Failed;
     bool failed = false;
     const bool found = lookUp(db_, statements_->get, key, failed, [&](sqlite3_stmt* row) {
         if (!row || sqlite3_column_type(row, 0) != SQLITE_TEXT) return false;
@@ -400,12 +395,7 @@ PreferenceStore::Read PreferenceStore::ReadString(std::string_view key, std::str
 
 PreferenceStore::Read PreferenceStore::Find(std::string_view key) {
     std::lock_guard lock(mutex_);
-    if (!statements_) {
-        Log::Error("Preference \"" + std::string(key) +
-                   "\" could not be read: the preference store " + file_.string() +
-                   " is not open (" + openFailure_ + ")");
-        return Read::Failed;
-    }
+    if (!usable("Preference \"" + std::string(key) + "\" could not be read")) return Read::Failed;
     bool failed = false;
     const bool found = lookUp(db_, statements_->get, key, failed,
                               [](sqlite3_stmt* row) { return row != nullptr; });
@@ -420,7 +410,7 @@ bool PreferenceStore::HasKey(std::string_view key) {
                   [](sqlite3_stmt* row) { return row != nullptr; });
 }
 
-bool PreferenceStore::writable(const std::string& refusal) {
+bool PreferenceStore::usable(const std::string& refusal) {
     if (statements_) return true;
     Log::Error(refusal + ": the preference store " + file_.string() + " is not open (" +
                openFailure_ + ")");
@@ -450,7 +440,7 @@ bool PreferenceStore::put(const Entry& entry) {
 bool PreferenceStore::write(const Entry& entry) {
     std::lock_guard lock(mutex_);
     const std::string what = "Preference \"" + std::string(entry.key) + "\" was";
-    if (!writable(what + " not stored")) return false;
+    if (!usable(what + " not stored")) return false;
     if (!put(entry)) {
         Log::Error(what + " not stored: " + sqlite3_errmsg(db_));
         return false;
@@ -474,7 +464,7 @@ bool PreferenceStore::SetMany(const std::vector<Entry>& entries) {
     for (size_t i = 0; i < entries.size(); ++i)
         what += (i ? ", \"" : " \"") + std::string(entries[i].key) + "\"";
     what += " were";
-    if (!writable(what + " not stored")) return false;
+    if (!usable(what + " not stored")) return false;
     auto step = [](sqlite3_stmt* s) {
         int rc = sqlite3_step(s);
         sqlite3_reset(s);
@@ -495,7 +485,7 @@ bool PreferenceStore::SetMany(const std::vector<Entry>& entries) {
 bool PreferenceStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex_);
     const std::string what = "Preference \"" + std::string(key) + "\" was";
-    if (!writable(what + " not deleted")) return false;
+    if (!usable(what + " not deleted")) return false;
     sqlite3_stmt* s = statements_->erase;
     bindKey(s, key);
     int rc = sqlite3_step(s);
@@ -510,7 +500,7 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
 
 bool PreferenceStore::DeleteAll() {
     std::lock_guard lock(mutex_);
-    if (!writable("Preferences were not cleared")) return false;
+    if (!usable("Preferences were not cleared")) return false;
     int rc = sqlite3_step(statements_->eraseAll);
     sqlite3_reset(statements_->eraseAll);
     if (rc != SQLITE_DONE) {

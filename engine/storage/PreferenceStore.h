@@ -105,8 +105,8 @@ private:
     void close();
     void setAside(const std::string& failure);
     void openInMemory(const std::string& failure);
-    // Whether the store can take a write; logs `refusal` and why when not.
-    bool writable(const std::string& refusal);
+    // Whether the store is open for reads and writes; logs `refusal` and why when not.
+    bool usable(const std::string& refusal);
     // Binds and runs one upsert; the caller holds the lock.
     bool put(const Entry& entry);
     bool write(const Entry& entry);
