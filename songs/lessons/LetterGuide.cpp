@@ -15,15 +15,6 @@ float Length(Vector2 v) {
     return std::hypot(v.x, v.y);
 }
 
-// The distance from a point to a segment.
-float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
-    Vector2 ab = b - a;
-    float len2 = ab.x * ab.x + ab.y * ab.y;
-    float t = len2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2 : 0;
-    t = std::clamp(t, 0.0f, 1.0f);
-    return Length(p - (a + ab * t));
-}
-
 // Points every `step` along a path, its ends included; a lone point stays one point.
 void Sample(const TracePath& path, float step, std::vector<Vector2>& out) {
     if (path.empty()) return;
@@ -37,6 +28,14 @@ void Sample(const TracePath& path, float step, std::vector<Vector2>& out) {
 }
 
 } // namespace
+
+float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
+    Vector2 ab = b - a;
+    float len2 = ab.x * ab.x + ab.y * ab.y;
+    float t = len2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2 : 0;
+    t = std::clamp(t, 0.0f, 1.0f);
+    return Length(p - (a + ab * t));
+}
 
 std::optional<LetterGuide> LetterGuide::Parse(const std::string& json, std::string& error) {
     auto doc = nlohmann::json::parse(json, nullptr, false);

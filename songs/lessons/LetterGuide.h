@@ -12,6 +12,9 @@
 
 using TracePath = std::vector<engine::Vector2>;
 
+// The distance from a point to a segment (to the point, for a segment of no length).
+float SegmentDistance(engine::Vector2 p, engine::Vector2 a, engine::Vector2 b);
+
 struct LetterGuide {
     std::string letter;             // the letter's Unicode text
     float width = 0;                // the ink box's width, in letter heights (its height is 1)

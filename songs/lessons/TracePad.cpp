@@ -16,15 +16,6 @@ using engine::render::ColorByte;
 
 namespace {
 
-float Distance(Vector2 p, Vector2 a, Vector2 b) {
-    const Vector2 ab = b - a;
-    const float len2 = ab.x * ab.x + ab.y * ab.y;
-    float t = len2 > 0 ? ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2 : 0;
-    t = std::clamp(t, 0.0f, 1.0f);
-    const Vector2 d = p - (a + ab * t);
-    return std::hypot(d.x, d.y);
-}
-
 // Paints a round-ended segment of `radius` in `color`, with a one-pixel soft edge, over what is
 // there (source over), touching only the pixels near it.
 void PaintSegment(Bitmap& bm, Vector2 a, Vector2 b, float radius, Color color) {
@@ -36,7 +27,7 @@ void PaintSegment(Bitmap& bm, Vector2 a, Vector2 b, float radius, Color color) {
         std::min(bm.height - 1, static_cast<int>(std::ceil(std::max(a.y, b.y) + radius + 1)));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
-            const float d = Distance({x + 0.5f, y + 0.5f}, a, b);
+            const float d = SegmentDistance({x + 0.5f, y + 0.5f}, a, b);
             const float cover = std::clamp(radius - d + 0.5f, 0.0f, 1.0f) * color.a;
             if (cover <= 0) continue;
             std::uint8_t* p = bm.at(x, y);
