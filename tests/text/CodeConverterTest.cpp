@@ -89,12 +89,8 @@ TEST_P(RulePass, FollowsTheMatchingConventions) {
 
 // Converting lines together gives what each gives alone, also where a rule could look past a
 // line feed (\s) or match a line's start.
-TEST(RuleLines, EachLineConvertsAsAlone) {
-    const RegexRule rules[] = {{1, R"((?<=\s)\u1000)", "U+1001"},
-                               {2, R"(\u1000)", "U+1002"},
-                               {3, R"((?<=\u1002)\u1031)", "U+1003"}};
-    RegexRuleSet set("Test", rules);
-    const std::u16string lines = u"\u1000 \u1000\n\u1000\u1031\n\n\u1031";
+// The lines converted one by one, joined again.
+std::u16string EachLineAlone(const RegexRuleSet& set, const std::u16string& lines) {
     std::u16string alone;
     std::size_t begin = 0;
     while (true) {
@@ -104,6 +100,16 @@ TEST(RuleLines, EachLineConvertsAsAlone) {
         alone += u'\n';
         begin = end + 1;
     }
+    return alone;
+}
+
+TEST(RuleLines, EachLineConvertsAsAlone) {
+    const RegexRule rules[] = {{1, R"((?<=\s)\u1000)", "U+1001"},
+                               {2, R"(\u1000)", "U+1002"},
+                               {3, R"((?<=\u1002)\u1031)", "U+1003"}};
+    RegexRuleSet set("Test", rules);
+    const std::u16string lines = u"\u1000 \u1000\n\u1000\u1031\n\n\u1031";
+    const std::u16string alone = EachLineAlone(set, lines);
     EXPECT_EQ(Cps(set.ApplyLines(lines)), Cps(alone));
     EXPECT_EQ(Cps(alone), Cps(u"\u1002 \u1001\n\u1002\u1003\n\n\u1031"));
 }
@@ -117,15 +123,7 @@ TEST(RuleLines, ARegularExpressionRunsOnlyWhereItsRequiredUnitIs) {
     const std::u16string lines = u"\u1000\u103b\u1031 \u1001\u1031\u1002\u103d\u103d\u1031\n"
                                  u"\u1031\u1000\u102c\u1031\u1003\u103b\u103b\u1031\n"
                                  u"\u1004\u1031";
-    std::u16string alone;
-    std::size_t begin = 0;
-    while (true) {
-        const std::size_t end = lines.find(u'\n', begin);
-        alone += set.Apply(std::u16string_view(lines).substr(begin, end - begin));
-        if (end == std::u16string::npos) break;
-        alone += u'\n';
-        begin = end + 1;
-    }
+    const std::u16string alone = EachLineAlone(set, lines);
     EXPECT_EQ(Cps(set.ApplyLines(lines)), Cps(alone));
     EXPECT_EQ(Cps(alone), Cps(u"\u1031\u1000\u103b \u1031\u1001\u1031\u1002\u103d\u103d\n"
                               u"\u1031\u1000\u102c\u1031\u1003\u103b\u103b\u1031\n\u1031\u1004"));
