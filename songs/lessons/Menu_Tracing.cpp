@@ -32,11 +32,11 @@ void Menu_Tracing::Started() {
     if (btnPrevious)
         btnPrevious->AddEventListener(gameObject(), "OnPrevious", "onSelectionChanged");
     if (btnListen) btnListen->AddEventListener(gameObject(), "OnListen", "onSelectionChanged");
-    if (pad) pad->onJudged = [this](const TraceResult& r) { OnJudged(r); };
 }
 
 void Menu_Tracing::Open(int32_t letterIndex) {
     if (MainMenuManager* manager = MainMenuManager::instance()) manager->ShowOutsideTable(*this);
+    // Here rather than at the screen's start, which comes a frame after it is first shown.
     if (pad) pad->onJudged = [this](const TraceResult& r) { OnJudged(r); };
     SetLetter(letterIndex);
 }
