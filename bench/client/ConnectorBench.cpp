@@ -14,7 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
-#include "tests/support/ListenBacklog.h"
+#include "tests/support/InTestServer.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
@@ -32,35 +32,29 @@ namespace {
 class LocalServer {
 public:
     LocalServer() : big_(20u << 20, 'x') {
-        server_.Get("/ping", [this](const httplib::Request& req, httplib::Response& res) {
+        httplib::Server& server = web_.server;
+        server.Get("/ping", [this](const httplib::Request& req, httplib::Response& res) {
             {
                 std::lock_guard lock(mutex_);
                 ports_.insert(req.remote_port);
             }
             res.set_content("{\"code\":200,\"message\":{}}", "application/json");
         });
-        server_.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+        server.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
             while (!release_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             res.set_content("ok", "text/plain");
         });
-        server_.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
+        server.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(big_, "application/octet-stream");
         });
-        // Replies go out in two writes; without this Nagle and delayed ACKs add 40 ms to each.
-        server_.set_tcp_nodelay(true);
-        server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        server_.set_keep_alive_max_count(1000000);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        testing_support::RaiseListenBacklog(port_);
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server.set_keep_alive_max_count(1000000);
+        web_.Start();
     }
     ~LocalServer() {
         release_ = true;
-        server_.stop();
-        thread_.join();
+        web_.Stop();
     }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string base() const { return web_.Url(); }
     void Release(bool r) { release_ = r; }
     size_t connections() {
         std::lock_guard lock(mutex_);
@@ -71,10 +65,9 @@ private:
     std::mutex mutex_;
     std::set<int> ports_;
     std::string big_;
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     std::atomic<bool> release_{false};
+    // Its 64 threads, raised listen queue and undelayed replies are what the note above asks.
+    testing_support::InTestServer web_;
 };
 
 struct World {

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "engine/tasks/TaskPool.h"
+#include "tests/support/InTestServer.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -35,7 +36,7 @@ constexpr size_t kSize = 200 * kMB;
 class BigServer {
 public:
     BigServer() : piece_(kMB, 'x') {
-        server_.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
+        web_.server.Get("/big", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(
                 kSize, "application/octet-stream",
                 [this](size_t offset, size_t length, httplib::DataSink& sink) {
@@ -43,22 +44,13 @@ public:
                     return sink.write(piece_.data(), n);
                 });
         });
-        server_.set_tcp_nodelay(true);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        web_.Start();
     }
-    ~BigServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/big"; }
+    std::string url() const { return web_.Url("/big"); }
 
 private:
     std::string piece_;
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    testing_support::InTestServer web_;
 };
 
 // A folder of its own beside the build, on a disk (the temporary folder may be in memory).

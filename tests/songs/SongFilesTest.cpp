@@ -6,14 +6,14 @@
 #include "DownloadsFixture.h"
 #include "catalog/CatalogText.h"
 #include "songs/downloads/SongDownload.h"
-#include "tests/support/RawReplyServer.h"
+#include "tests/support/InTestServer.h"
 
 #include <chrono>
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::RawReplyServer;
+using testing_support::InTestServer;
 using Downloads = DownloadsFixture;
 
 std::string Reply(const std::string& status, const std::string& headers, const std::string& body) {
@@ -52,7 +52,8 @@ class Replies : public DownloadsFixture, public ::testing::WithParamInterface<Re
 
 TEST_P(Replies, MakeASongOnlyWhenItIsKnownWhole) {
     const ReplyCase& c = GetParam();
-    RawReplyServer web([&](const std::string&) { return c.reply(); });
+    InTestServer web([&](const std::string&) { return c.reply(); });
+    web.Start();
     if (c.kept > 0)
         std::ofstream(SongDownload::PartialPath(SongFile("Sun")), std::ios::binary)
             << TheSong().substr(0, c.kept);
@@ -155,15 +156,16 @@ TEST_F(Downloads, ACutBodyWithoutLengthIsGoneOnFromNextTime) {
                                                   Length(TheSong().size() - kHalf),
                                               TheSong().substr(kHalf))};
     std::atomic<size_t> next{0};
-    RawReplyServer web([&](const std::string&) { return replies[next++ % 2]; });
+    InTestServer web([&](const std::string&) { return replies[next++ % 2]; });
+    web.Start();
     RunToEnd(box->CheckAudio(screen, Song("Sun", web.Url("/sun.mp3"))));
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioFailedToDownload"});
     listener->messages.clear();
     RunToEnd(box->CheckAudio(screen, Song("Sun", web.Url("/sun.mp3"))));
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
     EXPECT_TRUE(Read(data / "Sun.mp3") == TheSong());
-    ASSERT_EQ(web.heads().size(), 2u);
-    EXPECT_NE(web.heads()[1].find("Range: bytes=" + std::to_string(kHalf) + "-"),
+    ASSERT_EQ(web.received().size(), 2u);
+    EXPECT_NE(web.received()[1].head.find("Range: bytes=" + std::to_string(kHalf) + "-"),
               std::string::npos);
 }
 
@@ -188,8 +190,9 @@ class OlderFiles : public DownloadsFixture, public ::testing::WithParamInterface
 TEST_P(OlderFiles, CountWhenTheyAreWholeAndAreFetchedAgainOtherwise) {
     const OlderCase& c = GetParam();
     const std::string served = Mp3Song("served");
-    RawReplyServer web(
+    InTestServer web(
         [&](const std::string&) { return Reply("200 OK", Length(served.size()), served); });
+    web.Start();
     const std::string found = c.bytes();
     Keep("Sun.mp3", found);
     if (c.recorded != Recorded::No)
@@ -200,12 +203,12 @@ TEST_P(OlderFiles, CountWhenTheyAreWholeAndAreFetchedAgainOtherwise) {
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
     const auto entry = SongManifest::Find(data.path(), "Sun.mp3");
     if (c.kept) {
-        EXPECT_TRUE(web.heads().empty()) << "not fetched";
+        EXPECT_TRUE(web.received().empty()) << "not fetched";
         EXPECT_TRUE(Read(data / "Sun.mp3") == found);
         const std::string source = c.recorded != Recorded::No ? "http://old" : web.Url("/sun.mp3");
         EXPECT_EQ(entry, (SongManifest::Entry{std::int64_t(found.size()), source}));
     } else {
-        EXPECT_EQ(web.heads().size(), 1u);
+        EXPECT_EQ(web.received().size(), 1u);
         EXPECT_TRUE(log.Contains("The song file Sun.mp3 is fetched again"));
         EXPECT_TRUE(Read(data / "Sun.mp3") == served);
         EXPECT_EQ(entry, (SongManifest::Entry{std::int64_t(served.size()), web.Url("/sun.mp3")}));
@@ -249,14 +252,15 @@ TEST_P(OlderName, IsMovedToTheTitlesOwnOnTheFirstLook) {
     const bool recorded = GetParam();
     const std::string older = OlderFileName(kMyanmar), name = kMyanmar + ".mp3";
     ASSERT_NE(older, name);
-    RawReplyServer web([](const std::string&) { return Reply("404 Not Found", Length(0), ""); });
+    InTestServer web([](const std::string&) { return Reply("404 Not Found", Length(0), ""); });
+    web.Start();
     const std::string song = Mp3Song("cat");
     Keep(older, song);
     if (recorded) SongManifest::Record(data.path(), older, {std::int64_t(song.size()), "http://a"});
 
     RunToEnd(box->CheckAudio(screen, Song(kMyanmar, web.Url("/cat.mp3"))));
     EXPECT_EQ(listener->messages, std::vector<std::string>{"AudioDownloaded"});
-    EXPECT_TRUE(web.heads().empty()) << "not fetched";
+    EXPECT_TRUE(web.received().empty()) << "not fetched";
     EXPECT_FALSE(fs::exists(data / older));
     EXPECT_TRUE(Read(data / name) == song);
     EXPECT_FALSE(SongManifest::Find(data.path(), older));

@@ -3,7 +3,7 @@
 
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/net/HttpPump.h"
-#include "tests/support/ListenBacklog.h"
+#include "tests/support/InTestServer.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -77,19 +77,13 @@ protected:
         server.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/hello?name=again");
         });
-        server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-        port = server.bind_to_any_port("127.0.0.1");
-        // 50 connections open at once.
-        testing_support::RaiseListenBacklog(port);
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        base = "http://127.0.0.1:" + std::to_string(port);
+        inTest.Start();
+        base = inTest.Url();
     }
     void TearDown() override {
         // Closing the client's kept connections first lets the server stop at once.
         client.reset();
-        server.stop();
-        thread.join();
+        inTest.Stop();
     }
 
     // Frames until the transfer is done (at most 10 s of wall time).
@@ -102,9 +96,8 @@ protected:
         ASSERT_TRUE(t->done());
     }
 
-    httplib::Server server;
-    std::thread thread;
-    int port = 0;
+    testing_support::InTestServer inTest;
+    httplib::Server& server = inTest.server;
     std::string base;
     std::unique_ptr<HttpClient> client = std::make_unique<HttpClient>();
     httplib::Headers lastHeaders;

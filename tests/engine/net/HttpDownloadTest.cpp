@@ -3,7 +3,7 @@
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/Files.h"
-#include "tests/engine/net/LocalServer.h"
+#include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ size_t SizeParam(const httplib::Request& req) {
 class HttpDownloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto& r = server.routes();
+        auto& r = server.server;
         // Announced length, sent in pieces.
         r.Get("/bytes", [](const httplib::Request& req, httplib::Response& res) {
             const size_t n = SizeParam(req);
@@ -125,7 +125,7 @@ protected:
         fs::create_directories(folder / "songs");
         return folder / "songs";
     }();
-    net_test::LocalServer server;
+    testing_support::InTestServer server;
     HeadlessRunner runner;
     std::unique_ptr<HttpClient> client = std::make_unique<HttpClient>();
 };

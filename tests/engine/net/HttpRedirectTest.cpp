@@ -2,8 +2,8 @@
 // and the method and body that each redirect status asks for. Real servers on 127.0.0.1, one
 // of them over TLS with a certificate made for the test.
 #include "engine/net/HttpClient.h"
-#include "tests/engine/net/LocalServer.h"
 #include "tests/engine/net/TestCertificate.h"
+#include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +12,14 @@
 #include <optional>
 
 using namespace engine;
-using net_test::LocalServer;
-using net_test::Received;
+using testing_support::InTestServer;
+using testing_support::Received;
 
 namespace {
 
 // Answers /to?code=N&url=U with status N pointing at U, and /echo with what it was sent.
-void AddRoutes(LocalServer& s) {
-    httplib::Server& server = s.routes();
+void AddRoutes(InTestServer& s) {
+    httplib::Server& server = s.server;
     auto redirect = s.Recorded([](const httplib::Request& req, httplib::Response& res) {
         res.status = std::stoi(req.get_param_value("code"));
         res.set_header("Location", req.get_param_value("url"));
@@ -63,7 +63,7 @@ HttpRequest SignedPost(const std::string& url) {
 class HttpRedirectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (LocalServer* s : {&plain, &other}) {
+        for (InTestServer* s : {&plain, &other}) {
             AddRoutes(*s);
             s->Start();
         }
@@ -88,15 +88,15 @@ protected:
     }
 
     // `from`/to?code=N&url=`to`
-    static std::string Via(const LocalServer& from, int code, const std::string& to) {
+    static std::string Via(const InTestServer& from, int code, const std::string& to) {
         return from.Url("/to?code=" + std::to_string(code) + "&url=" + Escaped(to));
     }
 
     testing_support::TempFolder folder;
     net_test::TestCertificate certificate;
-    LocalServer plain, other;
-    LocalServer secure{std::make_unique<httplib::SSLServer>(certificate.cert(), certificate.key()),
-                       "https"};
+    InTestServer plain, other;
+    InTestServer secure{std::make_unique<httplib::SSLServer>(certificate.cert(), certificate.key()),
+                        "https"};
     std::unique_ptr<HttpClient> client;
     std::vector<std::shared_ptr<HttpTransfer>> kept;
 };

@@ -3,7 +3,7 @@
 // whatever the thread is doing at that moment.
 #include "engine/net/HttpClient.h"
 #include "engine/storage/Files.h"
-#include "tests/engine/net/LocalServer.h"
+#include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ const std::string& Body() {
 class HttpThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        server.routes().Get("/bytes", [](const httplib::Request& req, httplib::Response& res) {
+        server.server.Get("/bytes", [](const httplib::Request& req, httplib::Response& res) {
             const size_t n = std::stoul(req.get_param_value("n"));
             res.set_content_provider(n, "application/octet-stream",
                                      [](size_t offset, size_t length, httplib::DataSink& sink) {
@@ -42,7 +42,7 @@ protected:
                                      });
         });
         // The same bytes in small pieces with a pause between them: still in flight a while.
-        server.routes().Get("/slow", [](const httplib::Request& req, httplib::Response& res) {
+        server.server.Get("/slow", [](const httplib::Request& req, httplib::Response& res) {
             const size_t n = std::stoul(req.get_param_value("n"));
             res.set_content_provider(n, "application/octet-stream",
                                      [](size_t offset, size_t length, httplib::DataSink& sink) {
@@ -77,7 +77,7 @@ protected:
 
     testing_support::TempFolder folder;
     fs::path songs = folder / "songs";
-    net_test::LocalServer server;
+    testing_support::InTestServer server;
 };
 
 TEST_F(HttpThreadTest, AFileDownloadFinishesWithoutPollsAndIsCalledBackByTheNextPoll) {

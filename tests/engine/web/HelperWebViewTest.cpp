@@ -7,6 +7,7 @@
 #include "devserver/DevServer.h"
 #include "tests/engine/net/TestCertificate.h"
 #include "tests/engine/web/WebViewDriver.h"
+#include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
 
 #include <fcntl.h>
@@ -206,17 +207,15 @@ TEST_F(HelperUnderXvfbTest, TheHelperLoadsTheVerificationPageAndSubmitsItsFormBy
     // A site whose certificate nobody vouches for shows nothing.
     {
         net_test::TestCertificate certificate;
-        httplib::SSLServer secure(certificate.cert(), certificate.key());
-        secure.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        testing_support::InTestServer secure{
+            std::make_unique<httplib::SSLServer>(certificate.cert(), certificate.key()), "https"};
+        secure.server.Get("/", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<title>Secret</title>", "text/html");
         });
-        const int securePort = secure.bind_to_any_port("127.0.0.1");
-        std::thread thread([&] { secure.listen_after_bind(); });
-        while (!secure.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(view.Load("https://127.0.0.1:" + std::to_string(securePort) + "/"));
+        secure.Start();
+        ASSERT_TRUE(view.Load(secure.Url("/")));
         const bool failed = runUntil([&] { return count(Kind::Failed) > 0; });
-        secure.stop();
-        thread.join();
+        secure.Stop();
         ASSERT_TRUE(failed);
         EXPECT_EQ(count(Kind::Failed), 1u);
         EXPECT_EQ(count(Kind::Failed, "The site's certificate is not trusted"), 1u);

@@ -221,20 +221,18 @@ TEST_F(SimulatedWebViewTest, APageThatCannotBeReachedFailsWithTheReason) {
 
 TEST_F(SimulatedWebViewTest, AnHttpsPageWithAnUntrustedCertificateFails) {
     net_test::TestCertificate certificate;
-    httplib::SSLServer secure(certificate.cert(), certificate.key());
     bool served = false;
-    secure.Get("/form", [&](const httplib::Request&, httplib::Response& res) {
+    testing_support::InTestServer secure{
+        std::make_unique<httplib::SSLServer>(certificate.cert(), certificate.key()), "https"};
+    secure.server.Get("/form", [&](const httplib::Request&, httplib::Response& res) {
         served = true;
         res.set_content(Page("Secret", ""), "text/html");
     });
-    const int port = secure.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { secure.listen_after_bind(); });
-    while (!secure.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    secure.Start();
 
-    ASSERT_TRUE(web.view.Load("https://127.0.0.1:" + std::to_string(port) + "/form"));
+    ASSERT_TRUE(web.view.Load(secure.Url("/form")));
     const bool failed = web.RunUntilEvent(Kind::Failed);
-    secure.stop();
-    thread.join();
+    secure.Stop();
     ASSERT_TRUE(failed);
     EXPECT_EQ(web.Count(Kind::Loaded), 0u);
     EXPECT_FALSE(served);
