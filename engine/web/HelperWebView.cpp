@@ -1,5 +1,6 @@
 #include "engine/web/HelperWebView.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/web/helper/HelperEvents.h"
 #include "engine/web/helper/HelperProtocol.h"
@@ -81,7 +82,9 @@ void HelperWebView::Open(const WebViewOptions& options) {
     pid_ = pid;
     socket_ = pair[0];
     fcntl(socket_, F_SETFL, fcntl(socket_, F_GETFL) | O_NONBLOCK);
+    // The helper knows no app: its window takes the name of the one the engine runs for.
     Send(json{{"cmd", webhelper::kOpen},
+              {"title", Application::identity().name},
               {"javaScript", options.javaScript},
               {"openWindows", options.openWindows},
               {"x", options.x},

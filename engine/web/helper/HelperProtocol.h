@@ -2,7 +2,7 @@
 // The lines between the app and its web-view helper: one JSON object a line. Commands carry
 // "cmd", events "event"; the helper's events mirror WebViewEvent's kinds. Shared by both ends,
 // so it holds only names and the address check.
-//   open    {javaScript, openWindows, x, y, width, height}   load   {url}
+//   open    {title, javaScript, openWindows, x, y, width, height}   load   {url}
 //   script  {id, script}   frame {x, y, width, height}   visible {visible}   close
 //   events: ready, navigation {url}, loaded {url, text: title}, title {url, text},
 //           script {id, text}, script-failed {id, text}, failed {url, text}, back, close, message

@@ -155,6 +155,7 @@ void Command(Helper& h, const std::string& line) {
     if (!c.is_object()) return;
     const std::string cmd = c.value("cmd", std::string());
     if (cmd == engine::webhelper::kOpen) {
+        gtk_window_set_title(GTK_WINDOW(h.window), c.value("title", std::string()).c_str());
         WebKitSettings* settings = webkit_web_view_get_settings(h.view);
         webkit_settings_set_enable_javascript(settings, c.value("javaScript", true));
         webkit_settings_set_javascript_can_open_windows_automatically(settings,
@@ -221,7 +222,6 @@ int main(int argc, char** argv) {
     webkit_website_data_manager_set_tls_errors_policy(
         webkit_web_view_get_website_data_manager(h.view), WEBKIT_TLS_ERRORS_POLICY_FAIL);
     h.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_title(GTK_WINDOW(h.window), "lorra_venn");
     gtk_container_add(GTK_CONTAINER(h.window), GTK_WIDGET(h.view));
     g_signal_connect(h.view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
     g_signal_connect(h.view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);

@@ -5,6 +5,7 @@
 #include "engine/web/HelperWebView.h"
 
 #include "devserver/DevServer.h"
+#include "engine/core/Application.h"
 #include "tests/engine/net/TestCertificate.h"
 #include "tests/engine/web/WebViewDriver.h"
 #include "tests/support/InTestServer.h"
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -67,6 +70,35 @@ const DeadHelper kDeadHelpers[] = {
 
 INSTANTIATE_TEST_SUITE_P(Helpers, DeadHelperTest, ::testing::ValuesIn(kDeadHelpers),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The helper program knows no app: the view tells it the name the engine runs for, which its
+// window takes. A stand-in helper keeps the first command it is sent and ends.
+class HelperTitleTest : public ::testing::Test {
+protected:
+    ~HelperTitleTest() override {
+        HelperWebView::SetHelperPath({});
+        Application::SetIdentity({});
+    }
+};
+
+TEST_F(HelperTitleTest, TheOpenCommandNamesTheAppTheEngineRunsFor) {
+    testing_support::TempFolder folder;
+    const fs::path helper = folder / "helper", opened = folder / "opened";
+    std::ofstream(helper) << "#!/bin/sh\nhead -n 1 > '" << opened.string() << "'\n";
+    fs::permissions(helper, fs::perms::owner_all);
+    Application::SetIdentity({.name = "some_app", .envPrefix = "SOME_APP"});
+    HelperWebView::SetHelperPath(helper.string());
+    web_testing::WebViewDriver web;
+    web.view.Open();
+    ASSERT_TRUE(web.RunUntilEvent(Kind::Failed)); // the stand-in has ended
+    std::ifstream in(opened);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    const auto command = nlohmann::json::parse(line, nullptr, false);
+    EXPECT_EQ(command.value("cmd", ""), "open") << line;
+    EXPECT_EQ(command.value("title", ""), "some_app") << line;
+    web.view.Close();
+}
 
 // A virtual display for the helper, found with -displayfd so that side-by-side runs never meet.
 class VirtualDisplay {
