@@ -214,8 +214,12 @@ ClientSettings::AddressRule ClientSettings::BuildAddressRule() {
 #endif
 }
 
-ClientSettings ClientSettings::Parse(std::string_view text, const std::string& source,
-                                     AddressRule rule) {
+namespace {
+
+// The JSON object of a settings file. A fault names the line, the column and the field it lies
+// in, never the text near it: that may be a value.
+Json ReadObject(std::string_view text, const std::string& source) {
+    using Error = ClientSettings::Error;
     // The keys around the reader's position, one per open object or array ("" before its first
     // key), so that an error can name its field. Only key names are kept, never values.
     std::vector<std::string> trail;
@@ -270,19 +274,33 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
                     "holds a number too large to read");
     }
     if (!root.is_object()) throw Error("Settings file " + source + ": must hold a JSON object");
+    return root;
+}
 
-    ClientSettings s;
-    Fields top(root, "", source);
+// Text fields, in the order given (the first fault is the one reported).
+void ReadTexts(Fields& fields, std::initializer_list<std::pair<const char*, std::string*>> keys) {
+    for (auto [key, out] : keys) fields.text(key, *out);
+}
+
+// A whole number above zero of `unit`.
+void ReadPositive(Fields& fields, const std::string& key, long& out, const std::string& unit) {
+    int32_t value = static_cast<int32_t>(out);
+    fields.integer(key, value);
+    if (value <= 0) fields.fail(key, "must be a positive number of " + unit);
+    out = value;
+}
+
+void ReadTopFields(Fields& top, ClientSettings& s, ClientSettings::AddressRule rule) {
     top.boolean("bLocalHost", s.bLocalHost);
     top.boolean("bDevelopment", s.bDevelopment);
     top.text("curVersion", s.curVersion);
     top.number("curBundleVersion", s.curBundleVersion);
-    top.text("simulatedDeviceID", s.simulatedDeviceID);
-    top.text("appSKU", s.appSKU);
-    top.text("locale", s.locale);
-    top.text("BundleID", s.BundleID);
-    top.text("ChatPublicID", s.ChatPublicID);
-    top.text("configName", s.configName);
+    ReadTexts(top, {{"simulatedDeviceID", &s.simulatedDeviceID},
+                    {"appSKU", &s.appSKU},
+                    {"locale", &s.locale},
+                    {"BundleID", &s.BundleID},
+                    {"ChatPublicID", &s.ChatPublicID},
+                    {"configName", &s.configName}});
     top.boolean("bReleaseVersion", s.bReleaseVersion);
     top.text("productionHost", s.productionHost, true);
     requireAddress(top, "productionHost", s.productionHost, rule);
@@ -296,74 +314,81 @@ ClientSettings ClientSettings::Parse(std::string_view text, const std::string& s
                  "must be the code's UTF-16 little-endian bytes as decimal numbers 0 to 255 "
                  "joined by \",\"");
 
-    int32_t connectMs = static_cast<int32_t>(s.httpConnectTimeoutMs);
-    top.integer("httpConnectTimeoutMs", connectMs);
-    if (connectMs <= 0)
-        top.fail("httpConnectTimeoutMs", "must be a positive number of milliseconds");
-    s.httpConnectTimeoutMs = connectMs;
-    int32_t stall = static_cast<int32_t>(s.httpStallSeconds);
-    top.integer("httpStallSeconds", stall);
-    if (stall <= 0) top.fail("httpStallSeconds", "must be a positive number of seconds");
-    s.httpStallSeconds = stall;
+    ReadPositive(top, "httpConnectTimeoutMs", s.httpConnectTimeoutMs, "milliseconds");
+    ReadPositive(top, "httpStallSeconds", s.httpStallSeconds, "seconds");
     top.text("httpCaBundle", s.httpCaBundle);
-    int32_t maxReply = static_cast<int32_t>(s.httpMaxReplyMB);
-    top.integer("httpMaxReplyMB", maxReply);
-    if (maxReply <= 0) top.fail("httpMaxReplyMB", "must be a positive number of megabytes");
-    s.httpMaxReplyMB = maxReply;
+    ReadPositive(top, "httpMaxReplyMB", s.httpMaxReplyMB, "megabytes");
     std::string window;
     top.text("window", window);
-    if (!window.empty() && !ParseWindowSize(window, s.windowWidth, s.windowHeight))
+    if (!window.empty() && !ClientSettings::ParseWindowSize(window, s.windowWidth, s.windowHeight))
         top.fail("window", "must be a size WxH, each side from 1 to 16384");
+}
 
-    const Json* server = top.object("serverConfig", true);
-    Fields sf(*server, "serverConfig.", source);
+void ReadServerConfig(const Json& object, const std::string& source, ClientSettings& s) {
+    Fields sf(object, "serverConfig.", source);
     sf.text("AppName", s.serverConfig.AppName);
     sf.text("AppID", s.serverConfig.AppID);
     sf.text("AppKey", s.serverConfig.AppKey, true);
     sf.integer("BonusCredits", s.serverConfig.BonusCredits);
     sf.warnUnused();
+}
 
-    if (const Json* campaign = top.object("campaignConfig")) {
-        Fields cf(*campaign, "campaignConfig.", source);
-        cf.text("MongoID", s.campaignConfig.MongoID);
-        cf.text("ID", s.campaignConfig.ID);
-        cf.text("Key", s.campaignConfig.Key);
-        cf.text("Secret", s.campaignConfig.Secret);
-        cf.warnUnused();
-    }
-    if (const Json* facebook = top.object("facebookAppConfig")) {
-        Fields ff(*facebook, "facebookAppConfig.", source);
-        ff.text("FB_AppID", s.facebookAppConfig.FB_AppID);
-        ff.text("FB_AppSecret", s.facebookAppConfig.FB_AppSecret);
-        ff.text("FB_AccessToken", s.facebookAppConfig.FB_AccessToken);
-        ff.text("Permissions", s.facebookAppConfig.Permissions);
-        ff.text("FB_GraphURL", s.facebookAppConfig.FB_GraphURL);
-        ff.text("FB_DialogURL", s.facebookAppConfig.FB_DialogURL);
-        ff.text("FB_RedirectURL", s.facebookAppConfig.FB_RedirectURL);
-        ff.text("FB_LandingPage", s.facebookAppConfig.FB_LandingPage);
-        ff.text("FB_SubstituteMailDomain", s.facebookAppConfig.FB_SubstituteMailDomain);
-        ff.warnUnused();
-    }
-    if (const Json* links = top.object("linksConfig")) {
-        Fields lf(*links, "linksConfig.", source);
-        LinksConfig& l = s.linksConfig;
-        for (auto [key, field] : {std::pair{"pictureLink_Heart", &l.pictureLink_Heart},
-                                  {"pictureLink", &l.pictureLink},
-                                  {"pictureLink_Level", &l.pictureLink_Level},
-                                  {"fanPageURL", &l.fanPageURL},
-                                  {"twitterURL", &l.twitterURL},
-                                  {"youtubeURL", &l.youtubeURL},
-                                  {"Icon_Link", &l.Icon_Link},
-                                  {"AppStoreLink_iOS", &l.AppStoreLink_iOS},
-                                  {"AppStoreLink_Playstore", &l.AppStoreLink_Playstore},
-                                  {"AppStoreLink_PlaystoreM", &l.AppStoreLink_PlaystoreM},
-                                  {"AppStoreLink_Amazon", &l.AppStoreLink_Amazon},
-                                  {"AppStoreLink_WP8", &l.AppStoreLink_WP8},
-                                  {"AppStoreLink_Blackberry", &l.AppStoreLink_Blackberry},
-                                  {"DirectLink", &l.DirectLink}})
-            lf.text(key, *field);
-        lf.warnUnused();
-    }
+void ReadCampaignConfig(const Json& object, const std::string& source, ClientSettings& s) {
+    Fields cf(object, "campaignConfig.", source);
+    CampaignConfig& c = s.campaignConfig;
+    ReadTexts(cf, {{"MongoID", &c.MongoID}, {"ID", &c.ID}, {"Key", &c.Key}, {"Secret", &c.Secret}});
+    cf.warnUnused();
+}
+
+void ReadFacebookConfig(const Json& object, const std::string& source, ClientSettings& s) {
+    Fields ff(object, "facebookAppConfig.", source);
+    FacebookAppConfig& f = s.facebookAppConfig;
+    ReadTexts(ff, {{"FB_AppID", &f.FB_AppID},
+                   {"FB_AppSecret", &f.FB_AppSecret},
+                   {"FB_AccessToken", &f.FB_AccessToken},
+                   {"Permissions", &f.Permissions},
+                   {"FB_GraphURL", &f.FB_GraphURL},
+                   {"FB_DialogURL", &f.FB_DialogURL},
+                   {"FB_RedirectURL", &f.FB_RedirectURL},
+                   {"FB_LandingPage", &f.FB_LandingPage},
+                   {"FB_SubstituteMailDomain", &f.FB_SubstituteMailDomain}});
+    ff.warnUnused();
+}
+
+void ReadLinksConfig(const Json& object, const std::string& source, ClientSettings& s) {
+    Fields lf(object, "linksConfig.", source);
+    LinksConfig& l = s.linksConfig;
+    ReadTexts(lf, {{"pictureLink_Heart", &l.pictureLink_Heart},
+                   {"pictureLink", &l.pictureLink},
+                   {"pictureLink_Level", &l.pictureLink_Level},
+                   {"fanPageURL", &l.fanPageURL},
+                   {"twitterURL", &l.twitterURL},
+                   {"youtubeURL", &l.youtubeURL},
+                   {"Icon_Link", &l.Icon_Link},
+                   {"AppStoreLink_iOS", &l.AppStoreLink_iOS},
+                   {"AppStoreLink_Playstore", &l.AppStoreLink_Playstore},
+                   {"AppStoreLink_PlaystoreM", &l.AppStoreLink_PlaystoreM},
+                   {"AppStoreLink_Amazon", &l.AppStoreLink_Amazon},
+                   {"AppStoreLink_WP8", &l.AppStoreLink_WP8},
+                   {"AppStoreLink_Blackberry", &l.AppStoreLink_Blackberry},
+                   {"DirectLink", &l.DirectLink}});
+    lf.warnUnused();
+}
+
+} // namespace
+
+ClientSettings ClientSettings::Parse(std::string_view text, const std::string& source,
+                                     AddressRule rule) {
+    const Json root = ReadObject(text, source);
+    ClientSettings s;
+    Fields top(root, "", source);
+    ReadTopFields(top, s, rule);
+    ReadServerConfig(*top.object("serverConfig", true), source, s);
+    if (const Json* campaign = top.object("campaignConfig"))
+        ReadCampaignConfig(*campaign, source, s);
+    if (const Json* facebook = top.object("facebookAppConfig"))
+        ReadFacebookConfig(*facebook, source, s);
+    if (const Json* links = top.object("linksConfig")) ReadLinksConfig(*links, source, s);
     top.warnUnused();
     return s;
 }
