@@ -97,38 +97,8 @@ bool Automation::Parse(const std::string& script, const std::string& name, std::
             error = name + ":" + std::to_string(lineNo) + ": " + s.source + ": " + why;
             return false;
         };
-        const size_t n = s.args.size();
-        if (s.verb == "tap") {
-            if (n == 2 && Number(s.args[0]) && Number(s.args[1])) {
-            } else if (n != 1) {
-                return bad("tap takes a path or two numbers");
-            }
-        } else if (s.verb == "drag") {
-            if (n != 5) return bad("drag takes X1 Y1 X2 Y2 SECONDS");
-            for (auto& a : s.args)
-                if (!Number(a)) return bad("not a number: " + a);
-        } else if (s.verb == "path") {
-            if (n < 5 || n % 2 == 0) return bad("path takes SECONDS and two or more points X Y");
-            for (auto& a : s.args)
-                if (!Number(a)) return bad("not a number: " + a);
-        } else if (s.verb == "hold") {
-            if (n != 2 || !Number(s.args[1])) return bad("hold takes a path and seconds");
-        } else if (s.verb == "wait") {
-            if (n != 1 || !Number(s.args[0])) return bad("wait takes seconds");
-        } else if (s.verb == "wait-for" || s.verb == "wait-for-shown") {
-            if (n < 1 || n > 2 || (n == 2 && !Number(s.args[1])))
-                return bad(s.verb + " takes a path and optional seconds");
-        } else if (s.verb == "wait-until") {
-            if (n < 1 || n > 2 || (n == 2 && !Number(s.args[1])))
-                return bad("wait-until takes a condition and optional seconds");
-            if (!Conditions().contains(s.args[0])) return bad("unknown condition");
-        } else if (s.verb == "key") {
-            if (n != 1 || !KeyByName(s.args[0])) return bad("unknown key");
-        } else if (s.verb == "screenshot") {
-            if (s.rest.empty()) return bad("screenshot takes a file");
-        } else if (s.verb == "type") {
-        } else if (s.verb == "back" || s.verb == "dump" || s.verb == "quit") {
-            if (n != 0) return bad(s.verb + " takes nothing");
+        if (const Verb* verb = FindVerb(s.verb)) {
+            if (const std::string why = verb->check(s); !why.empty()) return bad(why);
         } else if (!ProgramSteps().contains(s.verb)) {
             return bad("unknown step");
         }
@@ -215,11 +185,9 @@ std::optional<double> Automation::NextStepIn() const {
     if (finished_ || index_ >= steps_.size()) return std::nullopt;
     const Step& s = steps_[index_];
     if (phase_ == 0) return 0;
-    const double since = Time::unscaledTime() - startTime_;
-    if (s.verb == "wait") return std::max(0.0, *Number(s.args[0]) - since);
-    if (s.verb == "wait-for" || s.verb == "wait-for-shown")
-        return std::max(0.0, (s.args.size() > 1 ? *Number(s.args[1]) : 10.0) - since);
-    return 0;
+    const Verb* verb = FindVerb(s.verb);
+    if (!verb || !verb->lasts) return 0;
+    return std::max(0.0, verb->lasts(s) - (Time::unscaledTime() - startTime_));
 }
 
 void Automation::Tick() {
@@ -231,193 +199,251 @@ void Automation::Tick() {
 bool Automation::RunStep() {
     const Step& s = steps_[index_];
     const double now = Time::unscaledTime();
-    World& world = ui_->loop().world();
     if (phase_ == 0) startTime_ = now;
-    auto done = [&] {
-        Next();
-        return true;
-    };
-    if (s.verb == "tap") {
-        if (phase_ == 0) {
-            Vector2 p;
-            if (s.args.size() == 2) {
-                p = {static_cast<float>(*Number(s.args[0])),
-                     static_cast<float>(*Number(s.args[1]))};
-            } else {
-                GameObject* o = FindAt(s.args[0]);
-                if (!o) return Fail("no object at " + s.args[0]), false;
-                if (!o->activeInHierarchy()) return Fail(s.args[0] + " is not active"), false;
-                auto c = ScreenCentre(o);
-                if (!c) return Fail(s.args[0] + " has no rectangle on a canvas"), false;
-                p = *c;
-            }
-            Input::SetMousePosition(p);
-            Input::SetMouseButton(0, true);
-            phase_ = 1;
-            return false;
-        }
-        Input::SetMouseButton(0, false);
-        Next();
-        return false; // the release needs its own frame
-    }
-    if (s.verb == "drag") {
-        const float seconds = static_cast<float>(*Number(s.args[4]));
-        if (phase_ == 0) {
-            from_ = {static_cast<float>(*Number(s.args[0])),
-                     static_cast<float>(*Number(s.args[1]))};
-            to_ = {static_cast<float>(*Number(s.args[2])), static_cast<float>(*Number(s.args[3]))};
-            Input::SetMousePosition(from_);
-            Input::SetMouseButton(0, true);
-            phase_ = 1;
-            return false;
-        }
-        if (phase_ == 1) {
-            const float t = seconds > 0 ? static_cast<float>((now - startTime_) / seconds) : 1.0f;
-            const float k = t > 1 ? 1 : t;
-            Input::SetMousePosition(from_ + (to_ - from_) * k);
-            if (t >= 1) phase_ = 2;
-            return false;
-        }
-        Input::SetMouseButton(0, false);
-        Next();
-        return false;
-    }
-    if (s.verb == "path") {
-        const float seconds = static_cast<float>(*Number(s.args[0]));
-        std::vector<Vector2> points;
-        for (size_t i = 1; i + 1 < s.args.size(); i += 2)
-            points.push_back({static_cast<float>(*Number(s.args[i])),
-                              static_cast<float>(*Number(s.args[i + 1]))});
-        if (phase_ == 0) {
-            Input::SetMousePosition(points.front());
-            Input::SetMouseButton(0, true);
-            phase_ = 1;
-            return false;
-        }
-        if (phase_ == 1) {
-            // Along the points at an even speed: the same share of the length each second.
-            float total = 0;
-            for (size_t i = 1; i < points.size(); ++i) {
-                const Vector2 d = points[i] - points[i - 1];
-                total += std::hypot(d.x, d.y);
-            }
-            const float t = seconds > 0 ? static_cast<float>((now - startTime_) / seconds) : 1.0f;
-            float want = std::min(t, 1.0f) * total;
-            Vector2 at = points.back();
-            for (size_t i = 1; i < points.size(); ++i) {
-                const Vector2 d = points[i] - points[i - 1];
-                const float len = std::hypot(d.x, d.y);
-                if (want <= len && len > 0) {
-                    at = points[i - 1] + d * (want / len);
-                    break;
-                }
-                want -= len;
-            }
-            Input::SetMousePosition(at);
-            if (t >= 1) phase_ = 2;
-            return false;
-        }
-        Input::SetMouseButton(0, false);
-        Next();
-        return false;
-    }
-    if (s.verb == "hold") {
-        if (phase_ == 0) {
-            GameObject* o = FindAt(s.args[0]);
-            if (!o) return Fail("no object at " + s.args[0]), false;
-            if (!o->activeInHierarchy()) return Fail(s.args[0] + " is not active"), false;
-            auto c = ScreenCentre(o);
-            if (!c) return Fail(s.args[0] + " has no rectangle on a canvas"), false;
-            Input::SetMousePosition(*c);
-            Input::SetMouseButton(0, true);
-            phase_ = 1;
-            return false;
-        }
-        if (phase_ == 1) {
-            if (now - startTime_ + 1e-9 >= *Number(s.args[1])) phase_ = 2;
-            return false;
-        }
-        Input::SetMouseButton(0, false);
-        Next();
-        return false;
-    }
-    if (s.verb == "back" || s.verb == "key") {
-        const KeyCode key = s.verb == "back" ? KeyCode::Escape : *KeyByName(s.args[0]);
-        if (phase_ == 0) {
-            Input::SetKey(key, true);
-            phase_ = 1;
-            return false;
-        }
-        Input::SetKey(key, false);
-        return done();
-    }
-    if (s.verb == "wait") {
-        if (phase_ == 0) phase_ = 1;
-        if (now - startTime_ + 1e-9 >= *Number(s.args[0])) return done();
-        return false;
-    }
-    if (s.verb == "wait-for" || s.verb == "wait-for-shown") {
-        const double timeout = s.args.size() > 1 ? *Number(s.args[1]) : 10.0;
-        if (phase_ == 0) phase_ = 1;
-        GameObject* o = FindAt(s.args[0]);
-        const bool shown = o && o->activeInHierarchy() &&
-                           (s.verb == "wait-for" ||
-                            (CanvasGroup::AlphaFor(o) >= 1 && CanvasGroup::InteractableFor(o) &&
-                             CanvasGroup::BlocksRaycastsFor(o)));
-        if (shown) return done();
-        if (now - startTime_ >= timeout) return Fail("timed out waiting for " + s.args[0]), false;
-        return false;
-    }
-    if (s.verb == "wait-until") {
-        const double timeout = s.args.size() > 1 ? *Number(s.args[1]) : 10.0;
-        if (phase_ == 0) phase_ = 1;
-        if (Conditions()[s.args[0]]()) return done();
-        if (now - startTime_ >= timeout) return Fail("timed out waiting until " + s.args[0]), false;
-        return false;
-    }
-    if (s.verb == "type") {
-        Input::AddInputString(s.rest);
-        Next();
-        return false; // the text is read during this frame
-    }
-    if (s.verb == "screenshot") {
-        if (phase_ == 0) {
-            shotDone_ = false;
-            ui_->RequestScreenshot(s.rest, [this](bool ok) {
-                shotDone_ = true;
-                shotOk_ = ok;
-            });
-            phase_ = 1;
-            return false;
-        }
-        if (!shotDone_) {
-            if (now - startTime_ > 5) return Fail("no frame was drawn"), false;
-            return false;
-        }
-        if (!shotOk_) return Fail("could not write " + s.rest), false;
-        return done();
-    }
-    if (s.verb == "dump") {
-        for (const std::string& line : Dump(world)) {
-            if (output)
-                output(line);
-            else
-                std::cout << line << '\n';
-        }
-        std::cout.flush();
-        return done();
-    }
-    if (s.verb == "quit") {
-        Application::Quit();
-        finished_ = true;
-        return false;
-    }
+    if (const Verb* verb = FindVerb(s.verb)) return verb->run(*this, s, now);
     if (auto it = ProgramSteps().find(s.verb); it != ProgramSteps().end()) {
         if (const std::string why = it->second(s.rest); !why.empty()) return Fail(why), false;
         Next();
         return false; // what the step started shows from the next frame
     }
-    return done();
+    Next();
+    return true;
+}
+
+// Each verb's step, a frame at a time. A run gives true when the next step may run in the same
+// frame; a press or a key waits for the next frame to let go, so that the frame sees it down.
+struct Automation::Verbs {
+    static float At(const Step& s, size_t i) { return static_cast<float>(*Number(s.args[i])); }
+
+    // The screen centre of the object at `path`, or none when the step has failed.
+    static std::optional<Vector2> CentreAt(Automation& a, const std::string& path) {
+        GameObject* o = a.FindAt(path);
+        if (!o) return a.Fail("no object at " + path), std::nullopt;
+        if (!o->activeInHierarchy()) return a.Fail(path + " is not active"), std::nullopt;
+        auto c = ScreenCentre(o);
+        if (!c) return a.Fail(path + " has no rectangle on a canvas"), std::nullopt;
+        return c;
+    }
+    static bool Press(Automation& a, Vector2 at) {
+        Input::SetMousePosition(at);
+        Input::SetMouseButton(0, true);
+        a.phase_ = 1;
+        return false;
+    }
+    static bool Release(Automation& a) {
+        Input::SetMouseButton(0, false);
+        a.Next();
+        return false; // the release needs its own frame
+    }
+    static bool Done(Automation& a) {
+        a.Next();
+        return true;
+    }
+
+    static bool Tap(Automation& a, const Step& s, double) {
+        if (a.phase_ != 0) return Release(a);
+        if (s.args.size() == 2) return Press(a, {At(s, 0), At(s, 1)});
+        auto c = CentreAt(a, s.args[0]);
+        return c ? Press(a, *c) : false;
+    }
+    static bool Drag(Automation& a, const Step& s, double now) {
+        const float seconds = At(s, 4);
+        if (a.phase_ == 0) {
+            a.from_ = {At(s, 0), At(s, 1)};
+            a.to_ = {At(s, 2), At(s, 3)};
+            return Press(a, a.from_);
+        }
+        if (a.phase_ == 2) return Release(a);
+        const float t = seconds > 0 ? static_cast<float>((now - a.startTime_) / seconds) : 1.0f;
+        const float k = t > 1 ? 1 : t;
+        Input::SetMousePosition(a.from_ + (a.to_ - a.from_) * k);
+        if (t >= 1) a.phase_ = 2;
+        return false;
+    }
+    static bool Path(Automation& a, const Step& s, double now) {
+        const float seconds = At(s, 0);
+        std::vector<Vector2> points;
+        for (size_t i = 1; i + 1 < s.args.size(); i += 2)
+            points.push_back({At(s, i), At(s, i + 1)});
+        if (a.phase_ == 0) return Press(a, points.front());
+        if (a.phase_ == 2) return Release(a);
+        // Along the points at an even speed: the same share of the length each second.
+        float total = 0;
+        for (size_t i = 1; i < points.size(); ++i) {
+            const Vector2 d = points[i] - points[i - 1];
+            total += std::hypot(d.x, d.y);
+        }
+        const float t = seconds > 0 ? static_cast<float>((now - a.startTime_) / seconds) : 1.0f;
+        float want = std::min(t, 1.0f) * total;
+        Vector2 at = points.back();
+        for (size_t i = 1; i < points.size(); ++i) {
+            const Vector2 d = points[i] - points[i - 1];
+            const float len = std::hypot(d.x, d.y);
+            if (want <= len && len > 0) {
+                at = points[i - 1] + d * (want / len);
+                break;
+            }
+            want -= len;
+        }
+        Input::SetMousePosition(at);
+        if (t >= 1) a.phase_ = 2;
+        return false;
+    }
+    static bool Hold(Automation& a, const Step& s, double now) {
+        if (a.phase_ == 0) {
+            auto c = CentreAt(a, s.args[0]);
+            return c ? Press(a, *c) : false;
+        }
+        if (a.phase_ == 2) return Release(a);
+        if (now - a.startTime_ + 1e-9 >= *Number(s.args[1])) a.phase_ = 2;
+        return false;
+    }
+    static bool Key(Automation& a, const Step& s, double) {
+        const KeyCode key = s.verb == "back" ? KeyCode::Escape : *KeyByName(s.args[0]);
+        if (a.phase_ == 0) {
+            Input::SetKey(key, true);
+            a.phase_ = 1;
+            return false;
+        }
+        Input::SetKey(key, false);
+        return Done(a);
+    }
+    static bool Wait(Automation& a, const Step& s, double now) {
+        if (a.phase_ == 0) a.phase_ = 1;
+        if (now - a.startTime_ + 1e-9 >= *Number(s.args[0])) return Done(a);
+        return false;
+    }
+    static bool WaitFor(Automation& a, const Step& s, double now) {
+        if (a.phase_ == 0) a.phase_ = 1;
+        GameObject* o = a.FindAt(s.args[0]);
+        const bool shown = o && o->activeInHierarchy() &&
+                           (s.verb == "wait-for" ||
+                            (CanvasGroup::AlphaFor(o) >= 1 && CanvasGroup::InteractableFor(o) &&
+                             CanvasGroup::BlocksRaycastsFor(o)));
+        if (shown) return Done(a);
+        if (now - a.startTime_ >= Timeout(s))
+            return a.Fail("timed out waiting for " + s.args[0]), false;
+        return false;
+    }
+    static bool WaitUntil(Automation& a, const Step& s, double now) {
+        if (a.phase_ == 0) a.phase_ = 1;
+        if (Conditions()[s.args[0]]()) return Done(a);
+        if (now - a.startTime_ >= Timeout(s))
+            return a.Fail("timed out waiting until " + s.args[0]), false;
+        return false;
+    }
+    static bool Type(Automation& a, const Step& s, double) {
+        Input::AddInputString(s.rest);
+        a.Next();
+        return false; // the text is read during this frame
+    }
+    static bool Screenshot(Automation& a, const Step& s, double now) {
+        if (a.phase_ == 0) {
+            a.shotDone_ = false;
+            a.ui_->RequestScreenshot(s.rest, [&a](bool ok) {
+                a.shotDone_ = true;
+                a.shotOk_ = ok;
+            });
+            a.phase_ = 1;
+            return false;
+        }
+        if (!a.shotDone_) {
+            if (now - a.startTime_ > 5) return a.Fail("no frame was drawn"), false;
+            return false;
+        }
+        if (!a.shotOk_) return a.Fail("could not write " + s.rest), false;
+        return Done(a);
+    }
+    static bool DumpTree(Automation& a, const Step&, double) {
+        for (const std::string& line : Dump(a.ui_->loop().world())) {
+            if (a.output)
+                a.output(line);
+            else
+                std::cout << line << '\n';
+        }
+        std::cout.flush();
+        return Done(a);
+    }
+    static bool Quit(Automation& a, const Step&, double) {
+        Application::Quit();
+        a.finished_ = true;
+        return false;
+    }
+
+    // A wait's end and a wait-for's time-out (10 s unless given), from the step's start.
+    static double Lasts(const Step& s) { return *Number(s.args[0]); }
+    static double Timeout(const Step& s) { return s.args.size() > 1 ? *Number(s.args[1]) : 10.0; }
+
+    // What each verb's words must be: "" when they fit, else why not.
+    static std::string Numbers(const Step& s) {
+        for (auto& a : s.args)
+            if (!Number(a)) return "not a number: " + a;
+        return "";
+    }
+    static std::string PathAndSeconds(const Step& s, const std::string& usage) {
+        const size_t n = s.args.size();
+        return n < 1 || n > 2 || (n == 2 && !Number(s.args[1])) ? usage : "";
+    }
+    static std::string TapTakes(const Step& s) {
+        const size_t n = s.args.size();
+        if (n == 2 && Number(s.args[0]) && Number(s.args[1])) return "";
+        return n != 1 ? "tap takes a path or two numbers" : "";
+    }
+    static std::string DragTakes(const Step& s) {
+        return s.args.size() != 5 ? "drag takes X1 Y1 X2 Y2 SECONDS" : Numbers(s);
+    }
+    static std::string PathTakes(const Step& s) {
+        const size_t n = s.args.size();
+        return n < 5 || n % 2 == 0 ? "path takes SECONDS and two or more points X Y" : Numbers(s);
+    }
+    static std::string HoldTakes(const Step& s) {
+        return s.args.size() != 2 || !Number(s.args[1]) ? "hold takes a path and seconds" : "";
+    }
+    static std::string WaitTakes(const Step& s) {
+        return s.args.size() != 1 || !Number(s.args[0]) ? "wait takes seconds" : "";
+    }
+    static std::string WaitForTakes(const Step& s) {
+        return PathAndSeconds(s, s.verb + " takes a path and optional seconds");
+    }
+    static std::string WaitUntilTakes(const Step& s) {
+        const std::string why =
+            PathAndSeconds(s, "wait-until takes a condition and optional seconds");
+        if (!why.empty()) return why;
+        return Conditions().contains(s.args[0]) ? "" : "unknown condition";
+    }
+    static std::string KeyTakes(const Step& s) {
+        return s.args.size() != 1 || !KeyByName(s.args[0]) ? "unknown key" : "";
+    }
+    static std::string ScreenshotTakes(const Step& s) {
+        return s.rest.empty() ? "screenshot takes a file" : "";
+    }
+    static std::string Anything(const Step&) { return ""; }
+    static std::string Nothing(const Step& s) {
+        return s.args.empty() ? "" : s.verb + " takes nothing";
+    }
+};
+
+// The verbs a script line may start with (Automation.h lists them with their words).
+const Automation::Verb* Automation::FindVerb(const std::string& name) {
+    using V = Verbs;
+    static const std::map<std::string, Verb, std::less<>> verbs = {
+        {"tap", {V::TapTakes, V::Tap}},
+        {"drag", {V::DragTakes, V::Drag}},
+        {"path", {V::PathTakes, V::Path}},
+        {"hold", {V::HoldTakes, V::Hold}},
+        {"back", {V::Nothing, V::Key}},
+        {"key", {V::KeyTakes, V::Key}},
+        {"wait", {V::WaitTakes, V::Wait, V::Lasts}},
+        {"wait-for", {V::WaitForTakes, V::WaitFor, V::Timeout}},
+        {"wait-for-shown", {V::WaitForTakes, V::WaitFor, V::Timeout}},
+        {"wait-until", {V::WaitUntilTakes, V::WaitUntil}},
+        {"type", {V::Anything, V::Type}},
+        {"screenshot", {V::ScreenshotTakes, V::Screenshot}},
+        {"dump", {V::Nothing, V::DumpTree}},
+        {"quit", {V::Nothing, V::Quit}},
+    };
+    auto it = verbs.find(name);
+    return it == verbs.end() ? nullptr : &it->second;
 }
 
 } // namespace engine::ui

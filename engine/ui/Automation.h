@@ -95,6 +95,16 @@ private:
     // The object at a step's PATH argument, through AddPath for "@NAME".
     GameObject* FindAt(const std::string& path) const;
     bool RunStep(); // true when the current step is done
+    // A verb of the script: `check` says why a step's words do not fit it ("" when they do),
+    // `run` runs a frame of the step, and `lasts`, for a step that waits for a time, gives how
+    // long from the step's start.
+    struct Verb {
+        std::string (*check)(const Step&);
+        bool (*run)(Automation&, const Step&, double now);
+        double (*lasts)(const Step&) = nullptr;
+    };
+    struct Verbs;
+    static const Verb* FindVerb(const std::string& name);
     void Next();
 
     std::string name_;
