@@ -38,16 +38,20 @@ std::string DefaultFontFolder() {
     }
     return LORRA_FONT_DIR;
 }
-} // namespace
 
-int main(int argc, char** argv) {
-    // A song that reaches the file-size limit fails as on a full disk; nothing else is lost.
-    engine::Files::FailWritesPastTheSizeLimit();
-    // The engine's folders, window and user agent carry the app's name.
-    engine::Application::SetIdentity({.name = "lorra_venn", .envPrefix = "LORRA"});
-    CLI::App cli{"lorra_venn: Myanmar letters and songs for children"};
+// What the command line asks for.
+struct CommandLine {
     engine::ui::DesktopUiOptions options;
     std::string fonts = DefaultFontFolder();
+    bool gallery = false;
+    std::string settingsFile, dataDir, server, window;
+    std::string playSong, lyricsFile, songTitle = "Song";
+    std::string playVideo;
+    bool simulatedWebView = false;
+};
+
+void AddOptions(CLI::App& cli, CommandLine& c) {
+    engine::ui::DesktopUiOptions& options = c.options;
     cli.add_option("--script", options.script, "run the steps of a script file");
     cli.add_option("--screenshot", options.screenshot, "save the window as PNG, then quit");
     cli.add_option("--screenshot-at", options.screenshotAt, "seconds before the screenshot");
@@ -60,18 +64,13 @@ int main(int argc, char** argv) {
                    "frames per sound-device buffer (default 256; larger if the sound breaks up)")
         ->check(CLI::Range(64, 8192));
     cli.add_flag("--gpu", options.gpu, "draw through the GPU renderer");
-    cli.add_option("--fonts", fonts, "folder of the app's fonts");
-    bool gallery = false;
-    cli.add_flag("--gallery", gallery, "show the widget gallery instead of the app");
-    std::string settingsFile;
-    cli.add_option("--settings", settingsFile, "the client settings file (or LORRA_SETTINGS)");
-    std::string dataDir;
-    cli.add_option("--data-dir", dataDir, "folder for the app's data files (or LORRA_DATA_DIR)");
-    std::string server;
-    cli.add_option("--server", server,
+    cli.add_option("--fonts", c.fonts, "folder of the app's fonts");
+    cli.add_flag("--gallery", c.gallery, "show the widget gallery instead of the app");
+    cli.add_option("--settings", c.settingsFile, "the client settings file (or LORRA_SETTINGS)");
+    cli.add_option("--data-dir", c.dataDir, "folder for the app's data files (or LORRA_DATA_DIR)");
+    cli.add_option("--server", c.server,
                    "the platform server's base address, in place of the settings file's two");
-    std::string window;
-    cli.add_option("--window", window,
+    cli.add_option("--window", c.window,
                    "WxH: the screen size the start reads in place of the display's usable area "
                    "(or the settings file's \"window\")")
         ->check([](const std::string& text) {
@@ -80,17 +79,18 @@ int main(int argc, char** argv) {
                        ? std::string()
                        : std::string("must be a size WxH, each side from 1 to 16384");
         });
-    std::string playSong, lyricsFile, songTitle = "Song";
-    cli.add_option("--play-song", playSong, "show the song screen playing this MP3 file (a demo)");
-    cli.add_option("--lyrics", lyricsFile, "the timed lyrics of --play-song");
-    cli.add_option("--title", songTitle, "the title shown with --play-song");
-    std::string playVideo;
-    cli.add_option("--play-video", playVideo,
+    cli.add_option("--play-song", c.playSong,
+                   "show the song screen playing this MP3 file (a demo)");
+    cli.add_option("--lyrics", c.lyricsFile, "the timed lyrics of --play-song");
+    cli.add_option("--title", c.songTitle, "the title shown with --play-song");
+    cli.add_option("--play-video", c.playVideo,
                    "PATH|URL: once the first screen shows, play this video full screen");
-    bool simulatedWebView = false;
-    cli.add_flag("--simulated-web-view", simulatedWebView,
+    cli.add_flag("--simulated-web-view", c.simulatedWebView,
                  "show web pages (the Facebook dialogs) inside the app, without a browser window");
-    CLI11_PARSE(cli, argc, argv);
+}
+
+// The steps, conditions and names that scripts find only in the app.
+void AddScriptSteps() {
     // A script opens a video as --play-video does: "play-video PATH|URL".
     engine::ui::Automation::AddStep("play-video", [](const std::string& path) {
         std::string error;
@@ -107,94 +107,94 @@ int main(int argc, char** argv) {
         UI_Button* key = gate ? gate->AnswerButton() : nullptr;
         return key ? key->gameObject()->Path() : std::string();
     });
-    if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
-    if (simulatedWebView) {
-        engine::SimulatedWebView::Install();
-        app::WebPagePanel::enabled = true;
-    }
+}
 
-    if (!playSong.empty()) {
-        app::ShellArt art;
-        std::string error;
-        if (!app::ShellArt::Load(fonts, LORRA_RESOURCE_DIR, art, error)) {
-            std::cerr << "lorra_venn: " << error << std::endl;
-            return 1;
-        }
-        std::string lyrics;
-        if (!lyricsFile.empty()) {
-            std::ifstream in(lyricsFile);
-            if (!in) {
-                std::cerr << "lorra_venn: cannot read " << lyricsFile << std::endl;
-                return 1;
-            }
-            std::ostringstream text;
-            text << in.rdbuf();
-            lyrics = text.str();
-        }
-        return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
-            ui.background = app::colors::Sky;
-            auto demo = app::SongDemo::Build(art, playSong, lyrics, songTitle);
-            // A playing song moves the lyrics and the slider: no idle sleep meanwhile.
-            ui.AddBusyCheck([player = demo.player] {
-                return player && player->filePlayer &&
-                       player->filePlayer->playbackState() == engine::PlaybackState::Playing;
-            });
-            ui.events().AddBackListener([] { engine::Application::Quit(); });
-        });
-    }
-
-    if (!gallery) {
-        // The per-build values: VD_Config exists before the first screen.
-        std::unique_ptr<ClientSettings> settings;
-        try {
-            settings = std::make_unique<ClientSettings>(ClientSettings::LoadForStart(argc, argv));
-            if (!server.empty()) settings->UseServer(server);
-        } catch (const std::exception& e) {
-            std::cerr << "lorra_venn: " << e.what() << std::endl;
-            return 1;
-        }
-        // As a phone app does, the start picks its mode from the screen it finds: here the
-        // display's usable area, or the size a tester asks for.
-        int startWidth = settings->windowWidth, startHeight = settings->windowHeight;
-        if (!window.empty()) ClientSettings::ParseWindowSize(window, startWidth, startHeight);
-        if (startWidth > 0) {
-            options.startResolution = engine::DesktopRunner::Options::StartResolution::Given;
-            options.givenWidth = startWidth;
-            options.givenHeight = startHeight;
-        } else {
-            options.startResolution =
-                engine::DesktopRunner::Options::StartResolution::UsableDisplay;
-        }
-        // Fonts, tables and pictures now (a missing one stops the start here); the sounds are
-        // decoded while the splash shows the main scene's load.
-        auto art = std::make_shared<app::ShellArt>();
-        std::string error;
-        if (!app::ShellArt::LoadFirst(fonts, LORRA_RESOURCE_DIR, *art, error)) {
-            std::cerr << "lorra_venn: " << error << std::endl;
-            return 1;
-        }
-        // The platform client's transport, with the limits of the settings file; it outlives the
-        // frame loop that polls it.
-        engine::HttpClient http(VD_Connector::HttpSettings(*settings));
-        return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
-            ui.background = app::colors::Sky;
-            engine::PumpEachFrame(ui.loop(), http);
-            app::StartupScenes::Register(art, app::StartupScenes::ResourcesTemplate(*settings));
-            app::MenuScene::Register(art, LORRA_RESOURCE_DIR);
-            engine::SceneManager::LoadSceneAsync(app::StartupScenes::PreSplashName);
-            if (!playVideo.empty()) app::VideoLaunch::OpenWhenReady(ui.loop(), playVideo);
-            // A playing video changes the picture every frame: no idle sleep meanwhile.
-            ui.AddBusyCheck(app::VideoLaunch::Playing);
-        });
-    }
-
-    app::Gallery::Fonts loaded;
+// --play-song: the song screen alone, playing a file.
+int RunSongDemo(const CommandLine& c) {
+    app::ShellArt art;
     std::string error;
-    if (!app::Gallery::LoadFonts(fonts, loaded, error)) {
+    if (!app::ShellArt::Load(c.fonts, LORRA_RESOURCE_DIR, art, error)) {
         std::cerr << "lorra_venn: " << error << std::endl;
         return 1;
     }
+    std::string lyrics;
+    if (!c.lyricsFile.empty()) {
+        std::ifstream in(c.lyricsFile);
+        if (!in) {
+            std::cerr << "lorra_venn: cannot read " << c.lyricsFile << std::endl;
+            return 1;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        lyrics = text.str();
+    }
+    return engine::ui::DesktopUi::Run(c.options, [&](engine::ui::UiSystem& ui) {
+        ui.background = app::colors::Sky;
+        auto demo = app::SongDemo::Build(art, c.playSong, lyrics, c.songTitle);
+        // A playing song moves the lyrics and the slider: no idle sleep meanwhile.
+        ui.AddBusyCheck([player = demo.player] {
+            return player && player->filePlayer &&
+                   player->filePlayer->playbackState() == engine::PlaybackState::Playing;
+        });
+        ui.events().AddBackListener([] { engine::Application::Quit(); });
+    });
+}
+
+// The app: the start-up scenes that lead to the main scene.
+int RunApp(CommandLine& c, int argc, char** argv) {
+    engine::ui::DesktopUiOptions& options = c.options;
+    // The per-build values: VD_Config exists before the first screen.
+    std::unique_ptr<ClientSettings> settings;
+    try {
+        settings = std::make_unique<ClientSettings>(ClientSettings::LoadForStart(argc, argv));
+        if (!c.server.empty()) settings->UseServer(c.server);
+    } catch (const std::exception& e) {
+        std::cerr << "lorra_venn: " << e.what() << std::endl;
+        return 1;
+    }
+    // As a phone app does, the start picks its mode from the screen it finds: here the
+    // display's usable area, or the size a tester asks for.
+    int startWidth = settings->windowWidth, startHeight = settings->windowHeight;
+    if (!c.window.empty()) ClientSettings::ParseWindowSize(c.window, startWidth, startHeight);
+    if (startWidth > 0) {
+        options.startResolution = engine::DesktopRunner::Options::StartResolution::Given;
+        options.givenWidth = startWidth;
+        options.givenHeight = startHeight;
+    } else {
+        options.startResolution = engine::DesktopRunner::Options::StartResolution::UsableDisplay;
+    }
+    // Fonts, tables and pictures now (a missing one stops the start here); the sounds are
+    // decoded while the splash shows the main scene's load.
+    auto art = std::make_shared<app::ShellArt>();
+    std::string error;
+    if (!app::ShellArt::LoadFirst(c.fonts, LORRA_RESOURCE_DIR, *art, error)) {
+        std::cerr << "lorra_venn: " << error << std::endl;
+        return 1;
+    }
+    // The platform client's transport, with the limits of the settings file; it outlives the
+    // frame loop that polls it.
+    engine::HttpClient http(VD_Connector::HttpSettings(*settings));
     return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
+        ui.background = app::colors::Sky;
+        engine::PumpEachFrame(ui.loop(), http);
+        app::StartupScenes::Register(art, app::StartupScenes::ResourcesTemplate(*settings));
+        app::MenuScene::Register(art, LORRA_RESOURCE_DIR);
+        engine::SceneManager::LoadSceneAsync(app::StartupScenes::PreSplashName);
+        if (!c.playVideo.empty()) app::VideoLaunch::OpenWhenReady(ui.loop(), c.playVideo);
+        // A playing video changes the picture every frame: no idle sleep meanwhile.
+        ui.AddBusyCheck(app::VideoLaunch::Playing);
+    });
+}
+
+// --gallery: every widget on one screen.
+int RunGallery(const CommandLine& c) {
+    app::Gallery::Fonts loaded;
+    std::string error;
+    if (!app::Gallery::LoadFonts(c.fonts, loaded, error)) {
+        std::cerr << "lorra_venn: " << error << std::endl;
+        return 1;
+    }
+    return engine::ui::DesktopUi::Run(c.options, [&](engine::ui::UiSystem& ui) {
         ui.background = {0.97f, 0.95f, 0.9f, 1};
         auto gallery = app::Gallery::Build(loaded, std::string(LORRA_RESOURCE_DIR) +
                                                        "/sounds/gallery-tune.mp3");
@@ -205,4 +205,26 @@ int main(int argc, char** argv) {
         // The back key closes the gallery.
         ui.events().AddBackListener([] { engine::Application::Quit(); });
     });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A song that reaches the file-size limit fails as on a full disk; nothing else is lost.
+    engine::Files::FailWritesPastTheSizeLimit();
+    // The engine's folders, window and user agent carry the app's name.
+    engine::Application::SetIdentity({.name = "lorra_venn", .envPrefix = "LORRA"});
+    CLI::App cli{"lorra_venn: Myanmar letters and songs for children"};
+    CommandLine c;
+    AddOptions(cli, c);
+    CLI11_PARSE(cli, argc, argv);
+    AddScriptSteps();
+    if (!c.dataDir.empty()) engine::Application::SetPersistentDataPath(c.dataDir);
+    if (c.simulatedWebView) {
+        engine::SimulatedWebView::Install();
+        app::WebPagePanel::enabled = true;
+    }
+    if (!c.playSong.empty()) return RunSongDemo(c);
+    if (!c.gallery) return RunApp(c, argc, argv);
+    return RunGallery(c);
 }
