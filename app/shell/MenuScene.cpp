@@ -41,9 +41,12 @@ namespace app {
 
 using engine::GameObject;
 
-MenuScene MenuScene::Build(const ShellArt& art) {
-    MenuScene s;
+namespace {
 
+// The resources object (texts, fonts, the pool's templates and the app-wide behaviours) and the
+// seams the records above the client core fill; gives the lessons' pictures and sounds, which
+// the pool's templates are the first to need.
+LessonArt BuildResources(const ShellArt& art, MenuScene& s) {
     // The first start's language follows the device's network country.
     Localisation::networkCountry = [] { return VD_NativeWrapper::NetworkCountryISO(); };
     // The resources object first: every label looks the texts and fonts up when it wakes.
@@ -54,7 +57,7 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     fonts->fontMyanmar = art.fontMyanmar;
     engine::ObjectPool::Create(std::string(VD_SpawnManager::PoolName));
     auto* spawner = resources->AddComponent<SpawnManager>();
-    const LessonArt lessons = LessonArt::Load(LessonArt::Folder());
+    LessonArt lessons = LessonArt::Load(LessonArt::Folder());
     LessonPrefabs::FillTemplates(*spawner, art, lessons);
     spawner->MoreGameItem = SocialPrefabs::MoreGameItem(art);
     SongPrefabs::FillTemplates(*spawner, art);
@@ -88,7 +91,11 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     resources->AddComponent<Vondrel::Vondrel>();
     resources->AddComponent<FacebookManager>();
     social::InstallFacebookHooks();
+    return lessons;
+}
 
+// The music and the pool of sound clips.
+void BuildSound(const ShellArt& art, MenuScene& s) {
     GameObject* music = GameObject::Create("Music");
     music->SetActive(false);
     auto* track = music->AddComponent<engine::AudioSource>();
@@ -103,12 +110,10 @@ MenuScene MenuScene::Build(const ShellArt& art) {
                                             return o;
                                         }};
     music->SetActive(true);
+}
 
-    engine::ui::Canvas* canvas = engine::ui::Canvas::Create(Name);
-    s.canvas = canvas;
-    GameObject* root = canvas->gameObject();
-    root->SetActive(false);
-    GameObject* screens = ShellWidgets::Fill(root, "Screens")->gameObject();
+void BuildScreens(GameObject* screens, const ShellArt& art, const LessonArt& lessons,
+                  MenuScene& s) {
     s.loginMenu = AccountsPrefabs::LoginMenu(screens, art);
     s.loginWithOthersMenu = AccountsPrefabs::LoginWithOthersMenu(screens, art);
     s.registerMenu = AccountsPrefabs::RegisterMenu(screens, art);
@@ -134,7 +139,12 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.videoMenu = VideoPrefabs::VideoFullScreenMenu(screens, art, lessons);
     s.songsListMenu = SongPrefabs::SongsListMenu(screens, art);
     s.songDetailsMenu = SongPrefabs::SongDetailsMenu(screens, art);
-    GameObject* boxes = ShellWidgets::Fill(root, "Boxes")->gameObject();
+}
+
+// The boxes, bottom up (each shows over the ones before it), and the fade and the web page
+// over them all.
+void BuildBoxes(GameObject* root, GameObject* boxes, const ShellArt& art, const LessonArt& lessons,
+                MenuScene& s) {
     // Under the other boxes: a message that comes with the greeting shows above it.
     s.signOn = AccountsPrefabs::SignOnBox(boxes, art);
     s.phoneNumberBox = AccountsPrefabs::PhoneNumberBox(boxes, art);
@@ -168,7 +178,9 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     Menu_Main::actions.showMoreGames = [] {
         if (Box_MoreGames* box = Box_MoreGames::instance()) box->Show();
     };
+}
 
+void BuildManager(MenuScene& s) {
     GameObject* managers = GameObject::Create("MenuManager");
     s.manager = managers->AddComponent<MainMenuManager>();
     s.manager->objLoginMenu = s.loginMenu.get();
@@ -179,6 +191,22 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.manager->objVideoFullScreenMenu = s.videoMenu.get();
     s.manager->objSongsListMenu = s.songsListMenu.get();
     s.manager->objSongDetailsMenu = s.songDetailsMenu.get();
+}
+
+} // namespace
+
+MenuScene MenuScene::Build(const ShellArt& art) {
+    MenuScene s;
+    const LessonArt lessons = BuildResources(art, s);
+    BuildSound(art, s);
+
+    engine::ui::Canvas* canvas = engine::ui::Canvas::Create(Name);
+    s.canvas = canvas;
+    GameObject* root = canvas->gameObject();
+    root->SetActive(false);
+    BuildScreens(ShellWidgets::Fill(root, "Screens")->gameObject(), art, lessons, s);
+    BuildBoxes(root, ShellWidgets::Fill(root, "Boxes")->gameObject(), art, lessons, s);
+    BuildManager(s);
     root->SetActive(true);
     return s;
 }
