@@ -1,8 +1,8 @@
 #include "app/shell/ShellPrefabs.h"
 
+#include "app/look/LanguageSwitch.h"
 #include "app/look/ShellWidgets.h"
 #include "app/shell/BusySpinner.h"
-#include "app/shell/LanguageSwitch.h"
 #include "engine/ui/Image.h"
 
 #include <cmath>
