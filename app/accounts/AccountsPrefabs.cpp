@@ -1,4 +1,4 @@
-#include "app/shell/AccountsPrefabs.h"
+#include "app/accounts/AccountsPrefabs.h"
 
 #include "app/look/LanguageSwitch.h"
 #include "app/look/ShellWidgets.h"
