@@ -1,4 +1,4 @@
-#include "app/profile/ProfilePrefabs.h"
+#include "app/accounts/ProfilePrefabs.h"
 
 #include "app/look/ShellWidgets.h"
 #include "engine/ui/Button.h"
