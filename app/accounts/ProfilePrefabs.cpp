@@ -351,66 +351,6 @@ Box_Credits* ProfilePrefabs::CreditsBox(GameObject* parent, const ShellArt& art)
     return W::FinishBox<Box_Credits>(f, art);
 }
 
-Box_ParentalGate* ProfilePrefabs::ParentalGate(GameObject* parent, const ShellArt& art) {
-    W::BoxFrame f = W::PaperBox(parent, "Box_ParentalGate", {640, 960}, "ID_GateTitle", art);
-    GameObject* p = f.panel;
-    auto* box = W::FinishBox<Box_ParentalGate>(f, art);
-    box->txtQuestion =
-        W::LabelAt(p, "Question", {0.5f, 1}, {0, -170}, {580, 120}, "", 40, colors::Ink, art);
-    // Nine round keys, three by three; the gate deals the digits onto them.
-    GameObject* digits = W::Rect(p, "Digits", {0.5f, 1}, {0, -480}, {460, 460})->gameObject();
-    const engine::Color palette[] = {colors::Songs, colors::Poems, colors::EnglishSongs,
-                                     colors::AlphabetSongs, colors::Alphabets};
-    for (int i = 0; i < 9; ++i) {
-        const Vector2 at{-160.0f + 160 * static_cast<float>(i % 3),
-                         160.0f - 160 * static_cast<float>(i / 3)};
-        UI_Button* key = W::Button(digits, "Digit" + std::to_string(i), {0.5f, 0.5f}, at,
-                                   {140, 140}, palette[i % 5], "ID_GateDigit1", 64, art);
-        if (auto* face = key->gameObject()->GetComponent<ui::Image>()) face->sprite = art.Circle();
-        key->bChangeAtStart = false;
-        key->AddEventListener(f.root, "onDigit", "onSelectionChanged");
-        box->btnDigits.push_back(key);
-    }
-    box->objDigits = digits;
-    return box;
-}
-
-Box_EarnFreeCoins* ProfilePrefabs::EarnFreeCoinsBox(GameObject* parent,
-                                                    Box_MyProfileExtended* profile,
-                                                    const ShellArt& art) {
-    W::BoxFrame f = W::PaperBox(parent, "Box_EarnFreeCoins", {660, 1000}, "ID_FreeCoins", art);
-    GameObject* p = f.panel;
-    auto* box = W::FinishBox<Box_EarnFreeCoins>(f, art);
-    box->btnRateGame = W::WideButton(p, "RateGame", -160, colors::Alphabets, "ID_RateApp", art);
-    box->btnShareOnMessenger = W::WideButton(p, "ShareOnMessenger", -270, colors::AlphabetSongs,
-                                             "ID_ShareWithFriends", art);
-    box->btnShareOnFacebook =
-        W::WideButton(p, "ShareOnFacebook", -380, colors::EnglishSongs, "ID_ShareOnFacebook", art);
-    box->txtShareOnFacebook =
-        W::LabelAt(p, "ShareAmount", {0.5f, 1}, {0, -455}, {540, 44}, "", 24, colors::Ink, art);
-    box->btnInviteFriends =
-        W::WideButton(p, "InviteFriends", -530, colors::Poems, "ID_InviteFriends", art);
-    box->txtInviteFriends =
-        W::LabelAt(p, "InviteAmount", {0.5f, 1}, {0, -605}, {540, 44}, "", 24, colors::Ink, art);
-    box->btnWatchVideo = W::WideButton(p, "WatchVideo", -680, colors::Songs, "ID_WatchVideo", art);
-
-    // The coin on the profile box opens it.
-    UI_Button* coin =
-        W::Button(profile->gameObject()->Find("Panel"), "FreeCoins", {1, 1}, {-95, -190},
-                  {130, 130}, colors::Alphabets, "ID_FreeCoins", 24, art);
-    if (auto* face = coin->gameObject()->GetComponent<ui::Image>()) face->sprite = art.Circle();
-    // The caption inside the coin's round face: a word a line, smaller where a word is long.
-    if (ui::Text* caption = coin->txtFont.get()) {
-        caption->rectTransform()->sizeDelta = {-30, -34};
-        auto* fit = caption->gameObject()->AddComponent<FitText>();
-        fit->text = caption;
-        fit->minimumSize = 14;
-    }
-    coin->AddEventListener(f.root, "onOpen", "onSelectionChanged");
-    box->Handle("onOpen", [box] { box->Show(); });
-    return box;
-}
-
 void ProfilePrefabs::WireMainScreen() {
     Menu_Main::actions.showProfile = [] {
         if (Box_MyProfileExtended* box = Box_MyProfileExtended::instance()) box->Show();

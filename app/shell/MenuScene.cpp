@@ -149,10 +149,10 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.helpBox = ProfilePrefabs::HelpBox(boxes, art);
     s.ratingsBox = ProfilePrefabs::RatingsBox(boxes, art);
     s.creditsBox = ProfilePrefabs::CreditsBox(boxes, art);
-    s.earnFreeCoinsBox = ProfilePrefabs::EarnFreeCoinsBox(boxes, s.profileBox.get(), art);
+    s.earnFreeCoinsBox = SocialPrefabs::EarnFreeCoinsBox(boxes, s.profileBox.get(), art);
     // Under the gate its store links ask, and under the message its errors show in.
     s.moreGames = SocialPrefabs::MoreGamesBox(boxes, art);
-    s.parentalGate = ProfilePrefabs::ParentalGate(boxes, art);
+    s.parentalGate = ShellPrefabs::ParentalGate(boxes, art);
     s.messageBox = ShellPrefabs::MessageBox(boxes, art);
     s.busy = ShellPrefabs::BusyIndicator(boxes, art);
     s.toast = ShellPrefabs::Toast(boxes, art);
