@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "shell/boxes/Box_BusyIndicator.h"
 #include "shell/boxes/Box_Message.h"
+#include "shell/state/FacebookSignIn.h"
 
 Menu_Login::Menu_Login() {
     bDisableBackButton = true;
@@ -39,12 +40,11 @@ void Menu_Login::OnScriptDisable() {
     registered_ = cancelled_ = 0;
 }
 
+// The sign-in (read permissions "public_profile" and "email") ends in the user-registered or
+// the cancelled-login event, which the screen answers.
 void Menu_Login::onFacebookLogin() {
     Box_BusyIndicator::ShowInScene();
-    if (startFacebookLogin)
-        startFacebookLogin();
-    else
-        VD_Events::FireOnCancelledLogin(true);
+    FacebookSignIn::Login();
 }
 
 void Menu_Login::onLoginWithOthers() {

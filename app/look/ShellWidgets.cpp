@@ -141,4 +141,37 @@ ItemAnimator* ShellWidgets::PopIn(GameObject* object, float delay, EaseType ease
     return a;
 }
 
+ShellWidgets::BoxFrame ShellWidgets::PaperBox(GameObject* parent, const std::string& name,
+                                              Vector2 size, const char* titleID,
+                                              const ShellArt& art) {
+    GameObject* root = Root(parent, name);
+    Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
+    ui::Image* face = Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, size, colors::Paper, art);
+    face->sprite = ShellArt::RoundedAt(44);
+    GameObject* panel = face->gameObject();
+    auto* title = Rect(panel, "Title", {0.5f, 1}, {0, -60}, {size.x - 60, 80});
+    Label(title->gameObject(), "Text", titleID, 44, colors::Ink, art);
+    UI_Button* back =
+        Button(panel, "Back", {0.5f, 0}, {0, 75}, {280, 100}, colors::Cancel, "ID_Back", 36, art);
+    PopIn(panel, 0, EaseType::OutBack);
+    return {root, panel, back};
+}
+
+FontSelector* ShellWidgets::LabelAt(GameObject* parent, const std::string& name, Vector2 anchor,
+                                    Vector2 pos, Vector2 size, const std::string& id, int fontSize,
+                                    engine::Color color, const ShellArt& art,
+                                    ui::TextAnchor align) {
+    auto* rt = Rect(parent, name, anchor, pos, size);
+    return Label(rt->gameObject(), "Text", id, fontSize, color, art, align);
+}
+
+UI_Button* ShellWidgets::WideButton(GameObject* parent, const std::string& name, float y,
+                                    engine::Color color, const char* captionID,
+                                    const ShellArt& art) {
+    UI_Button* b = Button(parent, name, {0.5f, 1}, {0, y}, {540, 96}, color, captionID, 34, art);
+    if (auto* face = b->gameObject()->GetComponent<ui::Image>())
+        face->sprite = ShellArt::RoundedAt(30);
+    return b;
+}
+
 } // namespace app

@@ -83,6 +83,34 @@ public:
     static engine::GameObject* Root(engine::GameObject* parent, const std::string& name);
     // A pop-in scale animation for an element of a box or screen.
     static ItemAnimator* PopIn(engine::GameObject* object, float delay, EaseType ease);
+
+    // A box in the main screen's style: a dimmed screen that also catches the taps meant for what
+    // lies below, under a paper panel with a title and a back button at its foot.
+    struct BoxFrame {
+        engine::GameObject* root;
+        engine::GameObject* panel;
+        UI_Button* back;
+    };
+    static BoxFrame PaperBox(engine::GameObject* parent, const std::string& name,
+                             engine::Vector2 size, const char* titleID, const ShellArt& art);
+    // The box's component on the frame's root, with its back button and its sounds.
+    template <class Box>
+    static Box* FinishBox(const BoxFrame& f, const ShellArt& art) {
+        auto* box = f.root->AddComponent<Box>();
+        box->btnBack = f.back;
+        box->audioOpened = art.boxOpened;
+        box->audioClosed = art.boxClosed;
+        return box;
+    }
+    // A label in a rectangle of its own.
+    static FontSelector*
+    LabelAt(engine::GameObject* parent, const std::string& name, engine::Vector2 anchor,
+            engine::Vector2 pos, engine::Vector2 size, const std::string& id, int fontSize,
+            engine::Color color, const ShellArt& art,
+            engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter);
+    // A box's full-width button, one of a column.
+    static UI_Button* WideButton(engine::GameObject* parent, const std::string& name, float y,
+                                 engine::Color color, const char* captionID, const ShellArt& art);
 };
 
 } // namespace app

@@ -4,10 +4,10 @@
 #include "accounts/VD_Combinations.h"
 #include "accounts/VD_PlayerBase.h"
 #include "accounts/VD_User.h"
+#include "app/accounts/AccountsPrefabs.h"
+#include "app/accounts/ProfilePrefabs.h"
 #include "app/lessons/LessonPrefabs.h"
 #include "app/look/ShellWidgets.h"
-#include "app/profile/ProfilePrefabs.h"
-#include "app/shell/AccountsPrefabs.h"
 #include "app/shell/ShellPrefabs.h"
 #include "app/social/SocialPrefabs.h"
 #include "app/social/WebPagePanel.h"
@@ -159,10 +159,10 @@ void BuildBoxes(GameObject* root, GameObject* boxes, const ShellArt& art, const 
     s.helpBox = ProfilePrefabs::HelpBox(boxes, art);
     s.ratingsBox = ProfilePrefabs::RatingsBox(boxes, art);
     s.creditsBox = ProfilePrefabs::CreditsBox(boxes, art);
-    s.earnFreeCoinsBox = ProfilePrefabs::EarnFreeCoinsBox(boxes, s.profileBox.get(), art);
+    s.earnFreeCoinsBox = SocialPrefabs::EarnFreeCoinsBox(boxes, s.profileBox.get(), art);
     // Under the gate its store links ask, and under the message its errors show in.
     s.moreGames = SocialPrefabs::MoreGamesBox(boxes, art);
-    s.parentalGate = ProfilePrefabs::ParentalGate(boxes, art);
+    s.parentalGate = ShellPrefabs::ParentalGate(boxes, art);
     s.messageBox = ShellPrefabs::MessageBox(boxes, art);
     s.busy = ShellPrefabs::BusyIndicator(boxes, art);
     s.toast = ShellPrefabs::Toast(boxes, art);

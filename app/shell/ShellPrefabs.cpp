@@ -1,8 +1,8 @@
 #include "app/shell/ShellPrefabs.h"
 
+#include "app/look/LanguageSwitch.h"
 #include "app/look/ShellWidgets.h"
 #include "app/shell/BusySpinner.h"
-#include "app/shell/LanguageSwitch.h"
 #include "engine/ui/Image.h"
 
 #include <cmath>
@@ -217,6 +217,30 @@ FadeManager* ShellPrefabs::FadeScreen(GameObject* parent, const ShellArt& art) {
     // The cover never answers the back key: the box or screen under it does.
     fade->bDisableBackButton = true;
     return fade;
+}
+
+Box_ParentalGate* ShellPrefabs::ParentalGate(GameObject* parent, const ShellArt& art) {
+    W::BoxFrame f = W::PaperBox(parent, "Box_ParentalGate", {640, 960}, "ID_GateTitle", art);
+    GameObject* p = f.panel;
+    auto* box = W::FinishBox<Box_ParentalGate>(f, art);
+    box->txtQuestion =
+        W::LabelAt(p, "Question", {0.5f, 1}, {0, -170}, {580, 120}, "", 40, colors::Ink, art);
+    // Nine round keys, three by three; the gate deals the digits onto them.
+    GameObject* digits = W::Rect(p, "Digits", {0.5f, 1}, {0, -480}, {460, 460})->gameObject();
+    const engine::Color palette[] = {colors::Songs, colors::Poems, colors::EnglishSongs,
+                                     colors::AlphabetSongs, colors::Alphabets};
+    for (int i = 0; i < 9; ++i) {
+        const Vector2 at{-160.0f + 160 * static_cast<float>(i % 3),
+                         160.0f - 160 * static_cast<float>(i / 3)};
+        UI_Button* key = W::Button(digits, "Digit" + std::to_string(i), {0.5f, 0.5f}, at,
+                                   {140, 140}, palette[i % 5], "ID_GateDigit1", 64, art);
+        if (auto* face = key->gameObject()->GetComponent<ui::Image>()) face->sprite = art.Circle();
+        key->bChangeAtStart = false;
+        key->AddEventListener(f.root, "onDigit", "onSelectionChanged");
+        box->btnDigits.push_back(key);
+    }
+    box->objDigits = digits;
+    return box;
 }
 
 } // namespace app

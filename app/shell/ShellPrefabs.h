@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "shell/boxes/Box_BusyIndicator.h"
 #include "shell/boxes/Box_Message.h"
+#include "shell/boxes/Box_ParentalGate.h"
 #include "shell/boxes/Box_Toast.h"
 #include "shell/boxes/FadeManager.h"
 #include "shell/menus/Menu_Main.h"
@@ -22,6 +23,8 @@ public:
     static Box_Toast* Toast(engine::GameObject* parent, const ShellArt& art);
     static Box_BusyIndicator* BusyIndicator(engine::GameObject* parent, const ShellArt& art);
     static FadeManager* FadeScreen(engine::GameObject* parent, const ShellArt& art);
+    // The grown-ups' gate: a question in words over nine round number keys.
+    static Box_ParentalGate* ParentalGate(engine::GameObject* parent, const ShellArt& art);
 };
 
 } // namespace app

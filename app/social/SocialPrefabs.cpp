@@ -119,4 +119,40 @@ Box_MoreGames* SocialPrefabs::MoreGamesBox(GameObject* parent, const ShellArt& a
     return box;
 }
 
+Box_EarnFreeCoins* SocialPrefabs::EarnFreeCoinsBox(GameObject* parent,
+                                                   Box_MyProfileExtended* profile,
+                                                   const ShellArt& art) {
+    W::BoxFrame f = W::PaperBox(parent, "Box_EarnFreeCoins", {660, 1000}, "ID_FreeCoins", art);
+    GameObject* p = f.panel;
+    auto* box = W::FinishBox<Box_EarnFreeCoins>(f, art);
+    box->btnRateGame = W::WideButton(p, "RateGame", -160, colors::Alphabets, "ID_RateApp", art);
+    box->btnShareOnMessenger = W::WideButton(p, "ShareOnMessenger", -270, colors::AlphabetSongs,
+                                             "ID_ShareWithFriends", art);
+    box->btnShareOnFacebook =
+        W::WideButton(p, "ShareOnFacebook", -380, colors::EnglishSongs, "ID_ShareOnFacebook", art);
+    box->txtShareOnFacebook =
+        W::LabelAt(p, "ShareAmount", {0.5f, 1}, {0, -455}, {540, 44}, "", 24, colors::Ink, art);
+    box->btnInviteFriends =
+        W::WideButton(p, "InviteFriends", -530, colors::Poems, "ID_InviteFriends", art);
+    box->txtInviteFriends =
+        W::LabelAt(p, "InviteAmount", {0.5f, 1}, {0, -605}, {540, 44}, "", 24, colors::Ink, art);
+    box->btnWatchVideo = W::WideButton(p, "WatchVideo", -680, colors::Songs, "ID_WatchVideo", art);
+
+    // The coin on the profile box opens it.
+    UI_Button* coin =
+        W::Button(profile->gameObject()->Find("Panel"), "FreeCoins", {1, 1}, {-95, -190},
+                  {130, 130}, colors::Alphabets, "ID_FreeCoins", 24, art);
+    if (auto* face = coin->gameObject()->GetComponent<ui::Image>()) face->sprite = art.Circle();
+    // The caption inside the coin's round face: a word a line, smaller where a word is long.
+    if (ui::Text* caption = coin->txtFont.get()) {
+        caption->rectTransform()->sizeDelta = {-30, -34};
+        auto* fit = caption->gameObject()->AddComponent<FitText>();
+        fit->text = caption;
+        fit->minimumSize = 14;
+    }
+    coin->AddEventListener(f.root, "onOpen", "onSelectionChanged");
+    box->Handle("onOpen", [box] { box->Show(); });
+    return box;
+}
+
 } // namespace app

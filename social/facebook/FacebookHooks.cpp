@@ -1,6 +1,5 @@
 #include "social/facebook/FacebookHooks.h"
 
-#include "accounts/Menu_Login.h"
 #include "shell/state/FacebookSignIn.h"
 #include "social/facebook/FacebookManager.h"
 #include "social/facebook/Vondrel.h"
@@ -8,9 +7,9 @@
 namespace social {
 
 void InstallFacebookHooks() {
-    Menu_Login::startFacebookLogin = [] { Vondrel::Vondrel::LoginWithFacebook(); };
-    // The screens below this layer reach Facebook through these slots; the main screen waits for
-    // the sign-in itself and shares once it has finished.
+    // The screens below this layer reach Facebook through these slots: the login screen and the
+    // main screen's share sign in; the main screen waits for the sign-in itself and shares once it
+    // has finished.
     FacebookSignIn::isLoggedIn = [] { return FacebookSdk::IsLoggedIn(); };
     FacebookSignIn::login = [] { Vondrel::Vondrel::LoginWithFacebook(); };
     FacebookSignIn::logout = [] { Vondrel::Vondrel::LogoutFromFacebook(); };

@@ -9,6 +9,7 @@
 #include "catalog/CatalogLists.h"
 #include "engine/core/Log.h"
 #include "engine/web/SimulatedWebView.h"
+#include "shell/state/FacebookSignIn.h"
 #include "social/facebook/FacebookSdk.h"
 #include "songs/screens/AudioContentItem.h"
 #include "tests/app/SignOnFixture.h"
@@ -359,10 +360,10 @@ TEST_F(LoginScreensTest, TheFacebookButtonEndsAsACancelledLogin) {
 
 // Facebook's own sign-in ends in the user-registered event: the login screen takes the user on.
 TEST_F(LoginScreensTest, AFinishedFacebookSignInOpensTheMainScreen) {
-    Menu_Login::startFacebookLogin = [] { VD_Events::FireUserRegisteredEvent(true); };
+    FacebookSignIn::login = [] { VD_Events::FireUserRegisteredEvent(true); };
     engine::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(Press(kLogin + "FacebookLogin"));
-    Menu_Login::startFacebookLogin = nullptr;
+    FacebookSignIn::login = nullptr;
     EXPECT_TRUE(log.Contains("User information loaded"));
     EXPECT_EQ(Current(), scene.mainMenu.get());
     EXPECT_FALSE(BusyShown());

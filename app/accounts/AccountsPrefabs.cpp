@@ -1,7 +1,7 @@
-#include "app/shell/AccountsPrefabs.h"
+#include "app/accounts/AccountsPrefabs.h"
 
+#include "app/look/LanguageSwitch.h"
 #include "app/look/ShellWidgets.h"
-#include "app/shell/LanguageSwitch.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "text/DisplayText.h"

@@ -1,4 +1,4 @@
-#include "app/shell/LanguageSwitch.h"
+#include "app/look/LanguageSwitch.h"
 
 #include "text/Localisation.h"
 

@@ -1,4 +1,4 @@
-#include "app/profile/ProfilePrefabs.h"
+#include "app/accounts/ProfilePrefabs.h"
 
 #include "app/look/ShellWidgets.h"
 #include "engine/ui/Button.h"
@@ -21,45 +21,6 @@ namespace {
 
 constexpr engine::Color kSoft{0.90f, 0.93f, 0.98f, 1};
 constexpr engine::Color kVerified{0.24f, 0.72f, 0.42f, 1};
-
-// A dimmed screen that also catches the taps meant for what lies below, under a paper panel with
-// a title and a back button at its foot.
-struct Frame {
-    GameObject* root;
-    GameObject* panel;
-    UI_Button* back;
-};
-
-Frame BoxFrame(GameObject* parent, const std::string& name, Vector2 size, const char* titleID,
-               const ShellArt& art) {
-    GameObject* root = W::Root(parent, name);
-    W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
-    ui::Image* face = W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, size, colors::Paper, art);
-    face->sprite = ShellArt::RoundedAt(44);
-    GameObject* panel = face->gameObject();
-    auto* title = W::Rect(panel, "Title", {0.5f, 1}, {0, -60}, {size.x - 60, 80});
-    W::Label(title->gameObject(), "Text", titleID, 44, colors::Ink, art);
-    UI_Button* back = W::Button(panel, "Back", {0.5f, 0}, {0, 75}, {280, 100}, colors::Cancel,
-                                "ID_Back", 36, art);
-    W::PopIn(panel, 0, EaseType::OutBack);
-    return {root, panel, back};
-}
-
-template <class Box>
-Box* Finish(const Frame& f, const ShellArt& art) {
-    auto* box = f.root->AddComponent<Box>();
-    box->btnBack = f.back;
-    box->audioOpened = art.boxOpened;
-    box->audioClosed = art.boxClosed;
-    return box;
-}
-
-FontSelector* LabelAt(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 pos,
-                      Vector2 size, const std::string& id, int fontSize, engine::Color color,
-                      const ShellArt& art, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
-    auto* rt = W::Rect(parent, name, anchor, pos, size);
-    return W::Label(rt->gameObject(), "Text", id, fontSize, color, art, align);
-}
 
 // A code-drawn face in a circle: the picture until the player's own arrives.
 std::shared_ptr<engine::render::Texture> AvatarPicture() {
@@ -130,8 +91,8 @@ UI_ToggleButton* Switch(GameObject* parent, const std::string& name, Vector2 pos
 UI_Slider* Volume(GameObject* parent, const std::string& name, float y, const char* captionID,
                   engine::Color color, const ShellArt& art) {
     GameObject* row = W::Rect(parent, name, {0.5f, 1}, {0, y}, {560, 120})->gameObject();
-    LabelAt(row, "Caption", {0.5f, 1}, {0, -25}, {560, 50}, captionID, 32, colors::Ink, art,
-            ui::TextAnchor::MiddleLeft);
+    W::LabelAt(row, "Caption", {0.5f, 1}, {0, -25}, {560, 50}, captionID, 32, colors::Ink, art,
+               ui::TextAnchor::MiddleLeft);
     ui::Image* track =
         W::Panel(row, "Bar", {0.5f, 0}, {0, 30}, {540, 36}, {0.85f, 0.87f, 0.92f, 1}, art);
     ui::Image* fill = W::Panel(track->gameObject(), "Fill", {0, 0}, {}, {}, color, art);
@@ -151,14 +112,6 @@ UI_Slider* Volume(GameObject* parent, const std::string& name, float y, const ch
     return s;
 }
 
-UI_Button* Wide(GameObject* parent, const std::string& name, float y, engine::Color color,
-                const char* captionID, const ShellArt& art) {
-    UI_Button* b = W::Button(parent, name, {0.5f, 1}, {0, y}, {540, 96}, color, captionID, 34, art);
-    if (auto* face = b->gameObject()->GetComponent<ui::Image>())
-        face->sprite = ShellArt::RoundedAt(30);
-    return b;
-}
-
 } // namespace
 
 PlayerInfoSetter* ProfilePrefabs::MainScreenActions(GameObject* screen, Menu_Main* menu,
@@ -170,7 +123,7 @@ PlayerInfoSetter* ProfilePrefabs::MainScreenActions(GameObject* screen, Menu_Mai
     auto* setter = p->AddComponent<PlayerInfoSetter>();
     setter->imgIcon = Avatar(p, {0.5f, 1}, {0, -48}, 80, setter->defaultAvater);
     setter->txtName =
-        LabelAt(p, "Name", {0.5f, 0}, {0, 24}, {140, 40}, "GUEST", 22, colors::Ink, art);
+        W::LabelAt(p, "Name", {0.5f, 0}, {0, 24}, {140, 40}, "GUEST", 22, colors::Ink, art);
     W::PopIn(p, 0.05f, EaseType::OutBack);
     menu->btnProfile = profile;
 
@@ -197,11 +150,11 @@ PlayerInfoSetter* ProfilePrefabs::MainScreenActions(GameObject* screen, Menu_Mai
 }
 
 Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const ShellArt& art) {
-    Frame f = BoxFrame(parent, "Box_MyProfile", {660, 1160}, "ID_Profile", art);
+    W::BoxFrame f = W::PaperBox(parent, "Box_MyProfile", {660, 1160}, "ID_Profile", art);
     GameObject* p = f.panel;
-    auto* box = Finish<Box_MyProfileExtended>(f, art);
+    auto* box = W::FinishBox<Box_MyProfileExtended>(f, art);
     box->imgIcon = Avatar(p, {0.5f, 1}, {0, -190}, 140, box->iconAvater);
-    box->txtName = LabelAt(p, "Name", {0.5f, 1}, {0, -295}, {600, 60}, "", 40, colors::Ink, art);
+    box->txtName = W::LabelAt(p, "Name", {0.5f, 1}, {0, -295}, {600, 60}, "", 40, colors::Ink, art);
 
     // What the account knows of the player.
     const std::pair<const char*, engine::Ref<FontSelector>*> rows[] = {
@@ -212,10 +165,10 @@ Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const Shel
     float y = -360;
     for (const auto& [captionID, field] : rows) {
         GameObject* row = W::Rect(p, captionID, {0.5f, 1}, {0, y}, {600, 46})->gameObject();
-        LabelAt(row, "Caption", {0, 0.5f}, {90, 0}, {180, 46}, captionID, 26, colors::Ink, art,
-                ui::TextAnchor::MiddleLeft);
-        *field = LabelAt(row, "Value", {1, 0.5f}, {-210, 0}, {420, 46}, "", 26, colors::Ink, art,
-                         ui::TextAnchor::MiddleLeft);
+        W::LabelAt(row, "Caption", {0, 0.5f}, {90, 0}, {180, 46}, captionID, 26, colors::Ink, art,
+                   ui::TextAnchor::MiddleLeft);
+        *field = W::LabelAt(row, "Value", {1, 0.5f}, {-210, 0}, {420, 46}, "", 26, colors::Ink, art,
+                            ui::TextAnchor::MiddleLeft);
         y -= 50;
     }
 
@@ -241,7 +194,8 @@ Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const Shel
                 ->gameObject();
         auto* name = W::Rect(row, "Operator", {0, 0.5f}, {70, 0}, {120, 64});
         W::Text(name->gameObject(), "Text", op.name, 24, colors::Ink, art);
-        op.label = LabelAt(row, "Number", {0, 0.5f}, {245, 0}, {230, 64}, "", 26, colors::Ink, art);
+        op.label =
+            W::LabelAt(row, "Number", {0, 0.5f}, {245, 0}, {230, 64}, "", 26, colors::Ink, art);
         ui::Image* mark =
             W::Panel(row, "Verified", {1, 0.5f}, {-225, 0}, {110, 44}, kVerified, art);
         W::Label(mark->gameObject(), "Text", "ID_Verified", 20, colors::White, art);
@@ -263,10 +217,11 @@ Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const Shel
     GameObject* about = W::Rect(p, "Version", {0.5f, 1}, {0, y - 30}, {600, 80})->gameObject();
     for (int i = 0; i < 5; ++i) {
         const float x = -240.0f + 120 * i;
-        LabelAt(about, versions[i].first, {0.5f, 0.5f}, {x, 18}, {118, 36}, versions[i].first, 18,
-                colors::Ink, art);
-        *versions[i].second = LabelAt(about, std::string(versions[i].first) + "Value", {0.5f, 0.5f},
-                                      {x, -18}, {118, 36}, "", 20, colors::Ink, art);
+        W::LabelAt(about, versions[i].first, {0.5f, 0.5f}, {x, 18}, {118, 36}, versions[i].first,
+                   18, colors::Ink, art);
+        *versions[i].second =
+            W::LabelAt(about, std::string(versions[i].first) + "Value", {0.5f, 0.5f}, {x, -18},
+                       {118, 36}, "", 20, colors::Ink, art);
         // A device's identifier is one long word: smaller, never cut across two lines.
         auto* fit = (*versions[i].second)->gameObject()->AddComponent<FitText>();
         fit->text = (*versions[i].second)->gameObject()->GetComponent<ui::Text>();
@@ -281,8 +236,8 @@ Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const Shel
 }
 
 Box_MoreProfile* ProfilePrefabs::MoreProfileBox(GameObject* parent, const ShellArt& art) {
-    Frame f = BoxFrame(parent, "Box_MoreProfile", {660, 980}, "ID_More", art);
-    auto* box = Finish<Box_MoreProfile>(f, art);
+    W::BoxFrame f = W::PaperBox(parent, "Box_MoreProfile", {660, 980}, "ID_More", art);
+    auto* box = W::FinishBox<Box_MoreProfile>(f, art);
     struct Tab {
         const char* name;
         const char* captionID;
@@ -317,14 +272,14 @@ Box_MoreProfile* ProfilePrefabs::MoreProfileBox(GameObject* parent, const ShellA
 }
 
 Box_Settings* ProfilePrefabs::SettingsBox(GameObject* parent, const ShellArt& art) {
-    Frame f = BoxFrame(parent, "Box_Settings", {660, 1180}, "ID_Settings", art);
+    W::BoxFrame f = W::PaperBox(parent, "Box_Settings", {660, 1180}, "ID_Settings", art);
     GameObject* p = f.panel;
-    auto* box = Finish<Box_Settings>(f, art);
+    auto* box = W::FinishBox<Box_Settings>(f, art);
     box->sliderMusic = Volume(p, "Music", -185, "ID_Music", colors::Songs, art);
     box->sliderSFX = Volume(p, "SoundEffects", -305, "ID_SoundEffects", colors::Poems, art);
 
-    LabelAt(p, "LanguageCaption", {0.5f, 1}, {0, -395}, {560, 50}, "ID_Language", 32, colors::Ink,
-            art, ui::TextAnchor::MiddleLeft);
+    W::LabelAt(p, "LanguageCaption", {0.5f, 1}, {0, -395}, {560, 50}, "ID_Language", 32,
+               colors::Ink, art, ui::TextAnchor::MiddleLeft);
     box->btnEnglish =
         Switch(p, "English", {-140, -470}, {260, 90}, colors::EnglishSongs, "ID_English", art);
     box->btnMyanmar =
@@ -332,14 +287,15 @@ Box_Settings* ProfilePrefabs::SettingsBox(GameObject* parent, const ShellArt& ar
     // The English toggle is the design's own: the box wires only the Myanmar one.
     box->btnEnglish->AddEventListener(f.root, "onEnglish", "");
 
-    box->btnRate = Wide(p, "Rate", -590, colors::Alphabets, "ID_RateApp", art);
+    box->btnRate = W::WideButton(p, "Rate", -590, colors::Alphabets, "ID_RateApp", art);
     box->btnUpdateConfig =
-        Wide(p, "UpdateConfig", -700, colors::AlphabetSongs, "ID_UpdateSongs", art);
-    box->btnClearCaches = Wide(p, "ClearCaches", -810, colors::Songs, "ID_ClearCaches", art);
+        W::WideButton(p, "UpdateConfig", -700, colors::AlphabetSongs, "ID_UpdateSongs", art);
+    box->btnClearCaches =
+        W::WideButton(p, "ClearCaches", -810, colors::Songs, "ID_ClearCaches", art);
     box->btnClearCaches->AddEventListener(f.root, "onClearCaches", "onSelectionChanged");
 
-    LabelAt(p, "GateCaption", {0.5f, 1}, {-110, -920}, {340, 80}, "ID_GateSetting", 28, colors::Ink,
-            art, ui::TextAnchor::MiddleLeft);
+    W::LabelAt(p, "GateCaption", {0.5f, 1}, {-110, -920}, {340, 80}, "ID_GateSetting", 28,
+               colors::Ink, art, ui::TextAnchor::MiddleLeft);
     box->btnParentalGate =
         Switch(p, "ParentalGate", {180, -920}, {200, 80}, colors::Confirm, "ID_On", art, "ID_Off");
     box->btnParentalGate->AddEventListener(f.root, "onParentalGateOn", "onParentalGateOff");
@@ -356,10 +312,10 @@ Box_Settings* ProfilePrefabs::SettingsBox(GameObject* parent, const ShellArt& ar
 }
 
 Box_CustomerService* ProfilePrefabs::HelpBox(GameObject* parent, const ShellArt& art) {
-    Frame f = BoxFrame(parent, "Box_CustomerService", {660, 900}, "ID_Help", art);
+    W::BoxFrame f = W::PaperBox(parent, "Box_CustomerService", {660, 900}, "ID_Help", art);
     GameObject* p = f.panel;
-    auto* box = Finish<Box_CustomerService>(f, art);
-    LabelAt(p, "Text", {0.5f, 1}, {0, -160}, {580, 100}, "ID_HelpText", 30, colors::Ink, art);
+    auto* box = W::FinishBox<Box_CustomerService>(f, art);
+    W::LabelAt(p, "Text", {0.5f, 1}, {0, -160}, {580, 100}, "ID_HelpText", 30, colors::Ink, art);
     const std::pair<const char*, const char*> contacts[] = {{"FacebookPage", "ID_FacebookPage"},
                                                             {"FacebookChat", "ID_FacebookChat"},
                                                             {"Phone1", "ID_Call"},
@@ -369,17 +325,17 @@ Box_CustomerService* ProfilePrefabs::HelpBox(GameObject* parent, const ShellArt&
     float y = -270;
     for (int i = 0; i < 4; ++i) {
         box->btnCustomerServices.push_back(
-            Wide(p, contacts[i].first, y, palette[i], contacts[i].second, art));
+            W::WideButton(p, contacts[i].first, y, palette[i], contacts[i].second, art));
         y -= 115;
     }
     return box;
 }
 
 Box_Ratings* ProfilePrefabs::RatingsBox(GameObject* parent, const ShellArt& art) {
-    Frame f = BoxFrame(parent, "Box_Ratings", {640, 640}, "ID_RateApp", art);
-    auto* box = Finish<Box_Ratings>(f, art);
+    W::BoxFrame f = W::PaperBox(parent, "Box_Ratings", {640, 640}, "ID_RateApp", art);
+    auto* box = W::FinishBox<Box_Ratings>(f, art);
     box->txtTitle =
-        LabelAt(f.panel, "Message", {0.5f, 1}, {0, -210}, {560, 170}, "", 32, colors::Ink, art);
+        W::LabelAt(f.panel, "Message", {0.5f, 1}, {0, -210}, {560, 170}, "", 32, colors::Ink, art);
     box->btnRate = W::Button(f.panel, "Rate", {0.5f, 0}, {150, 200}, {260, 100}, colors::Alphabets,
                              "ID_RateNow", 34, art);
     box->btnNever = W::Button(f.panel, "Never", {0.5f, 0}, {-150, 200}, {260, 100}, colors::Cancel,
@@ -388,70 +344,11 @@ Box_Ratings* ProfilePrefabs::RatingsBox(GameObject* parent, const ShellArt& art)
 }
 
 Box_Credits* ProfilePrefabs::CreditsBox(GameObject* parent, const ShellArt& art) {
-    Frame f = BoxFrame(parent, "Box_Credits", {640, 820}, "ID_Credits", art);
-    LabelAt(f.panel, "About", {0.5f, 1}, {0, -200}, {560, 160}, "ID_Info", 30, colors::Ink, art);
-    LabelAt(f.panel, "Text", {0.5f, 1}, {0, -420}, {560, 240}, "ID_CreditsText", 28, colors::Ink,
-            art);
-    return Finish<Box_Credits>(f, art);
-}
-
-Box_ParentalGate* ProfilePrefabs::ParentalGate(GameObject* parent, const ShellArt& art) {
-    Frame f = BoxFrame(parent, "Box_ParentalGate", {640, 960}, "ID_GateTitle", art);
-    GameObject* p = f.panel;
-    auto* box = Finish<Box_ParentalGate>(f, art);
-    box->txtQuestion =
-        LabelAt(p, "Question", {0.5f, 1}, {0, -170}, {580, 120}, "", 40, colors::Ink, art);
-    // Nine round keys, three by three; the gate deals the digits onto them.
-    GameObject* digits = W::Rect(p, "Digits", {0.5f, 1}, {0, -480}, {460, 460})->gameObject();
-    const engine::Color palette[] = {colors::Songs, colors::Poems, colors::EnglishSongs,
-                                     colors::AlphabetSongs, colors::Alphabets};
-    for (int i = 0; i < 9; ++i) {
-        const Vector2 at{-160.0f + 160 * static_cast<float>(i % 3),
-                         160.0f - 160 * static_cast<float>(i / 3)};
-        UI_Button* key = W::Button(digits, "Digit" + std::to_string(i), {0.5f, 0.5f}, at,
-                                   {140, 140}, palette[i % 5], "ID_GateDigit1", 64, art);
-        if (auto* face = key->gameObject()->GetComponent<ui::Image>()) face->sprite = art.Circle();
-        key->bChangeAtStart = false;
-        key->AddEventListener(f.root, "onDigit", "onSelectionChanged");
-        box->btnDigits.push_back(key);
-    }
-    box->objDigits = digits;
-    return box;
-}
-
-Box_EarnFreeCoins* ProfilePrefabs::EarnFreeCoinsBox(GameObject* parent,
-                                                    Box_MyProfileExtended* profile,
-                                                    const ShellArt& art) {
-    Frame f = BoxFrame(parent, "Box_EarnFreeCoins", {660, 1000}, "ID_FreeCoins", art);
-    GameObject* p = f.panel;
-    auto* box = Finish<Box_EarnFreeCoins>(f, art);
-    box->btnRateGame = Wide(p, "RateGame", -160, colors::Alphabets, "ID_RateApp", art);
-    box->btnShareOnMessenger =
-        Wide(p, "ShareOnMessenger", -270, colors::AlphabetSongs, "ID_ShareWithFriends", art);
-    box->btnShareOnFacebook =
-        Wide(p, "ShareOnFacebook", -380, colors::EnglishSongs, "ID_ShareOnFacebook", art);
-    box->txtShareOnFacebook =
-        LabelAt(p, "ShareAmount", {0.5f, 1}, {0, -455}, {540, 44}, "", 24, colors::Ink, art);
-    box->btnInviteFriends = Wide(p, "InviteFriends", -530, colors::Poems, "ID_InviteFriends", art);
-    box->txtInviteFriends =
-        LabelAt(p, "InviteAmount", {0.5f, 1}, {0, -605}, {540, 44}, "", 24, colors::Ink, art);
-    box->btnWatchVideo = Wide(p, "WatchVideo", -680, colors::Songs, "ID_WatchVideo", art);
-
-    // The coin on the profile box opens it.
-    UI_Button* coin =
-        W::Button(profile->gameObject()->Find("Panel"), "FreeCoins", {1, 1}, {-95, -190},
-                  {130, 130}, colors::Alphabets, "ID_FreeCoins", 24, art);
-    if (auto* face = coin->gameObject()->GetComponent<ui::Image>()) face->sprite = art.Circle();
-    // The caption inside the coin's round face: a word a line, smaller where a word is long.
-    if (ui::Text* caption = coin->txtFont.get()) {
-        caption->rectTransform()->sizeDelta = {-30, -34};
-        auto* fit = caption->gameObject()->AddComponent<FitText>();
-        fit->text = caption;
-        fit->minimumSize = 14;
-    }
-    coin->AddEventListener(f.root, "onOpen", "onSelectionChanged");
-    box->Handle("onOpen", [box] { box->Show(); });
-    return box;
+    W::BoxFrame f = W::PaperBox(parent, "Box_Credits", {640, 820}, "ID_Credits", art);
+    W::LabelAt(f.panel, "About", {0.5f, 1}, {0, -200}, {560, 160}, "ID_Info", 30, colors::Ink, art);
+    W::LabelAt(f.panel, "Text", {0.5f, 1}, {0, -420}, {560, 240}, "ID_CreditsText", 28, colors::Ink,
+               art);
+    return W::FinishBox<Box_Credits>(f, art);
 }
 
 void ProfilePrefabs::WireMainScreen() {

@@ -1,7 +1,7 @@
 #pragma once
-// The designs of the profile, settings, help, rating and credits boxes, the grown-ups' gate, and
-// the main screen's profile panel and action buttons, in the main screen's style: a paper panel
-// over a dimmed screen, bright rounded buttons, a back button at the foot of every box.
+// The designs of the profile, settings, help, rating and credits boxes, and the main screen's
+// profile panel and action buttons, in the main screen's style: a paper panel over a dimmed
+// screen, bright rounded buttons, a back button at the foot of every box.
 
 #include "accounts/Box_Credits.h"
 #include "accounts/Box_CustomerService.h"
@@ -12,9 +12,7 @@
 #include "accounts/PlayerInfoSetter.h"
 #include "app/look/ShellArt.h"
 #include "engine/core/GameObject.h"
-#include "shell/boxes/Box_ParentalGate.h"
 #include "shell/menus/Menu_Main.h"
-#include "social/Box_EarnFreeCoins.h"
 
 namespace app {
 
@@ -30,10 +28,6 @@ public:
     static Box_CustomerService* HelpBox(engine::GameObject* parent, const ShellArt& art);
     static Box_Ratings* RatingsBox(engine::GameObject* parent, const ShellArt& art);
     static Box_Credits* CreditsBox(engine::GameObject* parent, const ShellArt& art);
-    static Box_ParentalGate* ParentalGate(engine::GameObject* parent, const ShellArt& art);
-    // The free-credits offers, opened from the profile box's coin button.
-    static Box_EarnFreeCoins* EarnFreeCoinsBox(engine::GameObject* parent,
-                                               Box_MyProfileExtended* profile, const ShellArt& art);
 
     // Points the main screen's action buttons and the profile panel at these boxes.
     static void WireMainScreen();
