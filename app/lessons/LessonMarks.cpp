@@ -41,7 +41,7 @@ void SoundingLetters::LateUpdate() {
     if (!menu) return;
     int32_t sounding = -1;
     for (size_t k = 0; k < menu->audios.size(); ++k)
-        if (lesson_sound::IsPlaying(menu->audioSource.get(), menu->audios[k]))
+        if (LessonSound::IsPlaying(menu->audioSource.get(), menu->audios[k]))
             sounding = static_cast<int32_t>(k);
     engine::GameObject* grid = menu->parentItems.get();
     if (!grid) return;
@@ -58,7 +58,7 @@ void PlayingCards::LateUpdate() {
         engine::GameObject* mark = card->gameObject()->Find("Playing");
         if (!mark) continue;
         const bool playing =
-            lesson_sound::IsPlaying(menu->audioSource.get(), card->audioClip) || card->IsPlaying();
+            LessonSound::IsPlaying(menu->audioSource.get(), card->audioClip) || card->IsPlaying();
         if (mark->activeSelf() != playing) mark->SetActive(playing);
         const float s = playing ? Pulse() : 1;
         mark->transform().localScale = {s, s, 1};

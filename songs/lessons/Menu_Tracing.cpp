@@ -84,7 +84,7 @@ void Menu_Tracing::OnListen() {
 }
 
 void Menu_Tracing::Play(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (clip) lesson_sound::PlayOnce(audioSource.get(), clip);
+    if (clip) LessonSound::PlayOnce(audioSource.get(), clip);
 }
 
 void Menu_Tracing::HideStars() {
