@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
             lyrics = text.str();
         }
         return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
-            ui.background = app::colors::Sky;
+            ui.background = app::Colors::Sky;
             auto demo = app::SongDemo::Build(art, playSong, lyrics, songTitle);
             // A playing song moves the lyrics and the slider: no idle sleep meanwhile.
             ui.AddBusyCheck([player = demo.player] {
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
         // frame loop that polls it.
         engine::HttpClient http(VD_Connector::HttpSettings(*settings));
         return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
-            ui.background = app::colors::Sky;
+            ui.background = app::Colors::Sky;
             engine::PumpEachFrame(ui.loop(), http);
             app::StartupScenes::Register(art, app::StartupScenes::ResourcesTemplate(*settings));
             app::MenuScene::Register(art, LORRA_RESOURCE_DIR);
