@@ -87,7 +87,7 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     // Facebook sign-in, sharing and invites.
     resources->AddComponent<Vondrel::Vondrel>();
     resources->AddComponent<FacebookManager>();
-    social::InstallFacebookHooks();
+    FacebookHooks::Install();
 
     GameObject* music = GameObject::Create("Music");
     music->SetActive(false);

@@ -5,9 +5,9 @@
 #include "social/facebook/FacebookManager.h"
 #include "social/facebook/Vondrel.h"
 
-namespace social {
+namespace FacebookHooks {
 
-void InstallFacebookHooks() {
+void Install() {
     Menu_Login::startFacebookLogin = [] { Vondrel::Vondrel::LoginWithFacebook(); };
     // The screens below this layer reach Facebook through these slots; the main screen waits for
     // the sign-in itself and shares once it has finished.
@@ -24,4 +24,4 @@ void InstallFacebookHooks() {
     };
 }
 
-} // namespace social
+} // namespace FacebookHooks

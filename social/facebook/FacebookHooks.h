@@ -3,8 +3,8 @@
 // and the main screen's share. The main scene calls it once, after it adds Vondrel and
 // FacebookManager.
 
-namespace social {
+namespace FacebookHooks {
 
-void InstallFacebookHooks();
+void Install();
 
-} // namespace social
+} // namespace FacebookHooks
