@@ -109,7 +109,7 @@ int Box_SSOLogin::callbackAuthorize(const engine::HttpResult& result) {
         if (VD_User::refreshConfigurations) VD_User::refreshConfigurations(false);
         return 0;
     }
-    const auto root = vd_json::ParseObjectModel(result.text());
+    const auto root = VD_Json::ParseObjectModel(result.text());
     const int code = root && root->is_object() ? VD_Utility::ParseInt(*root, "code") : 0;
     if (code == 401 || code == 402) {
         if (VD_User::LoggedIn()) VD_User::Logout();

@@ -21,7 +21,7 @@ void SignInReply::Tell(const std::string& titleID, const std::string& textID) {
 
 bool SignInReply::Read(const engine::HttpResult& result) {
     Box_BusyIndicator::HideInScene();
-    const auto root = result.hasError() ? std::nullopt : vd_json::ParseObjectModel(result.text());
+    const auto root = result.hasError() ? std::nullopt : VD_Json::ParseObjectModel(result.text());
     if (root && root->is_object() && root->contains("user") && root->contains("player") &&
         root->contains("code") && VD_Utility::ParseInt(*root, "code") == 200)
         return true;

@@ -52,7 +52,7 @@ VD_JObject VD_Player::toJsonMinify() const {
 std::optional<VD_Player> VD_Player::Player() {
     const std::string stored = VD_Profile::Player();
     if (stored.empty()) return std::nullopt;
-    auto data = vd_json::ParseObjectModel(stored);
+    auto data = VD_Json::ParseObjectModel(stored);
     if (!data || !data->is_object()) return std::nullopt;
     return VD_Player(*data);
 }

@@ -78,7 +78,7 @@ void VD_PlayerBase::RemoveStringCustomDataField(std::string_view field, std::str
 }
 
 void VD_PlayerBase::KeepPlayer(const VD_JObject& player) {
-    VD_Profile::Player(vd_json::Dump(player));
+    VD_Profile::Player(VD_Json::Dump(player));
     VD_ClientUi::Current().KeepPlayer(player);
 }
 
@@ -162,7 +162,7 @@ int VD_PlayerBase::callbackUpdateKeyValueField(const engine::HttpResult& result)
                     {"cache_type", "player_key_value"},
                     {"data", VD_ClientUi::Current().PendingKeyValueData().value_or(nullptr)}};
                 VD_OfflineCacheManager::AddToOfflineCache("player-key-value-caches.data",
-                                                          vd_json::Dump(entry));
+                                                          VD_Json::Dump(entry));
             }
             VD_FailureText::Toast(result, "Player data update");
         }

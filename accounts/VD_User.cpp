@@ -69,7 +69,7 @@ VD_Player VD_User::toPlayer() const {
 VD_User VD_User::User() {
     const std::string stored = VD_Profile::User();
     if (stored.empty()) return VD_User();
-    auto data = vd_json::ParseObjectModel(stored);
+    auto data = VD_Json::ParseObjectModel(stored);
     return data && data->is_object() ? VD_User(*data) : VD_User();
 }
 
@@ -192,7 +192,7 @@ int VD_User::HandleSignIn(const engine::HttpResult& result, SignInKind kind) {
             engine::Log::Info(VD_Redaction::Redact(result.error()));
         else
             VD_Redaction::DebugLog(result.error());
-    } else if (auto root = vd_json::ParseObjectModel(result.text()); root && root->is_object()) {
+    } else if (auto root = VD_Json::ParseObjectModel(result.text()); root && root->is_object()) {
         // An authorize reply signs in only when it hands over a token as well.
         const bool signsIn = root->contains("user") && root->contains("player") &&
                              root->contains("code") &&
@@ -200,12 +200,12 @@ int VD_User::HandleSignIn(const engine::HttpResult& result, SignInKind kind) {
         if (signsIn) {
             if (VD_Utility::ParseInt(*root, "code") == 200) {
                 const VD_JObject player = VD_Utility::ParseHashtable(*root, "player");
-                const std::string playerText = vd_json::Dump(player);
+                const std::string playerText = VD_Json::Dump(player);
                 const std::string token =
                     VD_Utility::ParseString(VD_Utility::ParseHashtable(*root, "token"), "token");
                 VD_JObject user = VD_Utility::ParseHashtable(*root, "user");
                 user["player_id"] = VD_Player(player).my_id; // the id of the player just stored
-                const std::string userText = vd_json::Dump(user);
+                const std::string userText = VD_Json::Dump(user);
                 const bool stored = VD_Profile::StoreSignIn(playerText, token, userText);
                 if (kind == SignInKind::Register || !stored)
                     VD_ClientUi::Current().ForgetPlayer(); // rebuilt from "Player" when next read
@@ -243,7 +243,7 @@ int VD_User::callBackUpdateUserInfo(const engine::HttpResult& result) {
         int code = -1;
         VD_JObject user = LoadJData(result.text(), code);
         if (code == 200) {
-            VD_Profile::User(vd_json::Dump(user));
+            VD_Profile::User(VD_Json::Dump(user));
             VD_ClientUi::Current().KeepUser(user);
         }
         VD_Events::FireUserRefreshEvent(true);

@@ -9,13 +9,13 @@
 #include "app/video/VideoLaunch.h"
 #include "client/ClientSettings.h"
 #include "client/VD_Connector.h"
+#include "engine/backend/DesktopUi.h"
 #include "engine/core/Application.h"
 #include "engine/core/SceneManager.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
 #include "engine/storage/Files.h"
 #include "engine/ui/Automation.h"
-#include "engine/ui/DesktopUi.h"
 #include "engine/web/SimulatedWebView.h"
 #include "shell/boxes/Box_ParentalGate.h"
 #include "shell/state/GlobalVariables.h"
@@ -129,7 +129,7 @@ int RunSongDemo(const CommandLine& c) {
         lyrics = text.str();
     }
     return engine::ui::DesktopUi::Run(c.options, [&](engine::ui::UiSystem& ui) {
-        ui.background = app::colors::Sky;
+        ui.background = app::Colors::Sky;
         auto demo = app::SongDemo::Build(art, c.playSong, lyrics, c.songTitle);
         // A playing song moves the lyrics and the slider: no idle sleep meanwhile.
         ui.AddBusyCheck([player = demo.player] {
@@ -175,7 +175,7 @@ int RunApp(CommandLine& c, int argc, char** argv) {
     // frame loop that polls it.
     engine::HttpClient http(VD_Connector::HttpSettings(*settings));
     return engine::ui::DesktopUi::Run(options, [&](engine::ui::UiSystem& ui) {
-        ui.background = app::colors::Sky;
+        ui.background = app::Colors::Sky;
         engine::PumpEachFrame(ui.loop(), http);
         app::StartupScenes::Register(art, app::StartupScenes::ResourcesTemplate(*settings));
         app::MenuScene::Register(art, LORRA_RESOURCE_DIR);

@@ -30,7 +30,7 @@ constexpr const char* SyncNeeded = "ID_SyncNeeded";
 constexpr const char* SyncFailed = "ID_SyncFailed";
 
 std::optional<VD_JObject> ParseObject(std::string_view text) {
-    auto value = vd_json::ParseObjectModel(text);
+    auto value = VD_Json::ParseObjectModel(text);
     if (!value || !value->is_object()) return std::nullopt;
     return value;
 }
@@ -106,11 +106,11 @@ int ConfigurationsManager::HandleConfigReply(const engine::HttpResult& result,
     if (result.hasError()) {
         refused();
     } else {
-        auto root = vd_json::ParseTable(result.text());
+        auto root = VD_Json::ParseTable(result.text());
         if (root && root->is_object() && root->contains("message") && root->contains("code") &&
             VD_Utility::ParseInt(*root, "code") == 200) {
             const VD_Table message = VD_Utility::ParseHashtable(*root, "message");
-            const std::string text = vd_json::Dump(VD_Utility::ParseHashtable(message, "data"));
+            const std::string text = VD_Json::Dump(VD_Utility::ParseHashtable(message, "data"));
             file.store(text);
             this->*file.text = text;
             ++successCount;

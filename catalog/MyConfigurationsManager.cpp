@@ -184,7 +184,7 @@ int MyConfigurationsManager::HandleCatalogReply(const engine::HttpResult& result
 
 template <class R>
 bool MyConfigurationsManager::LoadToGlobal(std::string_view text, const Kind<R>& kind) {
-    auto array = vd_json::ParseObjectModel(text);
+    auto array = VD_Json::ParseObjectModel(text);
     if (!array || !array->is_array()) return false;
     kind.list = RecordsOf<R>(*array);
     return true;

@@ -23,6 +23,6 @@ int VD_Configuration::callBackInfo(const engine::HttpResult& result) {
     int code = -1;
     VD_Table message = LoadData(result.text(), code);
     if (code == 200)
-        VD_Profile::Configuration(vd_json::Dump(VD_Utility::ParseHashtable(message, "data")));
+        VD_Profile::Configuration(VD_Json::Dump(VD_Utility::ParseHashtable(message, "data")));
     return 0;
 }

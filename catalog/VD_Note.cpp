@@ -14,7 +14,7 @@ std::string VD_Note::toJson() const {
     note["slug"] = slug;
     note["title"] = title;
     note["description"] = description;
-    return vd_json::Dump(note);
+    return VD_Json::Dump(note);
 }
 
 void VD_Note::GetNotes(std::string_view order_by, int32_t order, int32_t page_index,

@@ -14,7 +14,7 @@ VD_Events::ReadPermissionReply(std::string_view message) {
             start, bar == std::string_view::npos ? std::string_view::npos : bar - start);
         AndroidPermissionRequestResult r;
         // A piece that is not an object keeps the defaults ("" and 0).
-        if (auto object = vd_json::ParseObjectModel(piece); object && object->is_object()) {
+        if (auto object = VD_Json::ParseObjectModel(piece); object && object->is_object()) {
             r.Permission = VD_Utility::ParseString(*object, "Permission");
             r.RawStatus = VD_Utility::ParseInt(*object, "RawStatus");
         }

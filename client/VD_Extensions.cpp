@@ -71,31 +71,31 @@ bool VD_Extensions::JsonDepthWithin(std::string_view json, int limit) {
 
 std::string VD_Extensions::toJson(const Json& value) {
     // The client's one JSON writer: broken UTF-8 in a text is written as U+FFFD, never thrown.
-    return vd_json::Dump(value);
+    return VD_Json::Dump(value);
 }
 
 std::optional<Json> VD_Extensions::toHashtable(std::string_view json) {
     if (json.empty()) return Json::object();
-    auto value = vd_json::ParseObjectModel(json);
+    auto value = VD_Json::ParseObjectModel(json);
     if (!value) return Json::object();
     if (!value->is_object()) return std::nullopt;
     return value;
 }
 
 Json VD_Extensions::toJObject(std::string_view json) {
-    auto value = vd_json::ParseObjectModel(json);
+    auto value = VD_Json::ParseObjectModel(json);
     if (!value || !value->is_object()) throw std::invalid_argument("not a JSON object");
     return *value;
 }
 
 Json VD_Extensions::toJArrayList(std::string_view json) {
-    auto value = vd_json::ParseObjectModel(json);
+    auto value = VD_Json::ParseObjectModel(json);
     if (!value || !value->is_array()) throw std::invalid_argument("not a JSON array");
     return *value;
 }
 
 std::optional<Json> VD_Extensions::toArrayList(std::string_view json) {
-    auto value = vd_json::ParseObjectModel(json);
+    auto value = VD_Json::ParseObjectModel(json);
     if (!value || !value->is_array()) return std::nullopt;
     return value;
 }

@@ -2,7 +2,7 @@
 
 #include "client/VD_Extensions.h"
 
-namespace vd_json {
+namespace VD_Json {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::string Dump(const VD_Table& value) {
     return value.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
 }
 
-} // namespace vd_json
+} // namespace VD_Json

@@ -15,7 +15,7 @@
 using VD_JObject = nlohmann::ordered_json;
 using VD_Table = nlohmann::json;
 
-namespace vd_json {
+namespace VD_Json {
 
 // Nesting deeper than this is refused before the parser walks it.
 inline constexpr int MaxDepth = 256;
@@ -29,4 +29,4 @@ std::optional<VD_Table> ParseTable(std::string_view text);
 std::string Dump(const VD_JObject& value);
 std::string Dump(const VD_Table& value);
 
-} // namespace vd_json
+} // namespace VD_Json

@@ -207,7 +207,7 @@ int VD_OfflineCacheManager::CallBackSyncOfflineCachesCheckInternet(
             if (IsFileExist(path)) lines = ReadRecords(path);
         }
         for (const std::string& line : lines) {
-            auto record = line.empty() ? std::nullopt : vd_json::ParseObjectModel(line);
+            auto record = line.empty() ? std::nullopt : VD_Json::ParseObjectModel(line);
             if (!record || !record->is_object()) {
                 // Never sendable: dropped with the sent ones.
                 VD_Redaction::DebugLog("Cache parsing error");

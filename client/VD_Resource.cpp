@@ -89,9 +89,9 @@ std::optional<J> envelope(std::string_view text, int& statusCode) {
     statusCode = -1;
     std::optional<J> root;
     if constexpr (std::is_same_v<J, VD_JObject>)
-        root = vd_json::ParseObjectModel(text);
+        root = VD_Json::ParseObjectModel(text);
     else
-        root = vd_json::ParseTable(text);
+        root = VD_Json::ParseTable(text);
     if (!root || !root->is_object()) {
         logUnreadable(text);
         return std::nullopt;
@@ -234,7 +234,7 @@ VD_Resource::Data VD_Resource::WithAppDetails(Data fields) {
 
 std::string VD_Resource::SignJWT(const VD_JObject& claims, std::string_view key) {
     const std::string header = base64Url(R"({"alg":"HS256","typ":"JWT"})");
-    const std::string payload = base64Url(vd_json::Dump(claims));
+    const std::string payload = base64Url(VD_Json::Dump(claims));
     const std::string signingInput = header + "." + payload;
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int macLength = 0;
@@ -290,7 +290,7 @@ VD_JObject VD_Resource::LoadJDataArray(std::string_view strContent, int& statusC
 }
 
 std::string VD_Resource::LoadMessage(std::string_view strContent) {
-    auto root = vd_json::ParseObjectModel(strContent);
+    auto root = VD_Json::ParseObjectModel(strContent);
     if (!root || !root->is_object()) return "";
     return VD_Utility::ParseString(*root, "message");
 }
@@ -311,7 +311,7 @@ int VD_Resource::callBackUpdatePlayerInfo(const engine::HttpResult& result) {
             if (storePlayer)
                 storePlayer(player);
             else
-                VD_Profile::Player(vd_json::Dump(player));
+                VD_Profile::Player(VD_Json::Dump(player));
             VD_Events::FirePlayerRefreshEvent(true);
         } else {
             VD_FailureText::Box("ID_Error", result, "Player update");

@@ -99,7 +99,7 @@ std::string textForm(const J& v) {
     case nlohmann::json::value_t::boolean:
         return v.template get<bool>() ? "true" : "false";
     default:
-        return vd_json::Dump(v);
+        return VD_Json::Dump(v);
     }
 }
 
@@ -263,7 +263,7 @@ VD_JObject VD_Utility::ParseHashtable(const VD_JObject& data, std::string_view n
     const VD_JObject* v = member(data, name);
     if (v && v->is_object()) return *v;
     if (v && v->is_string()) {
-        auto parsed = vd_json::ParseObjectModel(v->get_ref<const std::string&>());
+        auto parsed = VD_Json::ParseObjectModel(v->get_ref<const std::string&>());
         if (parsed && parsed->is_object()) return std::move(*parsed);
     }
     return VD_JObject::object();

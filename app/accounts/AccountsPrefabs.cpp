@@ -34,14 +34,14 @@ engine::ui::Sprite Shape(float radius) {
 
 GameObject* Screen(GameObject* parent, const char* name) {
     GameObject* root = W::Root(parent, name);
-    W::Fill(root, "Background")->gameObject()->AddComponent<ui::Image>()->color = colors::Sky;
+    W::Fill(root, "Background")->gameObject()->AddComponent<ui::Image>()->color = Colors::Sky;
     return root;
 }
 
 // The banner across the top, sliding in from above like the main screen's.
 void Banner(GameObject* root, Vector2 pos, Vector2 size, const char* titleID, const ShellArt& art) {
-    ui::Image* banner = W::Panel(root, "Header", {0.5f, 1}, pos, size, colors::Banner, art);
-    W::Label(banner->gameObject(), "Title", titleID, 40, colors::Ink, art);
+    ui::Image* banner = W::Panel(root, "Header", {0.5f, 1}, pos, size, Colors::Banner, art);
+    W::Label(banner->gameObject(), "Title", titleID, 40, Colors::Ink, art);
     auto* slide = banner->gameObject()->AddComponent<ItemAnimator>();
     slide->animationType = UI_AnimationType::Movement;
     slide->startPos = {pos.x, 120, 0};
@@ -73,18 +73,18 @@ UI_Button* BigButton(GameObject* parent, const char* name, float y, float height
 ui::InputField* Field(GameObject* form, const std::string& name, const char* labelID, float y,
                       bool password, int limit, const ShellArt& art) {
     auto* label = W::Rect(form, name + "Label", {0.5f, 1}, {0, y}, {FieldWidth, 44});
-    W::Label(label->gameObject(), "Text", labelID, 30, colors::Ink, art,
+    W::Label(label->gameObject(), "Text", labelID, 30, Colors::Ink, art,
              ui::TextAnchor::MiddleLeft);
     // A blue edge around the white field sets it off from the paper.
     const Vector2 at{0, y - 72};
     W::Panel(form, name + "Edge", {0.5f, 1}, at, {FieldWidth + 6, FieldHeight + 6}, FieldEdge, art)
         ->sprite = Shape(28);
     ui::Image* face =
-        W::Panel(form, name, {0.5f, 1}, at, {FieldWidth, FieldHeight}, colors::White, art);
+        W::Panel(form, name, {0.5f, 1}, at, {FieldWidth, FieldHeight}, Colors::White, art);
     face->sprite = Shape(25);
     GameObject* o = face->gameObject();
     o->AddComponent<ui::Mask>();
-    ui::Text* typed = W::Text(o, "Text", "", 36, colors::Ink, art, ui::TextAnchor::MiddleLeft);
+    ui::Text* typed = W::Text(o, "Text", "", 36, Colors::Ink, art, ui::TextAnchor::MiddleLeft);
     typed->rectTransform()->sizeDelta = {-44, 0};
     typed->horizontalOverflow = ui::Text::HorizontalOverflow::Overflow;
     // Typed Myanmar is drawn in its display form, which only the Myanmar font carries; that font
@@ -110,7 +110,7 @@ void SubmitFrom(ui::InputField* field, M* menu, void (M::*action)()) {
 
 UI_Button* LanguageButton(GameObject* root, const ShellArt& art) {
     UI_Button* language =
-        TopButton(root, "Language", colors::EnglishSongs, "ID_Language", art, 255);
+        TopButton(root, "Language", Colors::EnglishSongs, "ID_Language", art, 255);
     language->gameObject()->AddComponent<LanguageSwitch>();
     language->AddEventListener(language->gameObject(), "onLanguage", "onSelectionChanged");
     return language;
@@ -128,9 +128,9 @@ Menu_Login* AccountsPrefabs::LoginMenu(GameObject* parent, const ShellArt& art) 
         const char* letter;
         engine::Color color;
         float x;
-    } letters[] = {{"\u1000", colors::Songs, -215},
-                   {"\u1001", colors::AlphabetSongs, 0},
-                   {"\u1002", colors::Poems, 215}};
+    } letters[] = {{"\u1000", Colors::Songs, -215},
+                   {"\u1001", Colors::AlphabetSongs, 0},
+                   {"\u1002", Colors::Poems, 215}};
     for (int i = 0; i < 3; ++i) {
         auto* rt = W::Rect(root, std::string("Letter") + std::to_string(i + 1), {0.5f, 1},
                            {letters[i].x, -400}, {190, 190});
@@ -138,7 +138,7 @@ Menu_Login* AccountsPrefabs::LoginMenu(GameObject* parent, const ShellArt& art) 
         circle->sprite = art.Circle();
         circle->color = letters[i].color;
         circle->raycastTarget = false;
-        W::Text(rt->gameObject(), "Text", letters[i].letter, 110, colors::White, art);
+        W::Text(rt->gameObject(), "Text", letters[i].letter, 110, Colors::White, art);
         W::PopIn(rt->gameObject(), 0.1f + 0.08f * i, EaseType::OutBack);
     }
 
@@ -146,7 +146,7 @@ Menu_Login* AccountsPrefabs::LoginMenu(GameObject* parent, const ShellArt& art) 
                                     "ID_LoginWithFacebook", 36, art, 0.2f);
     // The caption moves right of a white "f" badge.
     GameObject* f = facebook->gameObject();
-    auto* badge = W::Panel(f, "Badge", {0, 0.5f}, {75, 0}, {90, 90}, colors::White, art);
+    auto* badge = W::Panel(f, "Badge", {0, 0.5f}, {75, 0}, {90, 90}, Colors::White, art);
     badge->raycastTarget = false;
     W::Text(badge->gameObject(), "Text", "f", 72, Facebook, art);
     if (auto* caption = f->Find("Caption")) {
@@ -154,11 +154,11 @@ Menu_Login* AccountsPrefabs::LoginMenu(GameObject* parent, const ShellArt& art) 
         rt->SetAnchoredPosition({60, 0});
         rt->sizeDelta = {-150, 0};
     }
-    UI_Button* others = BigButton(root, "LoginWithOthers", -870, 150, colors::AlphabetSongs,
+    UI_Button* others = BigButton(root, "LoginWithOthers", -870, 150, Colors::AlphabetSongs,
                                   "ID_LoginWithUsername", 36, art, 0.28f);
 
     auto* help = W::Rect(root, "Help", {0.5f, 0}, {0, 110}, {660, 130});
-    W::Label(help->gameObject(), "Text", "ID_LoginHelp", 30, colors::Ink, art);
+    W::Label(help->gameObject(), "Text", "ID_LoginHelp", 30, Colors::Ink, art);
 
     auto* menu = root->AddComponent<Menu_Login>();
     menu->btnFacebookLogin = facebook;
@@ -169,11 +169,11 @@ Menu_Login* AccountsPrefabs::LoginMenu(GameObject* parent, const ShellArt& art) 
 Menu_LoginWithOthers* AccountsPrefabs::LoginWithOthersMenu(GameObject* parent,
                                                            const ShellArt& art) {
     GameObject* root = Screen(parent, "LoginWithOthersMenu");
-    UI_Button* back = TopButton(root, "Back", colors::Poems, "ID_Back", art, -255);
+    UI_Button* back = TopButton(root, "Back", Colors::Poems, "ID_Back", art, -255);
     Banner(root, {85, -115}, {490, 140}, "ID_SignIn", art);
 
     ui::Image* formPanel =
-        W::Panel(root, "Form", {0.5f, 1}, {0, -450}, {660, 420}, colors::Paper, art);
+        W::Panel(root, "Form", {0.5f, 1}, {0, -450}, {660, 420}, Colors::Paper, art);
     formPanel->sprite = Shape(40);
     GameObject* form = formPanel->gameObject();
     ui::InputField* username = Field(form, "Username", "ID_Username", -60, false, 80, art);
@@ -181,10 +181,10 @@ Menu_LoginWithOthers* AccountsPrefabs::LoginWithOthersMenu(GameObject* parent,
     W::PopIn(form, 0.1f, EaseType::OutBack);
 
     UI_Button* login =
-        BigButton(root, "Login", -760, 140, colors::Confirm, "ID_SignIn", 40, art, 0.2f);
+        BigButton(root, "Login", -760, 140, Colors::Confirm, "ID_SignIn", 40, art, 0.2f);
     auto* ask = W::Rect(root, "NoAccount", {0.5f, 1}, {0, -900}, {620, 60});
-    W::Label(ask->gameObject(), "Text", "ID_NoAccount", 30, colors::Ink, art);
-    UI_Button* create = BigButton(root, "CreateAccount", -1000, 120, colors::EnglishSongs,
+    W::Label(ask->gameObject(), "Text", "ID_NoAccount", 30, Colors::Ink, art);
+    UI_Button* create = BigButton(root, "CreateAccount", -1000, 120, Colors::EnglishSongs,
                                   "ID_CreateAccount", 34, art, 0.28f);
 
     auto* menu = root->AddComponent<Menu_LoginWithOthers>();
@@ -201,11 +201,11 @@ Menu_LoginWithOthers* AccountsPrefabs::LoginWithOthersMenu(GameObject* parent,
 
 Menu_Register* AccountsPrefabs::RegisterMenu(GameObject* parent, const ShellArt& art) {
     GameObject* root = Screen(parent, "RegisterMenu");
-    UI_Button* back = TopButton(root, "Back", colors::Poems, "ID_Back", art, -255);
+    UI_Button* back = TopButton(root, "Back", Colors::Poems, "ID_Back", art, -255);
     Banner(root, {85, -115}, {490, 140}, "ID_CreateAccount", art);
 
     ui::Image* formPanel =
-        W::Panel(root, "Form", {0.5f, 1}, {0, -630}, {660, 800}, colors::Paper, art);
+        W::Panel(root, "Form", {0.5f, 1}, {0, -630}, {660, 800}, Colors::Paper, art);
     formPanel->sprite = Shape(40);
     GameObject* form = formPanel->gameObject();
     const struct {
@@ -224,7 +224,7 @@ Menu_Register* AccountsPrefabs::RegisterMenu(GameObject* parent, const ShellArt&
                           rows[i].limit, art);
     W::PopIn(form, 0.1f, EaseType::OutBack);
     UI_Button* create =
-        BigButton(root, "Register", -1120, 130, colors::Confirm, "ID_Register", 40, art, 0.2f);
+        BigButton(root, "Register", -1120, 130, Colors::Confirm, "ID_Register", 40, art, 0.2f);
 
     auto* menu = root->AddComponent<Menu_Register>();
     menu->bDisableBackButton = false;
@@ -243,10 +243,10 @@ Box_SSOLogin* AccountsPrefabs::SignOnBox(GameObject* parent, const ShellArt& art
     GameObject* root = W::Root(parent, "Box_SSOLogin");
     // On the toasts' line: clear of the tiles and of the action row, under the toasts.
     ui::Image* panel =
-        W::Panel(root, "Panel", {0.5f, 0}, W::ToastLine, W::ToastSize, colors::Paper, art);
+        W::Panel(root, "Panel", {0.5f, 0}, W::ToastLine, W::ToastSize, Colors::Paper, art);
     panel->sprite = Shape(40);
     panel->raycastTarget = false;
-    auto* text = W::Label(panel->gameObject(), "Text", "", 36, colors::Ink, art);
+    auto* text = W::Label(panel->gameObject(), "Text", "", 36, Colors::Ink, art);
     W::PopIn(panel->gameObject(), 0, EaseType::OutBack);
     auto* box = root->AddComponent<Box_SSOLogin>();
     box->txtStatus = text;
@@ -260,22 +260,22 @@ Box_SSOLogin* AccountsPrefabs::SignOnBox(GameObject* parent, const ShellArt& art
 
 Menu_AccountKit* AccountsPrefabs::AccountKitMenu(GameObject* parent, const ShellArt& art) {
     GameObject* root = Screen(parent, "AccountKitMenu");
-    UI_Button* back = TopButton(root, "Back", colors::Poems, "ID_Back", art, -255);
+    UI_Button* back = TopButton(root, "Back", Colors::Poems, "ID_Back", art, -255);
     Banner(root, {85, -115}, {490, 140}, "ID_PhoneVerification", art);
 
     ui::Image* profilePanel =
-        W::Panel(root, "Profile", {0.5f, 1}, {0, -420}, {660, 260}, colors::Paper, art);
+        W::Panel(root, "Profile", {0.5f, 1}, {0, -420}, {660, 260}, Colors::Paper, art);
     profilePanel->sprite = Shape(40);
     GameObject* profile = profilePanel->gameObject();
     auto* label = W::Rect(profile, "Label", {0.5f, 1}, {0, -60}, {FieldWidth, 60});
-    W::Label(label->gameObject(), "Text", "ID_VerifiedNumber", 32, colors::Ink, art);
+    W::Label(label->gameObject(), "Text", "ID_VerifiedNumber", 32, Colors::Ink, art);
     auto* numberRect = W::Rect(profile, "Number", {0.5f, 1}, {0, -160}, {FieldWidth, 90});
-    auto* number = W::Label(numberRect->gameObject(), "Text", "", 48, colors::Ink, art);
+    auto* number = W::Label(numberRect->gameObject(), "Text", "", 48, Colors::Ink, art);
     // Nothing is verified yet when the screen first opens.
     profile->SetActive(false);
 
     UI_Button* start =
-        BigButton(root, "Start", -760, 140, colors::Confirm, "ID_VerifyPhone", 40, art, 0.2f);
+        BigButton(root, "Start", -760, 140, Colors::Confirm, "ID_VerifyPhone", 40, art, 0.2f);
 
     auto* menu = root->AddComponent<Menu_AccountKit>();
     menu->btnBack = back;
@@ -287,14 +287,14 @@ Menu_AccountKit* AccountsPrefabs::AccountKitMenu(GameObject* parent, const Shell
 
 Box_PhoneNumber* AccountsPrefabs::PhoneNumberBox(GameObject* parent, const ShellArt& art) {
     GameObject* root = W::Root(parent, "Box_PhoneNumber");
-    W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
+    W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = Colors::Dim;
     ui::Image* panel =
-        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {660, 480}, colors::Paper, art);
+        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {660, 480}, Colors::Paper, art);
     panel->sprite = Shape(40);
     GameObject* p = panel->gameObject();
     auto* promptRect = W::Rect(p, "Prompt", {0.5f, 1}, {0, -65}, {FieldWidth, 90});
     auto* prompt =
-        W::Label(promptRect->gameObject(), "Text", "ID_EnterPhoneNumber", 34, colors::Ink, art);
+        W::Label(promptRect->gameObject(), "Text", "ID_EnterPhoneNumber", 34, Colors::Ink, art);
     ui::InputField* phone = Field(p, "Phone", "ID_PhoneNumber", -150, false, 20, art);
     const auto [verify, cancel] =
         W::AnswerButtons(p, "Verify", "ID_OK", "Cancel", "ID_Cancel", art);

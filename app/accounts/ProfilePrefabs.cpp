@@ -66,18 +66,18 @@ UI_Image* Avatar(GameObject* parent, Vector2 anchor, Vector2 pos, float size,
 UI_ToggleButton* Switch(GameObject* parent, const std::string& name, Vector2 pos, Vector2 size,
                         engine::Color color, const char* captionID, const ShellArt& art,
                         const char* offCaptionID = nullptr) {
-    ui::Image* face = W::Panel(parent, name, {0.5f, 1}, pos, size, colors::Cancel, art);
+    ui::Image* face = W::Panel(parent, name, {0.5f, 1}, pos, size, Colors::Cancel, art);
     GameObject* o = face->gameObject();
     if (offCaptionID) {
         auto* off = W::Rect(o, "Off", {0.5f, 0.5f}, {0, 0}, size);
-        W::Label(off->gameObject(), "Text", offCaptionID, 34, colors::White, art);
+        W::Label(off->gameObject(), "Text", offCaptionID, 34, Colors::White, art);
     }
     ui::Image* on = W::Panel(o, "On", {0.5f, 0.5f}, {0, 0}, size, color, art);
     on->raycastTarget = false;
     // The caption rides on the coloured face when there is a text for each state.
     auto* caption =
         W::Rect(offCaptionID ? on->gameObject() : o, "Caption", {0.5f, 0.5f}, {0, 0}, size);
-    W::Label(caption->gameObject(), "Text", captionID, 34, colors::White, art);
+    W::Label(caption->gameObject(), "Text", captionID, 34, Colors::White, art);
     auto* toggle = o->AddComponent<ui::Toggle>();
     toggle->targetGraphic = face;
     toggle->graphic = on;
@@ -91,7 +91,7 @@ UI_ToggleButton* Switch(GameObject* parent, const std::string& name, Vector2 pos
 UI_Slider* Volume(GameObject* parent, const std::string& name, float y, const char* captionID,
                   engine::Color color, const ShellArt& art) {
     GameObject* row = W::Rect(parent, name, {0.5f, 1}, {0, y}, {560, 120})->gameObject();
-    W::LabelAt(row, "Caption", {0.5f, 1}, {0, -25}, {560, 50}, captionID, 32, colors::Ink, art,
+    W::LabelAt(row, "Caption", {0.5f, 1}, {0, -25}, {560, 50}, captionID, 32, Colors::Ink, art,
                ui::TextAnchor::MiddleLeft);
     ui::Image* track =
         W::Panel(row, "Bar", {0.5f, 0}, {0, 30}, {540, 36}, {0.85f, 0.87f, 0.92f, 1}, art);
@@ -118,12 +118,12 @@ PlayerInfoSetter* ProfilePrefabs::MainScreenActions(GameObject* screen, Menu_Mai
                                                     const ShellArt& art) {
     // The player's own tile, left of the title: a tap opens the profile.
     UI_Button* profile = W::Button(screen, "Profile", {0.5f, 1}, {-255, -115}, {150, 140},
-                                   colors::White, "", 24, art);
+                                   Colors::White, "", 24, art);
     GameObject* p = profile->gameObject();
     auto* setter = p->AddComponent<PlayerInfoSetter>();
     setter->imgIcon = Avatar(p, {0.5f, 1}, {0, -48}, 80, setter->defaultAvater);
     setter->txtName =
-        W::LabelAt(p, "Name", {0.5f, 0}, {0, 24}, {140, 40}, "GUEST", 22, colors::Ink, art);
+        W::LabelAt(p, "Name", {0.5f, 0}, {0, 24}, {140, 40}, "GUEST", 22, Colors::Ink, art);
     W::PopIn(p, 0.05f, EaseType::OutBack);
     menu->btnProfile = profile;
 
@@ -135,10 +135,10 @@ PlayerInfoSetter* ProfilePrefabs::MainScreenActions(GameObject* screen, Menu_Mai
         engine::Ref<UI_Button>& field;
     };
     const Action actions[] = {
-        {"Settings", "ID_Settings", colors::Poems, menu->btnSettings},
-        {"Help", "ID_Help", colors::AlphabetSongs, menu->btnHelp},
-        {"MoreGames", "ID_MoreGames", colors::Songs, menu->btnMoreGames},
-        {"Share", "ID_Share", colors::EnglishSongs, menu->btnShareOnFacebook},
+        {"Settings", "ID_Settings", Colors::Poems, menu->btnSettings},
+        {"Help", "ID_Help", Colors::AlphabetSongs, menu->btnHelp},
+        {"MoreGames", "ID_MoreGames", Colors::Songs, menu->btnMoreGames},
+        {"Share", "ID_Share", Colors::EnglishSongs, menu->btnShareOnFacebook},
     };
     for (int i = 0; i < 4; ++i) {
         UI_Button* b = W::Button(screen, actions[i].name, {0.5f, 0}, {-255.0f + 170 * i, 95},
@@ -154,7 +154,7 @@ Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const Shel
     GameObject* p = f.panel;
     auto* box = W::FinishBox<Box_MyProfileExtended>(f, art);
     box->imgIcon = Avatar(p, {0.5f, 1}, {0, -190}, 140, box->iconAvater);
-    box->txtName = W::LabelAt(p, "Name", {0.5f, 1}, {0, -295}, {600, 60}, "", 40, colors::Ink, art);
+    box->txtName = W::LabelAt(p, "Name", {0.5f, 1}, {0, -295}, {600, 60}, "", 40, Colors::Ink, art);
 
     // What the account knows of the player.
     const std::pair<const char*, engine::Ref<FontSelector>*> rows[] = {
@@ -165,9 +165,9 @@ Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const Shel
     float y = -360;
     for (const auto& [captionID, field] : rows) {
         GameObject* row = W::Rect(p, captionID, {0.5f, 1}, {0, y}, {600, 46})->gameObject();
-        W::LabelAt(row, "Caption", {0, 0.5f}, {90, 0}, {180, 46}, captionID, 26, colors::Ink, art,
+        W::LabelAt(row, "Caption", {0, 0.5f}, {90, 0}, {180, 46}, captionID, 26, Colors::Ink, art,
                    ui::TextAnchor::MiddleLeft);
-        *field = W::LabelAt(row, "Value", {1, 0.5f}, {-210, 0}, {420, 46}, "", 26, colors::Ink, art,
+        *field = W::LabelAt(row, "Value", {1, 0.5f}, {-210, 0}, {420, 46}, "", 26, Colors::Ink, art,
                             ui::TextAnchor::MiddleLeft);
         y -= 50;
     }
@@ -193,16 +193,16 @@ Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const Shel
             W::Panel(p, std::string("Phone") + op.name, {0.5f, 1}, {0, y}, {600, 64}, kSoft, art)
                 ->gameObject();
         auto* name = W::Rect(row, "Operator", {0, 0.5f}, {70, 0}, {120, 64});
-        W::Text(name->gameObject(), "Text", op.name, 24, colors::Ink, art);
+        W::Text(name->gameObject(), "Text", op.name, 24, Colors::Ink, art);
         op.label =
-            W::LabelAt(row, "Number", {0, 0.5f}, {245, 0}, {230, 64}, "", 26, colors::Ink, art);
+            W::LabelAt(row, "Number", {0, 0.5f}, {245, 0}, {230, 64}, "", 26, Colors::Ink, art);
         ui::Image* mark =
             W::Panel(row, "Verified", {1, 0.5f}, {-225, 0}, {110, 44}, kVerified, art);
-        W::Label(mark->gameObject(), "Text", "ID_Verified", 20, colors::White, art);
+        W::Label(mark->gameObject(), "Text", "ID_Verified", 20, Colors::White, art);
         op.mark = mark->gameObject();
         GameObject* panel = W::Rect(row, "Panel", {1, 0.5f}, {-80, 0}, {150, 56})->gameObject();
         op.verify = W::Button(panel, "Verify", {0.5f, 0.5f}, {0, 0}, {150, 56},
-                              colors::EnglishSongs, "ID_Verify", 22, art);
+                              Colors::EnglishSongs, "ID_Verify", 22, art);
         op.panel = panel;
         y -= 74;
     }
@@ -218,19 +218,19 @@ Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const Shel
     for (int i = 0; i < 5; ++i) {
         const float x = -240.0f + 120 * i;
         W::LabelAt(about, versions[i].first, {0.5f, 0.5f}, {x, 18}, {118, 36}, versions[i].first,
-                   18, colors::Ink, art);
+                   18, Colors::Ink, art);
         *versions[i].second =
             W::LabelAt(about, std::string(versions[i].first) + "Value", {0.5f, 0.5f}, {x, -18},
-                       {118, 36}, "", 20, colors::Ink, art);
+                       {118, 36}, "", 20, Colors::Ink, art);
         // A device's identifier is one long word: smaller, never cut across two lines.
         auto* fit = (*versions[i].second)->gameObject()->AddComponent<FitText>();
         fit->text = (*versions[i].second)->gameObject()->GetComponent<ui::Text>();
         fit->minimumSize = 11;
     }
 
-    box->btnRefresh = W::Button(p, "Refresh", {0.5f, 0}, {-150, 195}, {280, 96}, colors::Confirm,
+    box->btnRefresh = W::Button(p, "Refresh", {0.5f, 0}, {-150, 195}, {280, 96}, Colors::Confirm,
                                 "ID_Refresh", 32, art);
-    box->btnLogout = W::Button(p, "Logout", {0.5f, 0}, {150, 195}, {280, 96}, colors::Songs,
+    box->btnLogout = W::Button(p, "Logout", {0.5f, 0}, {150, 195}, {280, 96}, Colors::Songs,
                                "ID_Logout", 32, art);
     return box;
 }
@@ -254,8 +254,8 @@ Box_MoreProfile* ProfilePrefabs::MoreProfileBox(GameObject* parent, const ShellA
                         {"SearchPlayers", "ID_TabSearchPlayers", box->btnSearchPlayers},
                         {"BlockedPlayers", "ID_TabBlockedPlayers", box->btnBlockedPlayers},
                         {"LastEvents", "ID_TabLastEvents", box->btnLastEvents}};
-    const engine::Color palette[] = {colors::Songs, colors::Poems, colors::EnglishSongs,
-                                     colors::AlphabetSongs, colors::Alphabets};
+    const engine::Color palette[] = {Colors::Songs, Colors::Poems, Colors::EnglishSongs,
+                                     Colors::AlphabetSongs, Colors::Alphabets};
     for (int i = 0; i < 11; ++i) {
         const float x = i % 2 == 0 ? -145.0f : 145.0f;
         const float y = -150.0f - 110 * static_cast<float>(i / 2);
@@ -263,10 +263,10 @@ Box_MoreProfile* ProfilePrefabs::MoreProfileBox(GameObject* parent, const ShellA
                                   palette[i % 5], tabs[i].captionID, 26, art);
     }
     box->objNotification =
-        W::Panel(f.panel, "Notification", {1, 1}, {-50, -50}, {56, 56}, colors::Songs, art)
+        W::Panel(f.panel, "Notification", {1, 1}, {-50, -50}, {56, 56}, Colors::Songs, art)
             ->gameObject();
     box->txtNotificationCount =
-        W::Label(box->objNotification.get(), "Text", "0", 26, colors::White, art);
+        W::Label(box->objNotification.get(), "Text", "0", 26, Colors::White, art);
     box->objNotification->SetActive(false);
     return box;
 }
@@ -275,34 +275,34 @@ Box_Settings* ProfilePrefabs::SettingsBox(GameObject* parent, const ShellArt& ar
     W::BoxFrame f = W::PaperBox(parent, "Box_Settings", {660, 1180}, "ID_Settings", art);
     GameObject* p = f.panel;
     auto* box = W::FinishBox<Box_Settings>(f, art);
-    box->sliderMusic = Volume(p, "Music", -185, "ID_Music", colors::Songs, art);
-    box->sliderSFX = Volume(p, "SoundEffects", -305, "ID_SoundEffects", colors::Poems, art);
+    box->sliderMusic = Volume(p, "Music", -185, "ID_Music", Colors::Songs, art);
+    box->sliderSFX = Volume(p, "SoundEffects", -305, "ID_SoundEffects", Colors::Poems, art);
 
     W::LabelAt(p, "LanguageCaption", {0.5f, 1}, {0, -395}, {560, 50}, "ID_Language", 32,
-               colors::Ink, art, ui::TextAnchor::MiddleLeft);
+               Colors::Ink, art, ui::TextAnchor::MiddleLeft);
     box->btnEnglish =
-        Switch(p, "English", {-140, -470}, {260, 90}, colors::EnglishSongs, "ID_English", art);
+        Switch(p, "English", {-140, -470}, {260, 90}, Colors::EnglishSongs, "ID_English", art);
     box->btnMyanmar =
-        Switch(p, "Myanmar", {140, -470}, {260, 90}, colors::EnglishSongs, "ID_Myanmar", art);
+        Switch(p, "Myanmar", {140, -470}, {260, 90}, Colors::EnglishSongs, "ID_Myanmar", art);
     // The English toggle is the design's own: the box wires only the Myanmar one.
     box->btnEnglish->AddEventListener(f.root, "onEnglish", "");
 
-    box->btnRate = W::WideButton(p, "Rate", -590, colors::Alphabets, "ID_RateApp", art);
+    box->btnRate = W::WideButton(p, "Rate", -590, Colors::Alphabets, "ID_RateApp", art);
     box->btnUpdateConfig =
-        W::WideButton(p, "UpdateConfig", -700, colors::AlphabetSongs, "ID_UpdateSongs", art);
+        W::WideButton(p, "UpdateConfig", -700, Colors::AlphabetSongs, "ID_UpdateSongs", art);
     box->btnClearCaches =
-        W::WideButton(p, "ClearCaches", -810, colors::Songs, "ID_ClearCaches", art);
+        W::WideButton(p, "ClearCaches", -810, Colors::Songs, "ID_ClearCaches", art);
     box->btnClearCaches->AddEventListener(f.root, "onClearCaches", "onSelectionChanged");
 
     W::LabelAt(p, "GateCaption", {0.5f, 1}, {-110, -920}, {340, 80}, "ID_GateSetting", 28,
-               colors::Ink, art, ui::TextAnchor::MiddleLeft);
+               Colors::Ink, art, ui::TextAnchor::MiddleLeft);
     box->btnParentalGate =
-        Switch(p, "ParentalGate", {180, -920}, {200, 80}, colors::Confirm, "ID_On", art, "ID_Off");
+        Switch(p, "ParentalGate", {180, -920}, {200, 80}, Colors::Confirm, "ID_On", art, "ID_Off");
     box->btnParentalGate->AddEventListener(f.root, "onParentalGateOn", "onParentalGateOff");
 
     // The credits are one tap further, beside the back button.
     f.back->gameObject()->GetComponent<ui::RectTransform>()->SetAnchoredPosition({-150, 75});
-    UI_Button* credits = W::Button(p, "Credits", {0.5f, 0}, {150, 75}, {280, 100}, colors::Banner,
+    UI_Button* credits = W::Button(p, "Credits", {0.5f, 0}, {150, 75}, {280, 100}, Colors::Banner,
                                    "ID_Credits", 34, art);
     credits->AddEventListener(f.root, "onCredits", "onSelectionChanged");
     box->Handle("onCredits", [] {
@@ -315,13 +315,13 @@ Box_CustomerService* ProfilePrefabs::HelpBox(GameObject* parent, const ShellArt&
     W::BoxFrame f = W::PaperBox(parent, "Box_CustomerService", {660, 900}, "ID_Help", art);
     GameObject* p = f.panel;
     auto* box = W::FinishBox<Box_CustomerService>(f, art);
-    W::LabelAt(p, "Text", {0.5f, 1}, {0, -160}, {580, 100}, "ID_HelpText", 30, colors::Ink, art);
+    W::LabelAt(p, "Text", {0.5f, 1}, {0, -160}, {580, 100}, "ID_HelpText", 30, Colors::Ink, art);
     const std::pair<const char*, const char*> contacts[] = {{"FacebookPage", "ID_FacebookPage"},
                                                             {"FacebookChat", "ID_FacebookChat"},
                                                             {"Phone1", "ID_Call"},
                                                             {"Phone2", "ID_Call"}};
-    const engine::Color palette[] = {colors::EnglishSongs, colors::Poems, colors::AlphabetSongs,
-                                     colors::AlphabetSongs};
+    const engine::Color palette[] = {Colors::EnglishSongs, Colors::Poems, Colors::AlphabetSongs,
+                                     Colors::AlphabetSongs};
     float y = -270;
     for (int i = 0; i < 4; ++i) {
         box->btnCustomerServices.push_back(
@@ -335,18 +335,18 @@ Box_Ratings* ProfilePrefabs::RatingsBox(GameObject* parent, const ShellArt& art)
     W::BoxFrame f = W::PaperBox(parent, "Box_Ratings", {640, 640}, "ID_RateApp", art);
     auto* box = W::FinishBox<Box_Ratings>(f, art);
     box->txtTitle =
-        W::LabelAt(f.panel, "Message", {0.5f, 1}, {0, -210}, {560, 170}, "", 32, colors::Ink, art);
-    box->btnRate = W::Button(f.panel, "Rate", {0.5f, 0}, {150, 200}, {260, 100}, colors::Alphabets,
+        W::LabelAt(f.panel, "Message", {0.5f, 1}, {0, -210}, {560, 170}, "", 32, Colors::Ink, art);
+    box->btnRate = W::Button(f.panel, "Rate", {0.5f, 0}, {150, 200}, {260, 100}, Colors::Alphabets,
                              "ID_RateNow", 34, art);
-    box->btnNever = W::Button(f.panel, "Never", {0.5f, 0}, {-150, 200}, {260, 100}, colors::Cancel,
+    box->btnNever = W::Button(f.panel, "Never", {0.5f, 0}, {-150, 200}, {260, 100}, Colors::Cancel,
                               "ID_Never", 34, art);
     return box;
 }
 
 Box_Credits* ProfilePrefabs::CreditsBox(GameObject* parent, const ShellArt& art) {
     W::BoxFrame f = W::PaperBox(parent, "Box_Credits", {640, 820}, "ID_Credits", art);
-    W::LabelAt(f.panel, "About", {0.5f, 1}, {0, -200}, {560, 160}, "ID_Info", 30, colors::Ink, art);
-    W::LabelAt(f.panel, "Text", {0.5f, 1}, {0, -420}, {560, 240}, "ID_CreditsText", 28, colors::Ink,
+    W::LabelAt(f.panel, "About", {0.5f, 1}, {0, -200}, {560, 160}, "ID_Info", 30, Colors::Ink, art);
+    W::LabelAt(f.panel, "Text", {0.5f, 1}, {0, -420}, {560, 240}, "ID_CreditsText", 28, Colors::Ink,
                art);
     return W::FinishBox<Box_Credits>(f, art);
 }

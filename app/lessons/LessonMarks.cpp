@@ -14,7 +14,7 @@ namespace {
 
 // The main screen's tile colours, round the alphabet.
 constexpr std::array<engine::Color, 5> kPalette = {
-    colors::Songs, colors::EnglishSongs, colors::AlphabetSongs, colors::Poems, colors::Alphabets};
+    Colors::Songs, Colors::EnglishSongs, Colors::AlphabetSongs, Colors::Poems, Colors::Alphabets};
 constexpr engine::Color kNoSong{0.80f, 0.83f, 0.88f, 1};
 
 // A gentle beat while a sound plays.
@@ -31,8 +31,8 @@ void LetterTile::LateUpdate() {
     const size_t place = gameObject()->SiblingIndex();
     const engine::Color colour = enabled ? kPalette[place % kPalette.size()] : kNoSong;
     const bool marked = enabled && sounding;
-    face->color = marked ? colors::White : colour;
-    letter->color = marked ? colour : enabled ? colors::White : engine::Color{1, 1, 1, 0.7f};
+    face->color = marked ? Colors::White : colour;
+    letter->color = marked ? colour : enabled ? Colors::White : engine::Color{1, 1, 1, 0.7f};
     const float s = marked ? 1.15f * Pulse() : 1;
     letter->gameObject()->transform().localScale = {s, s, 1};
 }
@@ -41,7 +41,7 @@ void SoundingLetters::LateUpdate() {
     if (!menu) return;
     int32_t sounding = -1;
     for (size_t k = 0; k < menu->audios.size(); ++k)
-        if (lesson_sound::IsPlaying(menu->audioSource.get(), menu->audios[k]))
+        if (LessonSound::IsPlaying(menu->audioSource.get(), menu->audios[k]))
             sounding = static_cast<int32_t>(k);
     engine::GameObject* grid = menu->parentItems.get();
     if (!grid) return;
@@ -58,7 +58,7 @@ void PlayingCards::LateUpdate() {
         engine::GameObject* mark = card->gameObject()->Find("Playing");
         if (!mark) continue;
         const bool playing =
-            lesson_sound::IsPlaying(menu->audioSource.get(), card->audioClip) || card->IsPlaying();
+            LessonSound::IsPlaying(menu->audioSource.get(), card->audioClip) || card->IsPlaying();
         if (mark->activeSelf() != playing) mark->SetActive(playing);
         const float s = playing ? Pulse() : 1;
         mark->transform().localScale = {s, s, 1};

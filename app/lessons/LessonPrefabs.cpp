@@ -39,11 +39,11 @@ UI_Button* IconButton(GameObject* parent, const std::string& name, Vector2 ancho
 UI_Button* Header(GameObject* root, const char* titleID, const ShellArt& art,
                   const LessonArt& lessons, float bannerWidth) {
     UI_Button* back = IconButton(root, "Back", {0, 1}, {100, -100}, {140, 140},
-                                 colors::EnglishSongs, lessons.back, art);
+                                 Colors::EnglishSongs, lessons.back, art);
     W::PopIn(back->gameObject(), 0, EaseType::OutBack);
     ui::Image* banner = W::Panel(root, "Header", {0.5f, 1}, {(bannerWidth - 490) / 2 + 75, -100},
-                                 {bannerWidth, 140}, colors::Banner, art);
-    W::Label(banner->gameObject(), "Title", titleID, 44, colors::Ink, art);
+                                 {bannerWidth, 140}, Colors::Banner, art);
+    W::Label(banner->gameObject(), "Title", titleID, 44, Colors::Ink, art);
     W::PopIn(banner->gameObject(), 0.05f, EaseType::OutBack);
     return back;
 }
@@ -67,13 +67,13 @@ engine::Prefab LessonPrefabs::LetterButton(const ShellArt& shell, const LessonAr
     return {"btnChooseAlphabet",
             [art = shell, pencil = lessons.pencil, star = lessons.star](GameObject* parent) {
                 ui::Image* face = W::Panel(parent, "btnChooseAlphabet", {0.5f, 0.5f}, {},
-                                           {130, 130}, colors::Alphabets, art);
+                                           {130, 130}, Colors::Alphabets, art);
                 GameObject* o = face->gameObject();
                 // The pool builds under its active object: the item wakes once, complete.
                 o->SetActive(false);
                 auto* element = o->AddComponent<ui::Button>();
                 element->targetGraphic = face;
-                FontSelector* title = W::DisplayLabel(o, "Letter", 78, colors::White, art);
+                FontSelector* title = W::DisplayLabel(o, "Letter", 78, Colors::White, art);
                 auto* click = o->AddComponent<UI_Button>();
                 click->bChangeFont = false;
                 auto* button = o->AddComponent<btnChooseAlphabet>();
@@ -82,19 +82,19 @@ engine::Prefab LessonPrefabs::LetterButton(const ShellArt& shell, const LessonAr
                 // The way to trace the letter: a pencil badge in the tile's top corner, clear of
                 // the letter and large enough for a small finger; only the grid shows it.
                 UI_Button* trace =
-                    W::Button(o, "Trace", {1, 1}, {-29, -29}, {54, 54}, colors::White, "", 0, art);
+                    W::Button(o, "Trace", {1, 1}, {-29, -29}, {54, 54}, Colors::White, "", 0, art);
                 trace->gameObject()->GetComponent<ui::Image>()->sprite = art.Circle();
                 auto* pen = W::Rect(trace->gameObject(), "Icon", {0.5f, 0.5f}, {}, {40, 40})
                                 ->gameObject()
                                 ->AddComponent<ui::Image>();
                 pen->sprite = LessonArt::Icon(pencil);
-                pen->color = colors::Ink;
+                pen->color = Colors::Ink;
                 pen->raycastTarget = false;
                 trace->gameObject()->SetActive(false);
                 button->btnTrace = trace;
                 // A traced letter wears a star badge on its other corner.
                 ui::Image* badge =
-                    W::Panel(o, "Traced", {0, 1}, {26, -26}, {46, 46}, colors::Star, art);
+                    W::Panel(o, "Traced", {0, 1}, {26, -26}, {46, 46}, Colors::Star, art);
                 badge->sprite = art.Circle();
                 badge->raycastTarget = false;
                 auto* markImage = W::Rect(badge->gameObject(), "Icon", {0.5f, 0.5f}, {}, {34, 34})
@@ -120,7 +120,7 @@ engine::Prefab LessonPrefabs::Card(const ShellArt& shell, const LessonArt& lesso
         "AlphabetCard",
         [art = shell, speaker = lessons.speaker, cardFace = lessons.card](GameObject* parent) {
             ui::Image* face =
-                W::Panel(parent, "AlphabetCard", {0.5f, 0.5f}, {}, {600, 860}, colors::Paper, art);
+                W::Panel(parent, "AlphabetCard", {0.5f, 0.5f}, {}, {600, 860}, Colors::Paper, art);
             face->sprite = LessonArt::Face(cardFace);
             GameObject* o = face->gameObject();
             // The pool builds under its active object: the item wakes once, complete.
@@ -135,11 +135,11 @@ engine::Prefab LessonPrefabs::Card(const ShellArt& shell, const LessonArt& lesso
             tap->AddEventListener(o, "PlayAudio", "onSelectionChanged");
 
             ui::Image* circle =
-                W::Panel(o, "Title", {0.5f, 1}, {0, -135}, {220, 220}, colors::AlphabetSongs, art);
+                W::Panel(o, "Title", {0.5f, 1}, {0, -135}, {220, 220}, Colors::AlphabetSongs, art);
             circle->sprite = art.Circle();
             circle->raycastTarget = false;
             FontSelector* title =
-                W::DisplayLabel(circle->gameObject(), "Text", 116, colors::White, art);
+                W::DisplayLabel(circle->gameObject(), "Text", 116, Colors::White, art);
             // A little high: the letters that reach below the line (U+100A) stay in the circle.
             title->gameObject()->GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 10});
             auto* picture = W::Rect(o, "Picture", {0.5f, 0.5f}, {0, -60}, {440, 440})->gameObject();
@@ -148,10 +148,10 @@ engine::Prefab LessonPrefabs::Card(const ShellArt& shell, const LessonArt& lesso
             image->raycastTarget = false;
             auto* textRect = W::Rect(o, "Description", {0.5f, 0}, {0, 80}, {560, 120});
             FontSelector* text =
-                W::DisplayLabel(textRect->gameObject(), "Text", 44, colors::Ink, art);
+                W::DisplayLabel(textRect->gameObject(), "Text", 44, Colors::Ink, art);
 
             ui::Image* mark =
-                W::Panel(o, "Playing", {1, 1}, {-80, -80}, {120, 120}, colors::Songs, art);
+                W::Panel(o, "Playing", {1, 1}, {-80, -80}, {120, 120}, Colors::Songs, art);
             mark->sprite = art.Circle();
             mark->raycastTarget = false;
             auto* icon = W::Rect(mark->gameObject(), "Icon", {0.5f, 0.5f}, {}, {84, 84})
@@ -201,7 +201,7 @@ Menu_AlphabetSongs* LessonPrefabs::AlphabetSongsMenu(GameObject* parent, const S
     W::Background(root);
     UI_Button* back = Header(root, "ID_AlphabetSongs", art, lessons, 350);
     UI_Button* chooser = IconButton(root, "Menu", {1, 1}, {-100, -100}, {140, 140},
-                                    colors::Alphabets, lessons.chooser, art);
+                                    Colors::Alphabets, lessons.chooser, art);
     W::PopIn(chooser->gameObject(), 0.1f, EaseType::OutBack);
 
     // One card shows at a time; the strip slides under a window as wide as the screen.
@@ -211,12 +211,12 @@ Menu_AlphabetSongs* LessonPrefabs::AlphabetSongsMenu(GameObject* parent, const S
     GameObject* strip = W::Rect(window, "Strip", {0.5f, 0.5f}, {}, {600, 860})->gameObject();
 
     UI_Button* previous = IconButton(root, "Previous", {0.5f, 0}, {-250, 120}, {170, 170},
-                                     colors::Songs, lessons.previous, art, false);
-    UI_Button* next = IconButton(root, "Next", {0.5f, 0}, {250, 120}, {170, 170}, colors::Songs,
+                                     Colors::Songs, lessons.previous, art, false);
+    UI_Button* next = IconButton(root, "Next", {0.5f, 0}, {250, 120}, {170, 170}, Colors::Songs,
                                  lessons.next, art, false);
     auto* progressRect = W::Rect(root, "Progress", {0.5f, 0}, {0, 120}, {260, 110});
     FontSelector* progress =
-        W::Label(progressRect->gameObject(), "Text", "1/25", 60, colors::Ink, art);
+        W::Label(progressRect->gameObject(), "Text", "1/25", 60, Colors::Ink, art);
     progress->bChangeAtStart = false;
 
     auto* menu = root->AddComponent<Menu_AlphabetSongs>();
@@ -241,14 +241,14 @@ Menu_Tracing* LessonPrefabs::TracingMenu(GameObject* parent, const ShellArt& art
     GameObject* root = W::Root(parent, "TracingMenu");
     W::Background(root);
     UI_Button* back = IconButton(root, "Back", {0, 1}, {100, -100}, {140, 140},
-                                 colors::EnglishSongs, lessons.back, art);
+                                 Colors::EnglishSongs, lessons.back, art);
     W::PopIn(back->gameObject(), 0, EaseType::OutBack);
     UI_Button* listen = IconButton(root, "Listen", {1, 1}, {-100, -100}, {140, 140},
-                                   colors::Alphabets, lessons.speaker, art, false);
+                                   Colors::Alphabets, lessons.speaker, art, false);
     W::PopIn(listen->gameObject(), 0.05f, EaseType::OutBack);
 
     ui::Image* paper =
-        W::Panel(root, "Paper", {0.5f, 0.5f}, {0, 10}, {680, 820}, colors::Paper, art);
+        W::Panel(root, "Paper", {0.5f, 0.5f}, {0, 10}, {680, 820}, Colors::Paper, art);
     paper->sprite = LessonArt::Face(lessons.card);
     paper->raycastTarget = false;
     W::PopIn(paper->gameObject(), 0.05f, EaseType::OutBack);
@@ -264,15 +264,15 @@ Menu_Tracing* LessonPrefabs::TracingMenu(GameObject* parent, const ShellArt& art
         auto* star = W::Rect(root, "Star", {0.5f, 0.5f}, {x, y}, {100, 100})->gameObject();
         auto* image = star->AddComponent<ui::Image>();
         image->sprite = LessonArt::Icon(lessons.star);
-        image->color = colors::Star;
+        image->color = Colors::Star;
         image->raycastTarget = false;
         star->SetActive(false);
         stars.push_back(star);
     }
 
     UI_Button* previous = IconButton(root, "Previous", {0.5f, 0}, {-250, 120}, {170, 170},
-                                     colors::Songs, lessons.previous, art, false);
-    UI_Button* next = IconButton(root, "Next", {0.5f, 0}, {250, 120}, {170, 170}, colors::Songs,
+                                     Colors::Songs, lessons.previous, art, false);
+    UI_Button* next = IconButton(root, "Next", {0.5f, 0}, {250, 120}, {170, 170}, Colors::Songs,
                                  lessons.next, art, false);
 
     auto* menu = root->AddComponent<Menu_Tracing>();
@@ -294,15 +294,15 @@ Box_ChooseAlphabets* LessonPrefabs::ChooseAlphabets(GameObject* parent, const Sh
                                                     const LessonArt& lessons) {
     GameObject* root = W::Root(parent, "Box_ChooseAlphabets");
     root->SetSiblingIndex(0);
-    W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
+    W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = Colors::Dim;
     ui::Image* panel =
-        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {700, 1150}, colors::Paper, art);
+        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {700, 1150}, Colors::Paper, art);
     panel->sprite = LessonArt::Face(lessons.panel);
     GameObject* p = panel->gameObject();
     auto* titleRect = W::Rect(p, "Title", {0.5f, 1}, {-40, -85}, {460, 110});
-    W::Label(titleRect->gameObject(), "Text", "ID_AlphabetSongs", 44, colors::Ink, art);
+    W::Label(titleRect->gameObject(), "Text", "ID_AlphabetSongs", 44, Colors::Ink, art);
     UI_Button* close =
-        IconButton(p, "Close", {1, 1}, {-85, -85}, {120, 120}, colors::Cancel, lessons.close, art);
+        IconButton(p, "Close", {1, 1}, {-85, -85}, {120, 120}, Colors::Cancel, lessons.close, art);
     ui::RectTransform* grid = LetterGrid(p, {0, -170}, 124, 10);
     W::PopIn(p, 0, EaseType::OutBack);
 

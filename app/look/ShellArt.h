@@ -58,7 +58,7 @@ struct ShellArt {
 };
 
 // The palette: bright tiles on a soft sky, dark ink for text.
-namespace colors {
+namespace Colors {
 inline constexpr engine::Color Sky{0.78f, 0.91f, 0.99f, 1};
 inline constexpr engine::Color Paper{1, 0.98f, 0.93f, 1};
 inline constexpr engine::Color Ink{0.16f, 0.18f, 0.28f, 1};
@@ -73,6 +73,6 @@ inline constexpr engine::Color Confirm{0.24f, 0.72f, 0.42f, 1};
 inline constexpr engine::Color Cancel{0.62f, 0.66f, 0.74f, 1};
 inline constexpr engine::Color Banner{1.0f, 0.86f, 0.35f, 1};
 inline constexpr engine::Color Star{1.0f, 0.6f, 0.1f, 1};
-} // namespace colors
+} // namespace Colors
 
 } // namespace app

@@ -87,7 +87,7 @@ FontSelector* ShellWidgets::DisplayLabel(GameObject* parent, const std::string& 
 
 GameObject* ShellWidgets::Background(GameObject* root) {
     auto* bg = Fill(root, "Background")->gameObject()->AddComponent<ui::Image>();
-    bg->color = colors::Sky;
+    bg->color = Colors::Sky;
     return bg->gameObject();
 }
 
@@ -102,7 +102,7 @@ UI_Button* ShellWidgets::Button(GameObject* parent, const std::string& name, Vec
     // The caption is driven by the button itself (a UI_Button is a label).
     ui::Text* caption = captionID.empty()
                             ? nullptr
-                            : Text(o, "Caption", captionID, captionSize, colors::White, art);
+                            : Text(o, "Caption", captionID, captionSize, Colors::White, art);
     auto* b = o->AddComponent<UI_Button>();
     b->txtFont = caption;
     b->strID = captionID;
@@ -116,9 +116,9 @@ ShellWidgets::Answers ShellWidgets::AnswerButtons(GameObject* panel, const std::
                                                   const std::string& cancelName,
                                                   const std::string& cancelID,
                                                   const ShellArt& art) {
-    return {Button(panel, confirmName, {0.5f, 0}, {150, 90}, {260, 110}, colors::Confirm, confirmID,
+    return {Button(panel, confirmName, {0.5f, 0}, {150, 90}, {260, 110}, Colors::Confirm, confirmID,
                    38, art),
-            Button(panel, cancelName, {0.5f, 0}, {-150, 90}, {260, 110}, colors::Cancel, cancelID,
+            Button(panel, cancelName, {0.5f, 0}, {-150, 90}, {260, 110}, Colors::Cancel, cancelID,
                    38, art)};
 }
 
@@ -145,14 +145,14 @@ ShellWidgets::BoxFrame ShellWidgets::PaperBox(GameObject* parent, const std::str
                                               Vector2 size, const char* titleID,
                                               const ShellArt& art) {
     GameObject* root = Root(parent, name);
-    Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
-    ui::Image* face = Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, size, colors::Paper, art);
+    Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = Colors::Dim;
+    ui::Image* face = Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, size, Colors::Paper, art);
     face->sprite = ShellArt::RoundedAt(44);
     GameObject* panel = face->gameObject();
     auto* title = Rect(panel, "Title", {0.5f, 1}, {0, -60}, {size.x - 60, 80});
-    Label(title->gameObject(), "Text", titleID, 44, colors::Ink, art);
+    Label(title->gameObject(), "Text", titleID, 44, Colors::Ink, art);
     UI_Button* back =
-        Button(panel, "Back", {0.5f, 0}, {0, 75}, {280, 100}, colors::Cancel, "ID_Back", 36, art);
+        Button(panel, "Back", {0.5f, 0}, {0, 75}, {280, 100}, Colors::Cancel, "ID_Back", 36, art);
     PopIn(panel, 0, EaseType::OutBack);
     return {root, panel, back};
 }

@@ -23,10 +23,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/pool/ObjectPool.h"
 #include "shell/boxes/BoxCovers.h"
+#include "shell/boxes/ShellClientUi.h"
 #include "shell/input/InputManager.h"
 #include "shell/pools/PoolObject.h"
 #include "shell/pools/SpawnManager.h"
-#include "shell/state/ShellClientUi.h"
 #include "social/analytics/AnalyticsManager.h"
 #include "social/analytics/VD_AnalyticsEvent.h"
 #include "social/facebook/FacebookHooks.h"
@@ -90,7 +90,7 @@ LessonArt BuildResources(const ShellArt& art, MenuScene& s) {
     // Facebook sign-in, sharing and invites.
     resources->AddComponent<Vondrel::Vondrel>();
     resources->AddComponent<FacebookManager>();
-    social::InstallFacebookHooks();
+    FacebookHooks::Install();
     return lessons;
 }
 

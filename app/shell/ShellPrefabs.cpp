@@ -67,7 +67,7 @@ UI_Button* CategoryTile(GameObject* parent, const Tile& t, const ShellArt& art,
     if (*t.badge) {
         auto* rt = W::Rect(o, "Badge", {0.5f, 0.5f}, {t.note ? 60.0f : 0.0f, 40},
                            {t.note ? 130.0f : 500.0f, 200});
-        W::Text(rt->gameObject(), "Text", t.badge, t.note ? 60 : 80, colors::White, art);
+        W::Text(rt->gameObject(), "Text", t.badge, t.note ? 60 : 80, Colors::White, art);
     }
     W::PopIn(o, delay, EaseType::OutBack);
     return b;
@@ -76,7 +76,7 @@ UI_Button* CategoryTile(GameObject* parent, const Tile& t, const ShellArt& art,
 // A dimming cover that also catches the taps meant for what lies below.
 void Dim(GameObject* parent, const char* name) {
     auto* img = W::Fill(parent, name)->gameObject()->AddComponent<ui::Image>();
-    img->color = colors::Dim;
+    img->color = Colors::Dim;
 }
 
 } // namespace
@@ -84,13 +84,13 @@ void Dim(GameObject* parent, const char* name) {
 Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     GameObject* root = W::Root(parent, "MainMenu");
     auto* bg = W::Fill(root, "Background")->gameObject()->AddComponent<ui::Image>();
-    bg->color = colors::Sky;
+    bg->color = Colors::Sky;
 
     // The player's tile (beside the left edge, added with the actions), the title banner and the
     // language button; 30-unit margins and 20-unit gaps throughout, as between the tiles.
     ui::Image* banner =
-        W::Panel(root, "Header", {0.5f, 1}, {10, -115}, {340, 140}, colors::Banner, art);
-    W::Label(banner->gameObject(), "Title", "ID_MainTitle", 36, colors::Ink, art);
+        W::Panel(root, "Header", {0.5f, 1}, {10, -115}, {340, 140}, Colors::Banner, art);
+    W::Label(banner->gameObject(), "Title", "ID_MainTitle", 36, Colors::Ink, art);
     auto* slide = banner->gameObject()->AddComponent<ItemAnimator>();
     slide->animationType = UI_AnimationType::Movement;
     slide->startPos = {10, 120, 0};
@@ -99,32 +99,32 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     banner->rectTransform()->SetAnchoredPosition3D(slide->startPos);
 
     UI_Button* language = W::Button(root, "Language", {0.5f, 1}, {265, -115}, {130, 140},
-                                    colors::EnglishSongs, "ID_Language", 22, art);
+                                    Colors::EnglishSongs, "ID_Language", 22, art);
     language->gameObject()->AddComponent<LanguageSwitch>();
     W::PopIn(language->gameObject(), 0.1f, EaseType::OutBack);
 
     // The tiles leave a band above the action row for the toasts (ToastLine).
     auto note = NoteIcon();
     const Tile tiles[] = {
-        {"Songs", "ID_Songs", colors::Songs, {-170, -365}, {320, 250}, "", true},
-        {"Poems", "ID_Poems", colors::Poems, {170, -365}, {320, 250}, "", true},
+        {"Songs", "ID_Songs", Colors::Songs, {-170, -365}, {320, 250}, "", true},
+        {"Poems", "ID_Poems", Colors::Poems, {170, -365}, {320, 250}, "", true},
         {"EnglishSongs",
          "ID_EnglishPoems",
-         colors::EnglishSongs,
+         Colors::EnglishSongs,
          {-170, -635},
          {320, 250},
          "ABC",
          true},
         {"AlphabetSongs",
          "ID_AlphabetSongs",
-         colors::AlphabetSongs,
+         Colors::AlphabetSongs,
          {170, -635},
          {320, 250},
          "\u1000",
          true},
         {"Alphabets",
          "ID_Alphabets",
-         colors::Alphabets,
+         Colors::Alphabets,
          {0, -895},
          {660, 230},
          "\u1000 \u1001 \u1002",
@@ -152,12 +152,12 @@ Box_Message* ShellPrefabs::MessageBox(GameObject* parent, const ShellArt& art) {
     GameObject* root = W::Root(parent, "Box_Message");
     Dim(root, "Dim");
     ui::Image* panel =
-        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {640, 560}, colors::Paper, art);
+        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {640, 560}, Colors::Paper, art);
     GameObject* p = panel->gameObject();
     auto* titleRect = W::Rect(p, "Title", {0.5f, 1}, {0, -70}, {580, 90});
-    auto* title = W::Label(titleRect->gameObject(), "Text", "ID_Warning", 46, colors::Ink, art);
+    auto* title = W::Label(titleRect->gameObject(), "Text", "ID_Warning", 46, Colors::Ink, art);
     auto* descRect = W::Rect(p, "Description", {0.5f, 0.5f}, {0, 30}, {580, 240});
-    auto* desc = W::Label(descRect->gameObject(), "Text", "", 34, colors::Ink, art);
+    auto* desc = W::Label(descRect->gameObject(), "Text", "", 34, Colors::Ink, art);
     const auto [ok, cancel] = W::AnswerButtons(p, "OK", "ID_OK", "Cancel", "ID_Cancel", art);
     W::PopIn(p, 0, EaseType::OutBack);
 
@@ -176,9 +176,9 @@ Box_Message* ShellPrefabs::MessageBox(GameObject* parent, const ShellArt& art) {
 Box_Toast* ShellPrefabs::Toast(GameObject* parent, const ShellArt& art) {
     GameObject* root = W::Root(parent, "Box_Toast");
     ui::Image* panel = W::Panel(root, "Panel", {0.5f, 0}, W::ToastLine, W::ToastSize,
-                                {colors::Ink.r, colors::Ink.g, colors::Ink.b, 0.92f}, art);
+                                {Colors::Ink.r, Colors::Ink.g, Colors::Ink.b, 0.92f}, art);
     panel->raycastTarget = false;
-    auto* text = W::Label(panel->gameObject(), "Text", "", 28, colors::White, art);
+    auto* text = W::Label(panel->gameObject(), "Text", "", 28, Colors::White, art);
     text->gameObject()->GetComponent<ui::RectTransform>()->sizeDelta = {-30, -10};
     auto* box = root->AddComponent<Box_Toast>();
     box->txtToast = text;
@@ -191,18 +191,18 @@ Box_Toast* ShellPrefabs::Toast(GameObject* parent, const ShellArt& art) {
 Box_BusyIndicator* ShellPrefabs::BusyIndicator(GameObject* parent, const ShellArt& art) {
     GameObject* root = W::Root(parent, "Box_BusyIndicator");
     GameObject* background = W::Fill(root, "Background")->gameObject();
-    background->AddComponent<ui::Image>()->color = colors::Dim;
+    background->AddComponent<ui::Image>()->color = Colors::Dim;
     ui::Image* panel =
-        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {340, 300}, colors::Paper, art);
+        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {340, 300}, Colors::Paper, art);
     auto* dot =
         W::Rect(panel->gameObject(), "Spinner", {0.5f, 0.5f}, {0, 40}, {110, 110})->gameObject();
     auto* img = dot->AddComponent<ui::Image>();
     img->sprite = art.Circle();
-    img->color = colors::Songs;
+    img->color = Colors::Songs;
     dot->AddComponent<BusySpinner>();
     auto* statusRect = W::Rect(panel->gameObject(), "Status", {0.5f, 0}, {0, 60}, {320, 70});
     auto* status =
-        W::Label(statusRect->gameObject(), "Text", "ID_PleaseWait", 30, colors::Ink, art);
+        W::Label(statusRect->gameObject(), "Text", "ID_PleaseWait", 30, Colors::Ink, art);
     auto* box = root->AddComponent<Box_BusyIndicator>();
     box->objBackground = background;
     box->txtStatus = status;
@@ -212,7 +212,7 @@ Box_BusyIndicator* ShellPrefabs::BusyIndicator(GameObject* parent, const ShellAr
 FadeManager* ShellPrefabs::FadeScreen(GameObject* parent, const ShellArt& art) {
     GameObject* root = W::Root(parent, "FadeManager");
     auto* cover = W::Fill(root, "Cover")->gameObject()->AddComponent<ui::Image>();
-    cover->color = colors::Sky;
+    cover->color = Colors::Sky;
     auto* fade = root->AddComponent<FadeManager>();
     // The cover never answers the back key: the box or screen under it does.
     fade->bDisableBackButton = true;
@@ -224,11 +224,11 @@ Box_ParentalGate* ShellPrefabs::ParentalGate(GameObject* parent, const ShellArt&
     GameObject* p = f.panel;
     auto* box = W::FinishBox<Box_ParentalGate>(f, art);
     box->txtQuestion =
-        W::LabelAt(p, "Question", {0.5f, 1}, {0, -170}, {580, 120}, "", 40, colors::Ink, art);
+        W::LabelAt(p, "Question", {0.5f, 1}, {0, -170}, {580, 120}, "", 40, Colors::Ink, art);
     // Nine round keys, three by three; the gate deals the digits onto them.
     GameObject* digits = W::Rect(p, "Digits", {0.5f, 1}, {0, -480}, {460, 460})->gameObject();
-    const engine::Color palette[] = {colors::Songs, colors::Poems, colors::EnglishSongs,
-                                     colors::AlphabetSongs, colors::Alphabets};
+    const engine::Color palette[] = {Colors::Songs, Colors::Poems, Colors::EnglishSongs,
+                                     Colors::AlphabetSongs, Colors::Alphabets};
     for (int i = 0; i < 9; ++i) {
         const Vector2 at{-160.0f + 160 * static_cast<float>(i % 3),
                          160.0f - 160 * static_cast<float>(i / 3)};

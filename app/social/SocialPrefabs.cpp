@@ -46,7 +46,7 @@ engine::Prefab SocialPrefabs::MoreGameItem(const ShellArt& shell) {
     return {"MoreGameItem", [art = shell, placeholder = PlaceholderIcon(),
                              shape = ShellArt::RoundedAt(32)](GameObject* parent) {
                 ui::Image* face = W::Panel(parent, "MoreGameItem", {0.5f, 1}, {},
-                                           {kItemWidth, kItemHeight}, colors::White, art);
+                                           {kItemWidth, kItemHeight}, Colors::White, art);
                 face->sprite = shape;
                 GameObject* o = face->gameObject();
                 // The pool builds under its active object: the item wakes once, complete.
@@ -62,13 +62,13 @@ engine::Prefab SocialPrefabs::MoreGameItem(const ShellArt& shell) {
                 picture->defaultSprite = placeholder;
 
                 auto* titleRect = W::Rect(o, "Title", {0, 1}, {200 + 190, -45}, {380, 60});
-                FontSelector* title = W::Label(titleRect->gameObject(), "Text", "", 36, colors::Ink,
+                FontSelector* title = W::Label(titleRect->gameObject(), "Text", "", 36, Colors::Ink,
                                                art, ui::TextAnchor::MiddleLeft);
                 auto* descRect = W::Rect(o, "Description", {0, 1}, {200 + 190, -105}, {380, 60});
-                FontSelector* desc = W::Label(descRect->gameObject(), "Text", "", 26, colors::Ink,
+                FontSelector* desc = W::Label(descRect->gameObject(), "Text", "", 26, Colors::Ink,
                                               art, ui::TextAnchor::MiddleLeft);
                 UI_Button* download = W::Button(o, "Download", {1, 0}, {-110, 45}, {190, 70},
-                                                colors::Confirm, "ID_Download", 28, art);
+                                                Colors::Confirm, "ID_Download", 28, art);
 
                 auto* item = o->AddComponent<::MoreGameItem>();
                 item->imgIcon = picture;
@@ -83,18 +83,18 @@ engine::Prefab SocialPrefabs::MoreGameItem(const ShellArt& shell) {
 
 Box_MoreGames* SocialPrefabs::MoreGamesBox(GameObject* parent, const ShellArt& art) {
     GameObject* root = W::Root(parent, "Box_MoreGames");
-    W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = colors::Dim;
+    W::Fill(root, "Dim")->gameObject()->AddComponent<ui::Image>()->color = Colors::Dim;
     ui::Image* panel =
-        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {680, 1060}, colors::Paper, art);
+        W::Panel(root, "Panel", {0.5f, 0.5f}, {0, 0}, {680, 1060}, Colors::Paper, art);
     panel->sprite = ShellArt::RoundedAt(48);
     GameObject* p = panel->gameObject();
     ui::Image* banner =
-        W::Panel(p, "Title", {0.5f, 1}, {-60, -80}, {480, 110}, colors::Banner, art);
-    W::Label(banner->gameObject(), "Text", "ID_MoreGames", 42, colors::Ink, art);
+        W::Panel(p, "Title", {0.5f, 1}, {-60, -80}, {480, 110}, Colors::Banner, art);
+    W::Label(banner->gameObject(), "Text", "ID_MoreGames", 42, Colors::Ink, art);
     UI_Button* close =
-        W::Button(p, "Close", {1, 1}, {-80, -80}, {110, 110}, colors::Cancel, "", 0, art);
+        W::Button(p, "Close", {1, 1}, {-80, -80}, {110, 110}, Colors::Cancel, "", 0, art);
     auto* cross = W::Rect(close->gameObject(), "Cross", {0.5f, 0.5f}, {}, {110, 110});
-    W::Text(cross->gameObject(), "Text", "X", 54, colors::White, art);
+    W::Text(cross->gameObject(), "Text", "X", 54, Colors::White, art);
 
     // The adverts, top down, in a window that scrolls when they outgrow it.
     auto* window = W::Rect(p, "List", {0.5f, 1}, {0, -160}, {kItemWidth + 20, 860});
@@ -125,23 +125,23 @@ Box_EarnFreeCoins* SocialPrefabs::EarnFreeCoinsBox(GameObject* parent,
     W::BoxFrame f = W::PaperBox(parent, "Box_EarnFreeCoins", {660, 1000}, "ID_FreeCoins", art);
     GameObject* p = f.panel;
     auto* box = W::FinishBox<Box_EarnFreeCoins>(f, art);
-    box->btnRateGame = W::WideButton(p, "RateGame", -160, colors::Alphabets, "ID_RateApp", art);
-    box->btnShareOnMessenger = W::WideButton(p, "ShareOnMessenger", -270, colors::AlphabetSongs,
+    box->btnRateGame = W::WideButton(p, "RateGame", -160, Colors::Alphabets, "ID_RateApp", art);
+    box->btnShareOnMessenger = W::WideButton(p, "ShareOnMessenger", -270, Colors::AlphabetSongs,
                                              "ID_ShareWithFriends", art);
     box->btnShareOnFacebook =
-        W::WideButton(p, "ShareOnFacebook", -380, colors::EnglishSongs, "ID_ShareOnFacebook", art);
+        W::WideButton(p, "ShareOnFacebook", -380, Colors::EnglishSongs, "ID_ShareOnFacebook", art);
     box->txtShareOnFacebook =
-        W::LabelAt(p, "ShareAmount", {0.5f, 1}, {0, -455}, {540, 44}, "", 24, colors::Ink, art);
+        W::LabelAt(p, "ShareAmount", {0.5f, 1}, {0, -455}, {540, 44}, "", 24, Colors::Ink, art);
     box->btnInviteFriends =
-        W::WideButton(p, "InviteFriends", -530, colors::Poems, "ID_InviteFriends", art);
+        W::WideButton(p, "InviteFriends", -530, Colors::Poems, "ID_InviteFriends", art);
     box->txtInviteFriends =
-        W::LabelAt(p, "InviteAmount", {0.5f, 1}, {0, -605}, {540, 44}, "", 24, colors::Ink, art);
-    box->btnWatchVideo = W::WideButton(p, "WatchVideo", -680, colors::Songs, "ID_WatchVideo", art);
+        W::LabelAt(p, "InviteAmount", {0.5f, 1}, {0, -605}, {540, 44}, "", 24, Colors::Ink, art);
+    box->btnWatchVideo = W::WideButton(p, "WatchVideo", -680, Colors::Songs, "ID_WatchVideo", art);
 
     // The coin on the profile box opens it.
     UI_Button* coin =
         W::Button(profile->gameObject()->Find("Panel"), "FreeCoins", {1, 1}, {-95, -190},
-                  {130, 130}, colors::Alphabets, "ID_FreeCoins", 24, art);
+                  {130, 130}, Colors::Alphabets, "ID_FreeCoins", 24, art);
     if (auto* face = coin->gameObject()->GetComponent<ui::Image>()) face->sprite = art.Circle();
     // The caption inside the coin's round face: a word a line, smaller where a word is long.
     if (ui::Text* caption = coin->txtFont.get()) {

@@ -24,7 +24,7 @@ namespace ui = engine::ui;
 
 namespace {
 
-constexpr engine::Color kHighlight = colors::Songs;
+constexpr engine::Color kHighlight = Colors::Songs;
 constexpr engine::Color kTrack{0.85f, 0.87f, 0.92f, 1};
 constexpr float kLineHeight = 100; // one line per scroll step of the reader
 constexpr float kLineWidth = 640;
@@ -146,12 +146,12 @@ FontSelector* SongLabel(GameObject* parent, const std::string& name, int size, e
 
 // The top row: the way back, and a banner for the title.
 UI_Button* Header(GameObject* root, float bannerWidth, const ShellArt& art, GameObject*& banner) {
-    UI_Button* back = RoundButton(root, "Back", {0, 1}, {100, -100}, 140, colors::EnglishSongs,
+    UI_Button* back = RoundButton(root, "Back", {0, 1}, {100, -100}, 140, Colors::EnglishSongs,
                                   SongIcons::Get().back, art);
     back->gameObject()->GetComponent<ui::Image>()->sprite = art.Rounded();
     W::PopIn(back->gameObject(), 0, EaseType::OutBack);
     banner = W::Panel(root, "Header", {0.5f, 1}, {(bannerWidth - 490) / 2 + 75, -100},
-                      {bannerWidth, 140}, colors::Banner, art)
+                      {bannerWidth, 140}, Colors::Banner, art)
                  ->gameObject();
     W::PopIn(banner, 0.05f, EaseType::OutBack);
     return back;
@@ -200,7 +200,7 @@ ui::Slider* Bar(GameObject* parent, const std::string& name, Vector2 pos, Vector
 UI_Button* PlayPauseButton(GameObject* parent, Vector2 pos, float size, const ShellArt& art,
                            AudioPlayer& player) {
     ui::Image* circle =
-        W::Panel(parent, "PlayPause", {0.5f, 0}, pos, {size, size}, colors::Songs, art, false);
+        W::Panel(parent, "PlayPause", {0.5f, 0}, pos, {size, size}, Colors::Songs, art, false);
     circle->sprite = art.Circle();
     circle->raycastTarget = false;
     const SongIcons& icons = SongIcons::Get();
@@ -229,7 +229,7 @@ engine::Prefab SongPrefabs::KaraokeLine(const ShellArt& shell) {
             GameObject* baseBox = W::Fill(o, "Base")->gameObject();
             // A line wider than the view wraps; the view grows a row at a time.
             line->baseText =
-                SongLabel(baseBox, "Text", 40, colors::Ink, art, ui::TextAnchor::MiddleLeft);
+                SongLabel(baseBox, "Text", 40, Colors::Ink, art, ui::TextAnchor::MiddleLeft);
 
             auto* mask = W::Rect(o, "Mask", {0, 0.5f}, {}, {0, kLineHeight});
             mask->SetAnchors({0, 0}, {0, 1});
@@ -252,7 +252,7 @@ engine::Prefab SongPrefabs::SongRow(const ShellArt& shell) {
     const engine::ui::Sprite rowFace = ShellArt::RoundedAt(36);
     return {"AudioContentItem", [art = shell, rowFace](GameObject* parent) {
                 ui::Image* face = W::Panel(parent, "AudioContentItem", {0.5f, 1}, {},
-                                           {640, kRowHeight}, colors::Paper, art);
+                                           {640, kRowHeight}, Colors::Paper, art);
                 face->sprite = rowFace;
                 GameObject* o = face->gameObject();
                 o->SetActive(false);
@@ -263,25 +263,25 @@ engine::Prefab SongPrefabs::SongRow(const ShellArt& shell) {
                 click->audioClicked = art.click;
 
                 ui::Image* circle =
-                    W::Panel(o, "Number", {0, 0.5f}, {75, 0}, {96, 96}, colors::Alphabets, art);
+                    W::Panel(o, "Number", {0, 0.5f}, {75, 0}, {96, 96}, Colors::Alphabets, art);
                 circle->sprite = art.Circle();
                 circle->raycastTarget = false;
                 FontSelector* number =
-                    W::Label(circle->gameObject(), "Text", "", 44, colors::White, art);
+                    W::Label(circle->gameObject(), "Text", "", 44, Colors::White, art);
                 number->bChangeAtStart = false;
 
                 auto* titleBox = W::Rect(o, "Title", {0.5f, 0.5f}, {5, 0}, {360, kRowHeight - 20});
-                FontSelector* title = SongLabel(titleBox->gameObject(), "Text", 40, colors::Ink,
+                FontSelector* title = SongLabel(titleBox->gameObject(), "Text", 40, Colors::Ink,
                                                 art, ui::TextAnchor::MiddleLeft);
 
                 // A play mark; the grey download mark covers it while the song is not here.
                 ui::Image* play =
-                    W::Panel(o, "Play", {1, 0.5f}, {-75, 0}, {96, 96}, colors::Songs, art);
+                    W::Panel(o, "Play", {1, 0.5f}, {-75, 0}, {96, 96}, Colors::Songs, art);
                 play->sprite = art.Circle();
                 play->raycastTarget = false;
                 Icon(play->gameObject(), SongIcons::Get().play, 56);
                 ui::Image* missing = W::Panel(o, "NotDownloaded", {1, 0.5f}, {-75, 0}, {96, 96},
-                                              colors::Cancel, art);
+                                              Colors::Cancel, art);
                 missing->sprite = art.Circle();
                 missing->raycastTarget = false;
                 Icon(missing->gameObject(), SongIcons::Get().download, 60);
@@ -306,16 +306,16 @@ Menu_SongsList* SongPrefabs::SongsListMenu(GameObject* parent, const ShellArt& a
     W::Background(root);
     GameObject* banner = nullptr;
     UI_Button* back = Header(root, 350, art, banner);
-    FontSelector* title = W::Label(banner, "Title", "ID_Songs", 44, colors::Ink, art);
+    FontSelector* title = W::Label(banner, "Title", "ID_Songs", 44, Colors::Ink, art);
     title->bChangeAtStart = false;
-    UI_Button* all = RoundButton(root, "DownloadAll", {1, 1}, {-100, -100}, 140, colors::Confirm,
+    UI_Button* all = RoundButton(root, "DownloadAll", {1, 1}, {-100, -100}, 140, Colors::Confirm,
                                  SongIcons::Get().download, art);
     all->gameObject()->GetComponent<ui::Image>()->sprite = art.Rounded();
     W::PopIn(all->gameObject(), 0.1f, EaseType::OutBack);
 
     // The rows scroll under a window below the header.
     ui::Image* view =
-        W::Panel(root, "List", {0.5f, 0.5f}, {0, -95}, {680, 1030}, colors::Sky, art, false);
+        W::Panel(root, "List", {0.5f, 0.5f}, {0, -95}, {680, 1030}, Colors::Sky, art, false);
     view->color = {1, 1, 1, 0};
     view->gameObject()->AddComponent<ui::Mask>()->showMaskGraphic = false;
     ui::RectTransform* content = W::Rect(view->gameObject(), "Content", {0, 1}, {}, {0, 0});
@@ -344,15 +344,15 @@ SongPrefabs::SongView SongPrefabs::BuildSongView(GameObject* root, const ShellAr
     GameObject* banner = nullptr;
     v.back = Header(root, 490, art, banner);
     auto* titleBox = W::Rect(banner, "Title", {0.5f, 0.5f}, {}, {450, 130});
-    v.title = SongLabel(titleBox->gameObject(), "Text", 44, colors::Ink, art);
+    v.title = SongLabel(titleBox->gameObject(), "Text", 44, Colors::Ink, art);
 
     // The seconds before the first line, in a circle under the banner.
     ui::Image* countCircle =
-        W::Panel(root, "CountDown", {1, 1}, {-80, -235}, {100, 100}, colors::Songs, art);
+        W::Panel(root, "CountDown", {1, 1}, {-80, -235}, {100, 100}, Colors::Songs, art);
     countCircle->sprite = art.Circle();
     countCircle->raycastTarget = false;
     FontSelector* countdown =
-        W::Label(countCircle->gameObject(), "Text", "", 56, colors::White, art);
+        W::Label(countCircle->gameObject(), "Text", "", 56, Colors::White, art);
     countdown->bChangeAtStart = false;
     auto* counting = countCircle->gameObject()->AddComponent<ShowWhileCounting>();
     counting->circle = countCircle;
@@ -360,7 +360,7 @@ SongPrefabs::SongView SongPrefabs::BuildSongView(GameObject* root, const ShellAr
 
     // The karaoke view: a paper panel whose mask clips the scrolling lines.
     ui::Image* paper =
-        W::Panel(root, "Karaoke", {0.5f, 0.5f}, {0, 50}, {680, 600}, colors::Paper, art);
+        W::Panel(root, "Karaoke", {0.5f, 0.5f}, {0, 50}, {680, 600}, Colors::Paper, art);
     paper->sprite = ShellArt::RoundedAt(40);
     paper->gameObject()->AddComponent<ui::Mask>();
     auto* content =
@@ -370,7 +370,7 @@ SongPrefabs::SongView SongPrefabs::BuildSongView(GameObject* root, const ShellAr
 
     // The plain lyrics, for songs without timing: the whole text, scrolled by dragging.
     ui::Image* plain =
-        W::Panel(root, "PlainLyrics", {0.5f, 0.5f}, {0, 50}, {680, 600}, colors::Paper, art);
+        W::Panel(root, "PlainLyrics", {0.5f, 0.5f}, {0, 50}, {680, 600}, Colors::Paper, art);
     plain->sprite = paper->sprite;
     plain->gameObject()->AddComponent<ui::Mask>();
     ui::RectTransform* plainContent = W::Rect(plain->gameObject(), "Content", {0, 1}, {}, {0, 0});
@@ -379,7 +379,7 @@ SongPrefabs::SongView SongPrefabs::BuildSongView(GameObject* root, const ShellAr
     auto* textBox = W::Fill(plainContent->gameObject(), "Text");
     textBox->sizeDelta = {-60, -60};
     v.plainText =
-        SongLabel(textBox->gameObject(), "Text", 40, colors::Ink, art, ui::TextAnchor::UpperCenter);
+        SongLabel(textBox->gameObject(), "Text", 40, Colors::Ink, art, ui::TextAnchor::UpperCenter);
     auto* fit = plainContent->gameObject()->AddComponent<FitTextHeight>();
     fit->text = v.plainText->txtFont;
     fit->padding = 60;
@@ -398,19 +398,19 @@ SongPrefabs::SongView SongPrefabs::BuildSongView(GameObject* root, const ShellAr
     player->audioSource = source;
     player->filePlayer = file;
     player->streamPlayer = stream;
-    player->songTime = Bar(transport, "SongTime", {-50, 320}, {480, 30}, colors::Songs, art);
+    player->songTime = Bar(transport, "SongTime", {-50, 320}, {480, 30}, Colors::Songs, art);
     auto* now = W::Rect(transport, "Current", {0.5f, 0}, {-240, 270}, {140, 50});
-    player->songCurrentTime = W::Text(now->gameObject(), "Text", "00:00", 30, colors::Ink, art);
+    player->songCurrentTime = W::Text(now->gameObject(), "Text", "00:00", 30, Colors::Ink, art);
     auto* max = W::Rect(transport, "Max", {0.5f, 0}, {140, 270}, {140, 50});
-    player->songMaxTime = W::Text(max->gameObject(), "Text", "00:00", 30, colors::Ink, art);
+    player->songMaxTime = W::Text(max->gameObject(), "Text", "00:00", 30, Colors::Ink, art);
     const SongIcons& icons = SongIcons::Get();
     player->btnRepeat = RoundButton(transport, "Repeat", {0.5f, 0}, {280, 320}, 100,
-                                    colors::AlphabetSongs, icons.repeat, art);
+                                    Colors::AlphabetSongs, icons.repeat, art);
     player->btnPrevious = RoundButton(transport, "Previous", {0.5f, 0}, {-220, 130}, 150,
-                                      colors::Poems, icons.previous, art);
+                                      Colors::Poems, icons.previous, art);
     player->btnPlayPause = PlayPauseButton(transport, {0, 120}, 190, art, *player);
     player->btnNext = RoundButton(transport, "Next", {0.5f, 0}, {220, 130}, 150,
-                                  colors::EnglishSongs, icons.next, art);
+                                  Colors::EnglishSongs, icons.next, art);
 
     GameObject* readerObject = GameObject::Create("LyricsReader", root);
     auto* reader = readerObject->AddComponent<LyricsReader>();

@@ -28,13 +28,13 @@ void AddResourcesManager(const engine::Prefab& resources) {
 
 // The look both scenes share: the sky, and the name on a banner with the first letters.
 void Face(GameObject* root, const ShellArt& art) {
-    W::Fill(root, "Background")->gameObject()->AddComponent<ui::Image>()->color = colors::Sky;
+    W::Fill(root, "Background")->gameObject()->AddComponent<ui::Image>()->color = Colors::Sky;
     ui::Image* banner =
-        W::Panel(root, "Title", {0.5f, 0.5f}, {0, 160}, {560, 360}, colors::Banner, art);
+        W::Panel(root, "Title", {0.5f, 0.5f}, {0, 160}, {560, 360}, Colors::Banner, art);
     auto* letters = W::Rect(banner->gameObject(), "Letters", {0.5f, 0.5f}, {0, 60}, {520, 180});
-    W::Text(letters->gameObject(), "Text", "\u1000 \u1001 \u1002", 110, colors::Ink, art);
+    W::Text(letters->gameObject(), "Text", "\u1000 \u1001 \u1002", 110, Colors::Ink, art);
     auto* name = W::Rect(banner->gameObject(), "Name", {0.5f, 0.5f}, {0, -95}, {520, 100});
-    W::Text(name->gameObject(), "Text", "lorra venn", 64, colors::Ink, art);
+    W::Text(name->gameObject(), "Text", "lorra venn", 64, Colors::Ink, art);
 }
 
 } // namespace
@@ -66,12 +66,12 @@ engine::Ref<Menu_Splash> StartupScenes::BuildSplash(const ShellArt& art,
     Face(root, art);
     // Pills: the sliced disc keeps their ends round, the fill's too.
     ui::Image* track =
-        W::Panel(root, "Bar", {0.5f, 0.5f}, {0, -220}, {560, 56}, colors::Paper, art);
+        W::Panel(root, "Bar", {0.5f, 0.5f}, {0, -220}, {560, 56}, Colors::Paper, art);
     track->sprite = art.Pill();
     ui::Image* fill = W::Fill(track->gameObject(), "Fill")->gameObject()->AddComponent<ui::Image>();
     fill->rectTransform()->sizeDelta = {-16, -16};
     fill->sprite = art.Pill();
-    fill->color = colors::Songs;
+    fill->color = Colors::Songs;
     fill->type = ui::Image::Type::Filled;
     fill->fillAmount = 0;
     auto* menu = root->AddComponent<Menu_Splash>();

@@ -87,17 +87,17 @@ Menu_VideoFullScreen* VideoPrefabs::VideoFullScreenMenu(GameObject* parent, cons
     veil->raycastTarget = false;
     ItemAnimator* dim = FadeIn(veil->gameObject(), 0.6f);
     dim->image = veil;
-    dim->origColor = colors::Dim;
+    dim->origColor = Colors::Dim;
     const ui::Sprite playMark = LessonArt::Icon(LessonArt::DrawIcon(PlayShape));
     const ui::Sprite pauseMark = LessonArt::Icon(LessonArt::DrawIcon(PauseShape));
     UI_Button* play =
-        RoundButton(root, "Play", {0.5f, 0.5f}, {}, 260, colors::AlphabetSongs, playMark, art);
+        RoundButton(root, "Play", {0.5f, 0.5f}, {}, 260, Colors::AlphabetSongs, playMark, art);
     ItemAnimator* pop = W::PopIn(play->gameObject(), 0, EaseType::OutBack);
 
     UI_Button* pause =
-        RoundButton(root, "PlayPause", {0.5f, 0}, {0, 130}, 150, colors::Songs, pauseMark, art);
+        RoundButton(root, "PlayPause", {0.5f, 0}, {0, 130}, 150, Colors::Songs, pauseMark, art);
     ItemAnimator* pausePop = W::PopIn(pause->gameObject(), 0.1f, EaseType::OutBack);
-    UI_Button* back = RoundButton(root, "Back", {0, 1}, {100, -100}, 140, colors::EnglishSongs,
+    UI_Button* back = RoundButton(root, "Back", {0, 1}, {100, -100}, 140, Colors::EnglishSongs,
                                   LessonArt::Icon(lessons.back), art);
     ItemAnimator* backPop = W::PopIn(back->gameObject(), 0, EaseType::OutBack);
 
@@ -109,11 +109,11 @@ Menu_VideoFullScreen* VideoPrefabs::VideoFullScreenMenu(GameObject* parent, cons
                         ->gameObject()
                         ->AddComponent<ui::Image>();
         dot->sprite = art.Circle();
-        dot->color = colors::White;
+        dot->color = Colors::White;
         dot->raycastTarget = false;
     }
     auto* openingText = W::Rect(opening, "Text", {0.5f, 0.5f}, {0, -40}, {400, 70});
-    W::Label(openingText->gameObject(), "Text", "ID_Loading", 36, colors::White, art);
+    W::Label(openingText->gameObject(), "Text", "ID_Loading", 36, Colors::White, art);
     opening->SetActive(false);
 
     // The player on the root, which stays active while the screen is hidden.

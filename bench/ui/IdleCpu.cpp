@@ -5,9 +5,9 @@
 // Without a display there is nothing to measure: it says so and exits with a non-zero status.
 #include "app/gallery/Gallery.h"
 #include "bench/support/ProcessStats.h"
+#include "engine/backend/DesktopUi.h"
 #include "engine/core/Time.h"
 #include "engine/loop/FrameLoop.h"
-#include "engine/ui/DesktopUi.h"
 
 #include <sys/resource.h>
 

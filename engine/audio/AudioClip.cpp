@@ -19,7 +19,7 @@ constexpr float kToFloat = 1.0f / 32768.0f;
 
 } // namespace
 
-using namespace clip_files;
+using namespace ClipFiles;
 
 AudioClip::AudioClip(std::string name) : name_(std::move(name)) {}
 

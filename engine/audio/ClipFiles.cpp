@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace engine::clip_files {
+namespace engine::ClipFiles {
 
 std::string BaseName(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -50,4 +50,4 @@ bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes, std::string& 
     return true;
 }
 
-} // namespace engine::clip_files
+} // namespace engine::ClipFiles

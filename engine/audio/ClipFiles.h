@@ -11,7 +11,7 @@ namespace engine {
 
 class AudioClip;
 
-namespace clip_files {
+namespace ClipFiles {
 
 // A decode job hands its worker back after this much audio, so long songs share the pool.
 constexpr size_t kFramesPerJob = 44100 * 4;
@@ -23,5 +23,5 @@ std::string CutShort(const AudioClip& clip, int64_t declared);
 bool ReadHead(const std::string& path, std::vector<uint8_t>& head, std::string& error);
 bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 
-} // namespace clip_files
+} // namespace ClipFiles
 } // namespace engine

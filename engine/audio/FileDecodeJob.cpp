@@ -8,7 +8,7 @@
 
 namespace engine {
 
-using namespace clip_files;
+using namespace ClipFiles;
 
 bool FileDecodeJob::Step() {
     auto clip = clip_.lock();

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-using namespace clip_files;
+using namespace ClipFiles;
 
 void StreamedDecoder::Run() {
     auto clip = clip_.lock();

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-namespace engine::video_module {
+namespace engine::VideoModule {
 
 namespace {
 
@@ -87,4 +87,4 @@ void SetPath(std::string path) {
     Path() = std::move(path);
 }
 
-} // namespace engine::video_module
+} // namespace engine::VideoModule

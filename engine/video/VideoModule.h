@@ -14,7 +14,7 @@ namespace engine {
 class AudioSource;
 class VideoBackend;
 
-namespace video_module {
+namespace VideoModule {
 
 // The module's one entry point, looked up by this name.
 inline constexpr const char* kCreateSymbol = "lorra_video_create_backend";
@@ -30,5 +30,5 @@ std::unique_ptr<VideoBackend> Create(Ref<AudioSource> source, std::string& error
 // The module's file; empty for the places above (tests point it at a file that is not there).
 void SetPath(std::string path);
 
-} // namespace video_module
+} // namespace VideoModule
 } // namespace engine

@@ -70,7 +70,7 @@ bool VideoPlayer::EnsureBackend() {
     if (backend_) return true;
     if (Factory()) backend_ = Factory()(*this);
     std::string error;
-    if (!backend_) backend_ = video_module::Create(audioSource, error);
+    if (!backend_) backend_ = VideoModule::Create(audioSource, error);
     if (!backend_) error_ = error;
     return backend_ != nullptr;
 }

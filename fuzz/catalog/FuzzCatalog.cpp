@@ -52,7 +52,7 @@ void wholeOrNothing(std::vector<R>& list, bool (MyConfigurationsManager::*load)(
     const bool loaded = (manager.*load)(text);
     if (!loaded && list.size() != 1) std::abort();
     if (loaded) {
-        auto array = vd_json::ParseObjectModel(text);
+        auto array = VD_Json::ParseObjectModel(text);
         if (!array || !array->is_array() || array->size() != list.size()) std::abort();
     }
 }
@@ -76,14 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     VD_Application application(one);
     (void)application.title_mm();
     (void)application.GetDownloadLink();
-    if (auto whole = vd_json::ParseObjectModel(body)) {
+    if (auto whole = VD_Json::ParseObjectModel(body)) {
         VD_Application bare(*whole);
         VD_Application inner(VD_Utility::ParseHashtable(*whole, "application"));
     }
     const VD_Table table = VD_Resource::LoadData(body, code);
     VD_Configuration configuration(table);
     VD_Setting setting(table);
-    (void)vd_json::Dump(setting.data);
+    (void)VD_Json::Dump(setting.data);
 
     // The local catalog files.
     wholeOrNothing(CatalogLists::audioGroups, &MyConfigurationsManager::LoadToGlobalAudioGroups,

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         r.SetData(item);
         readFields(item);
     }
-    if (auto whole = vd_json::ParseObjectModel(body)) {
+    if (auto whole = VD_Json::ParseObjectModel(body)) {
         readFields(*whole);
         VD_Resource r;
         r.SetData(*whole);
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     }
     VD_User messageUser(object);
     VD_Player messagePlayer(object);
-    if (auto whole = vd_json::ParseTable(body)) readFields(*whole);
+    if (auto whole = VD_Json::ParseTable(body)) readFields(*whole);
     (void)VD_Utility::TryParseDate(body);
     (void)VD_Events::ReadPermissionReply(body);
     (void)VD_Redaction::Redact(body);

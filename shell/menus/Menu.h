@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "shell/animators/ItemAnimator.h"
 #include "shell/menus/IngameMenuType.h"
-#include "shell/menus/MenuType.h"
+#include "shell/state/MenuType.h"
 #include "shell/widgets/UI_Button.h"
 
 #include <string>

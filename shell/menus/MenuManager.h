@@ -7,7 +7,7 @@
 #include "engine/core/Sequence.h"
 #include "shell/menus/IngameMenuType.h"
 #include "shell/menus/Menu.h"
-#include "shell/menus/MenuType.h"
+#include "shell/state/MenuType.h"
 
 class MenuManager : public engine::Behaviour {
     ENGINE_COMPONENT(MenuManager)

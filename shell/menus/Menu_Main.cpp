@@ -120,7 +120,7 @@ int Menu_Main::OnApplicationChecked(const engine::HttpResult& result) {
     if (result.hasError()) return 0;
     // The check's reply carries the player's balances: the panel follows them.
     if (actions.updateProfile) actions.updateProfile();
-    auto root = vd_json::ParseObjectModel(result.text());
+    auto root = VD_Json::ParseObjectModel(result.text());
     if (!root || !root->is_object() || VD_Utility::ParseInt(*root, "code") != 200) return 0;
     const VD_Application application(VD_Utility::ParseHashtable(*root, "application"));
     const double installed = VD_NativeWrapper::GetCurAppBundleVersion();

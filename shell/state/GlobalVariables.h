@@ -7,7 +7,7 @@
 #include "catalog/CatalogLists.h"
 #include "catalog/VD_AudioContent.h"
 #include "catalog/VD_AudioGroup.h"
-#include "shell/menus/MenuType.h"
+#include "shell/state/MenuType.h"
 #include "shell/state/SongType.h"
 
 #include <nlohmann/json.hpp>

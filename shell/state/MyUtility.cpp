@@ -1,6 +1,5 @@
 #include "shell/state/MyUtility.h"
 
-#include "shell/widgets/UI_Image.h"
 #include "text/Localisation.h"
 
 #include <cstdio>
@@ -33,7 +32,7 @@ std::string PlayerIcon(const GlobalVariables::Record& player, const std::string&
     const std::string own = Icon100(player);
     if (!own.empty()) return own;
     const std::string fbId = Text(player, "fb_id");
-    if (!fbId.empty()) return UI_Image::ProfilePictureURL(fbId);
+    if (!fbId.empty()) return MyUtility::FacebookPictureURL(fbId);
     return userIcon.empty() ? own : userIcon;
 }
 
@@ -53,6 +52,11 @@ std::string MyUtility::ProfileIconURL() {
 std::string MyUtility::ProfileIconURL(const GlobalVariables::Record* player) {
     if (!player || player->is_null()) return {};
     return PlayerIcon(*player, {});
+}
+
+std::string MyUtility::FacebookPictureURL(const std::string& fbId) {
+    // Over TLS: the picture service answers the same path on its secure port.
+    return "https://graph.facebook.com/" + fbId + "/picture?type=large";
 }
 
 std::string MyUtility::GetShortCurrency(int64_t value, bool bCheckThousand) {

@@ -28,4 +28,6 @@ public:
     static std::string ProfileIconURL();
     // The same for `player` without the user fallback; empty for no record.
     static std::string ProfileIconURL(const GlobalVariables::Record* player);
+    // The profile picture's address for a Facebook user id (also what UI_Image loads for one).
+    static std::string FacebookPictureURL(const std::string& fbId);
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/ImageCodec.h"
+#include "shell/state/MyUtility.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,8 +33,7 @@ void UI_Image::Awake() {
 }
 
 std::string UI_Image::ProfilePictureURL(const std::string& fbId) {
-    // Over TLS: the picture service answers the same path on its secure port.
-    return "https://graph.facebook.com/" + fbId + "/picture?type=large";
+    return MyUtility::FacebookPictureURL(fbId);
 }
 
 void UI_Image::Show(const std::shared_ptr<engine::render::Texture>& texture) {

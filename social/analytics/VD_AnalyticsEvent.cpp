@@ -31,7 +31,7 @@ void VD_AnalyticsEvent::AddAnalytics(std::string_view eventId, std::string_view 
     Data fields = WithAppDetails(
         {{"event_id", eventId},
          {"type", type},
-         {"data", vd_json::Dump(customData.is_object() ? customData : VD_JObject::object())}});
+         {"data", VD_Json::Dump(customData.is_object() ? customData : VD_JObject::object())}});
     VD_ClientUi::Current().HoldAnalyticsPost(type, fields);
     carrier->postedType_ = std::string(type);
     carrier->postedFields_ = fields;
@@ -52,7 +52,7 @@ int VD_AnalyticsEvent::callBackAnalytics(const engine::HttpResult& result) {
         int code = -1;
         const VD_JObject user = LoadJData(result.text(), code);
         if (callbackMiddleware) callbackMiddleware(result);
-        if (code == 200) VD_Profile::User(vd_json::Dump(user));
+        if (code == 200) VD_Profile::User(VD_Json::Dump(user));
         VD_Events::FireUserRefreshEvent(true);
         return 0;
     }
@@ -61,7 +61,7 @@ int VD_AnalyticsEvent::callBackAnalytics(const engine::HttpResult& result) {
     // Each failed post caches its own event: the app-wide held post may already be a later
     // one, and caching that would lose this event.
     VD_OfflineCacheManager::AddToOfflineCache(
-        CacheFile, vd_json::Dump(CacheEntry(postedType_, postedFields_)));
+        CacheFile, VD_Json::Dump(CacheEntry(postedType_, postedFields_)));
     return 0;
 }
 
@@ -85,7 +85,7 @@ void VD_AnalyticsEvent::InstallOfflineSender() {
             for (const char* member : {"event_id", "type", "data"})
                 if (auto it = cached->find(member); it != cached->end()) fields[member] = *it;
             if (fields.contains("data") && !fields["data"].is_string())
-                fields["data"] = vd_json::Dump(fields["data"]);
+                fields["data"] = VD_Json::Dump(fields["data"]);
             Post(Path, WithAppDetails(std::move(fields)),
                  [done = std::move(done)](const engine::HttpResult& result) {
                      int code = -1;

@@ -4,9 +4,9 @@
 #include "social/facebook/FacebookManager.h"
 #include "social/facebook/Vondrel.h"
 
-namespace social {
+namespace FacebookHooks {
 
-void InstallFacebookHooks() {
+void Install() {
     // The screens below this layer reach Facebook through these slots: the login screen and the
     // main screen's share sign in; the main screen waits for the sign-in itself and shares once it
     // has finished.
@@ -23,4 +23,4 @@ void InstallFacebookHooks() {
     };
 }
 
-} // namespace social
+} // namespace FacebookHooks

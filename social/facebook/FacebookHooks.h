@@ -3,8 +3,8 @@
 // login screen's Facebook button, the main screen's share, the profile box's sign-out. The main
 // scene calls it once, after it adds Vondrel and FacebookManager.
 
-namespace social {
+namespace FacebookHooks {
 
-void InstallFacebookHooks();
+void Install();
 
-} // namespace social
+} // namespace FacebookHooks

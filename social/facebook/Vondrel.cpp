@@ -175,7 +175,7 @@ void Vondrel::callBackFBProfile(const FacebookResult& result) {
                           VD_Redaction::Redact(result.cancelled ? "cancelled" : result.error));
         return;
     }
-    auto graph = vd_json::ParseObjectModel(result.rawResult);
+    auto graph = VD_Json::ParseObjectModel(result.rawResult);
     if (!graph || !graph->is_object()) {
         // Left to us: an unreadable reply is an error like any other.
         engine::Log::Info("FB Profile retrival Error: the reply is no JSON object");
@@ -188,7 +188,7 @@ void Vondrel::callBackFBProfile(const FacebookResult& result) {
     const std::string fbId = profile["id"].get<std::string>();
     const FacebookAccessToken* token = FacebookSdk::CurrentAccessToken();
     VD_User::AuthenticateWithFacebook(
-        SignInEmail(profile["email"].get<std::string>(), fbId), age, fbId, vd_json::Dump(profile),
+        SignInEmail(profile["email"].get<std::string>(), fbId), age, fbId, VD_Json::Dump(profile),
         token ? token->tokenString : std::string(), &Vondrel::callbackProfile);
     RetrieveFriendsList();
     RetrieveInvitableFriendsList();
@@ -281,13 +281,13 @@ engine::Sequence Vondrel::RetrieveList(FriendList list) {
     const engine::HttpResult& result = **reply;
     if (result.hasError()) {
         std::string error = result.error();
-        if (auto body = vd_json::ParseObjectModel(result.text()); body && body->is_object())
+        if (auto body = VD_Json::ParseObjectModel(result.text()); body && body->is_object())
             error = VD_Utility::ParseString(VD_Utility::ParseHashtable(*body, "error"), "message");
         DevLog("Error while getting the friends list : " + error);
         co_return;
     }
     DevLog(invitable ? "Invitable Friends list retrieved" : "Friends list retrieved");
-    auto body = vd_json::ParseObjectModel(result.text());
+    auto body = VD_Json::ParseObjectModel(result.text());
     for (const FBFriendProfile& person :
          ReadFriends(body && body->is_object() ? *body : VD_JObject::object())) {
         ids.push_back(person.id);

@@ -66,7 +66,7 @@ int VD_Advertisement::callbackAdvertisements(const engine::HttpResult& result,
                 if (bundle != ownBundle && !VD_NativeWrapper::IsAppInstalled(bundle))
                     kept.push_back(element);
             }
-            VD_Profile::CachedAds(vd_json::Dump(kept));
+            VD_Profile::CachedAds(VD_Json::Dump(kept));
         }
     }
     if (callback) callback(result);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace alphabets {
+namespace Alphabets {
 
 inline const std::array<const char*, 33> kLetters = {
     "\u1000", "\u1001", "\u1002", "\u1003", "\u1004", "\u1005", "\u1006", "\u1007", "\u1005\u103B",
@@ -28,4 +28,4 @@ std::vector<std::string> Texts(const std::array<const char*, N>& letters) {
     return {letters.begin(), letters.end()};
 }
 
-} // namespace alphabets
+} // namespace Alphabets

@@ -19,8 +19,8 @@ public:
         return engine::SceneSingleton<Box_ChooseAlphabets>::instance();
     }
 
-    std::vector<std::string> strAlphabets = alphabets::Texts(alphabets::kLetters);
-    std::vector<int32_t> excludedIndexes{alphabets::kExcluded.begin(), alphabets::kExcluded.end()};
+    std::vector<std::string> strAlphabets = Alphabets::Texts(Alphabets::kLetters);
+    std::vector<int32_t> excludedIndexes{Alphabets::kExcluded.begin(), Alphabets::kExcluded.end()};
     engine::Ref<engine::GameObject> parentItems;
     bool bInitialised = false;
     engine::Ref<engine::GameObject> listener;

@@ -1,6 +1,6 @@
 #include "songs/lessons/LessonSound.h"
 
-namespace lesson_sound {
+namespace LessonSound {
 
 void PlayOnce(engine::AudioSource* source, const std::shared_ptr<engine::AudioClip>& clip) {
     if (!source) return;
@@ -16,4 +16,4 @@ bool IsPlaying(engine::AudioSource* source, const std::shared_ptr<engine::AudioC
     return source && clip && source->clip() == clip && source->isPlaying();
 }
 
-} // namespace lesson_sound
+} // namespace LessonSound

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-namespace lesson_sound {
+namespace LessonSound {
 
 // Stops the source, then plays `clip` on it once at full volume (nothing more without a clip).
 void PlayOnce(engine::AudioSource* source, const std::shared_ptr<engine::AudioClip>& clip);
 // Whether the source is playing exactly this clip now.
 bool IsPlaying(engine::AudioSource* source, const std::shared_ptr<engine::AudioClip>& clip);
 
-} // namespace lesson_sound
+} // namespace LessonSound

@@ -73,7 +73,7 @@ void Menu_AlphabetSongs::ApplyProgress() {
     if (txtProgress)
         txtProgress->Text(std::to_string(curIndex + 1) + "/" + std::to_string(maxIndex + 1));
     StopSounds();
-    lesson_sound::PlayOnce(audioSource.get(), At(audios, curIndex));
+    LessonSound::PlayOnce(audioSource.get(), At(audios, curIndex));
     engine::GameObject* strip = parentItems.get();
     auto* rect = strip ? strip->GetComponent<engine::ui::RectTransform>() : nullptr;
     if (!rect) return;

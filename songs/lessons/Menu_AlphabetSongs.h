@@ -37,7 +37,7 @@ public:
     std::function<void()> loadPictures;
     std::vector<std::shared_ptr<engine::AudioClip>> audios;
     engine::Ref<engine::AudioSource> audioSource;
-    std::vector<std::string> strAlphabets = alphabets::Texts(alphabets::kSongLetters);
+    std::vector<std::string> strAlphabets = Alphabets::Texts(Alphabets::kSongLetters);
     engine::Ref<engine::GameObject> parentItems;
     float offsetX = 1100;
     int32_t maxIndex = 24;

@@ -51,7 +51,7 @@ void Menu_Alphabets::OnAlphabetChosen(int32_t index) {
         if (audioSource) audioSource->Stop();
         return;
     }
-    lesson_sound::PlayOnce(audioSource.get(), audios[static_cast<size_t>(index)]);
+    LessonSound::PlayOnce(audioSource.get(), audios[static_cast<size_t>(index)]);
 }
 
 void Menu_Alphabets::onBack() {

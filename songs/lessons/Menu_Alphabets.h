@@ -19,7 +19,7 @@
 class Menu_Alphabets : public Menu {
     ENGINE_COMPONENT(Menu_Alphabets)
 public:
-    std::vector<std::string> strAlphabets = alphabets::Texts(alphabets::kLetters);
+    std::vector<std::string> strAlphabets = Alphabets::Texts(Alphabets::kLetters);
     std::vector<std::shared_ptr<engine::AudioClip>> audios;
     engine::Ref<engine::AudioSource> audioSource;
     engine::Ref<engine::GameObject> parentItems;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kLetterCount = static_cast<int32_t>(alphabets::kLetters.size());
+constexpr int32_t kLetterCount = static_cast<int32_t>(Alphabets::kLetters.size());
 
 } // namespace
 
@@ -42,7 +42,7 @@ void Menu_Tracing::Open(int32_t letterIndex) {
 }
 
 std::shared_ptr<const LetterGuide> Menu_Tracing::Guide(int32_t k) {
-    if (guides_.empty()) guides_.resize(alphabets::kLetters.size());
+    if (guides_.empty()) guides_.resize(Alphabets::kLetters.size());
     auto& slot = guides_[static_cast<size_t>(k)];
     if (!slot) {
         char name[32];
@@ -64,7 +64,7 @@ void Menu_Tracing::SetLetter(int32_t letterIndex) {
     if (!pad) return;
     // The display font keeps its glyphs at the device form, as the grid's letters use it.
     const std::string device =
-        Sorvane::Quorin::processText(alphabets::kLetters[static_cast<size_t>(index)],
+        Sorvane::Quorin::processText(Alphabets::kLetters[static_cast<size_t>(index)],
                                      Sorvane::Quorin::TEXT_UNICODE, true, false);
     pad->SetLetter(Guide(index), engine::ui::CodePoints::Decode(device));
 }
@@ -84,7 +84,7 @@ void Menu_Tracing::OnListen() {
 }
 
 void Menu_Tracing::Play(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (clip) lesson_sound::PlayOnce(audioSource.get(), clip);
+    if (clip) LessonSound::PlayOnce(audioSource.get(), clip);
 }
 
 void Menu_Tracing::HideStars() {

@@ -11,9 +11,9 @@
 namespace {
 
 int32_t IndexOf(const std::string& letter) {
-    auto it = std::find(alphabets::kLetters.begin(), alphabets::kLetters.end(), letter);
-    return it == alphabets::kLetters.end() ? -1
-                                           : static_cast<int32_t>(it - alphabets::kLetters.begin());
+    auto it = std::find(Alphabets::kLetters.begin(), Alphabets::kLetters.end(), letter);
+    return it == Alphabets::kLetters.end() ? -1
+                                           : static_cast<int32_t>(it - Alphabets::kLetters.begin());
 }
 
 } // namespace
@@ -62,8 +62,8 @@ bool TracedLetters::Merge(const std::set<std::string>& letters) {
 }
 
 bool TracedLetters::Add(int32_t index) {
-    if (index < 0 || static_cast<size_t>(index) >= alphabets::kLetters.size()) return false;
-    const std::string letter = alphabets::kLetters[static_cast<size_t>(index)];
+    if (index < 0 || static_cast<size_t>(index) >= Alphabets::kLetters.size()) return false;
+    const std::string letter = Alphabets::kLetters[static_cast<size_t>(index)];
     if (Has(index)) return true;
     // Kept at once, so the star shows offline and after a restart.
     if (!Merge({letter})) {

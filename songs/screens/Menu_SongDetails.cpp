@@ -64,11 +64,11 @@ void Menu_SongDetails::AudioDownloaded() {
 
 void Menu_SongDetails::DestroyMenu() {
     Menu::DestroyMenu();
-    song_screens::LeaveDownloads(*this);
+    SongScreens::LeaveDownloads(*this);
 }
 
 void Menu_SongDetails::onBack() {
-    if (!bActive || !song_screens::MayGoBack()) return;
+    if (!bActive || !SongScreens::MayGoBack()) return;
     if (audioPlayer) audioPlayer->Reset();
     DestroyMenu();
     if (MainMenuManager* manager = MainMenuManager::instance())

@@ -84,11 +84,11 @@ void Menu_SongsList::onDownloadAll() {
 
 void Menu_SongsList::DestroyMenu() {
     Menu::DestroyMenu();
-    song_screens::LeaveDownloads(*this);
+    SongScreens::LeaveDownloads(*this);
 }
 
 void Menu_SongsList::onBack() {
-    if (!bActive || !song_screens::MayGoBack()) return;
+    if (!bActive || !SongScreens::MayGoBack()) return;
     if (MainMenuManager* manager = MainMenuManager::instance())
         manager->CreateMenu(MenuType::MainMenu);
     Deactivate();

@@ -7,7 +7,7 @@
 #include "shell/boxes/HUDBox.h"
 #include "songs/downloads/AssetBundlesManager.h"
 
-namespace song_screens {
+namespace SongScreens {
 
 // The screen stays in the scene while hidden, so its run is ended here, and the manager's
 // request with it when the run is this screen's: no file half there, no message afterwards.
@@ -27,4 +27,4 @@ inline bool MayGoBack() {
     return true;
 }
 
-} // namespace song_screens
+} // namespace SongScreens

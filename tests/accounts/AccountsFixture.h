@@ -7,8 +7,8 @@
 #include "accounts/VD_User.h"
 #include "engine/core/Messenger.h"
 #include "profile/PlayerProfile.h"
+#include "shell/boxes/ShellClientUi.h"
 #include "shell/state/GlobalVariables.h"
-#include "shell/state/ShellClientUi.h"
 #include "tests/client/ClientHttpFixture.h"
 #include "tests/support/ShellBoxes.h"
 

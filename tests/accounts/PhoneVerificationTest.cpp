@@ -13,8 +13,8 @@
 #include "engine/web/HelperWebView.h"
 #include "engine/web/SimulatedWebView.h"
 #include "profile/PlayerProfile.h"
+#include "shell/boxes/ShellClientUi.h"
 #include "shell/state/GlobalVariables.h"
-#include "shell/state/ShellClientUi.h"
 #include "tests/client/DevServerPeerFixture.h"
 #include "tests/support/ShellBoxes.h"
 

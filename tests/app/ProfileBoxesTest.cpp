@@ -110,7 +110,7 @@ TEST_F(ProfileBoxesTest, TracedLettersReachTheServerAndTheProfileCountsThem) {
     };
     ASSERT_TRUE(Until([&] { return serverList().size() == 2; })) << serverList().dump();
     EXPECT_EQ(serverList(),
-              nlohmann::json::array({alphabets::kLetters[0], alphabets::kLetters[5]}));
+              nlohmann::json::array({Alphabets::kLetters[0], Alphabets::kLetters[5]}));
     ASSERT_NO_FATAL_FAILURE(Press(kMain + "Profile"));
     Advance(1);
     EXPECT_EQ(scene.profileBox->txtTraced->Text(), "2 / 33");

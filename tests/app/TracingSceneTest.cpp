@@ -112,7 +112,7 @@ TEST_F(TracingSceneTest, ThePencilSoundsTheLetterAndOpensItsTracingScreen) {
     OpenTracing(5);
     Menu_Tracing* menu = scene.tracingMenu.get();
     EXPECT_EQ(menu->index, 5);
-    EXPECT_EQ(menu->pad->guide()->letter, alphabets::kLetters[5]);
+    EXPECT_EQ(menu->pad->guide()->letter, Alphabets::kLetters[5]);
     EXPECT_EQ(scene.alphabetsMenu->audioSource->clip(), scene.alphabetsMenu->audios[5])
         << "the letter sounds first, as a tap does";
     EXPECT_EQ(StarsShown(), 0);
@@ -137,7 +137,7 @@ TEST_F(TracingSceneTest, AGoodTraceIsPraisedKeptAndStarredOnTheGridAlsoAfterARes
     // (which, with no network here, lands in the offline cache).
     const auto stored = nlohmann::json::parse(VD_Profile::Player());
     EXPECT_EQ(stored["custom_data"]["traced_letters"],
-              nlohmann::json::array({alphabets::kLetters[0]}));
+              nlohmann::json::array({Alphabets::kLetters[0]}));
     ASSERT_TRUE(GlobalVariables::keyvalue_data);
     EXPECT_EQ((*GlobalVariables::keyvalue_data)["traced_letters"].size(), 1u);
     EXPECT_EQ(TracedLetters::Read(), std::set<int32_t>{0});
@@ -195,7 +195,7 @@ TEST_F(TracingSceneTest, NextAndPreviousGoRoundTheLettersAndSoundThem) {
     Tap("Screens/TracingMenu/Next");
     runner->RunFor(0.3);
     EXPECT_EQ(menu->index, 0);
-    EXPECT_EQ(menu->pad->guide()->letter, alphabets::kLetters[0]);
+    EXPECT_EQ(menu->pad->guide()->letter, Alphabets::kLetters[0]);
     EXPECT_EQ(menu->audioSource->clip(), menu->audios[0]);
     Tap("Screens/TracingMenu/Previous");
     runner->RunFor(0.3);

@@ -8,7 +8,7 @@
 #include "engine/core/Messenger.h"
 #include "profile/PlayerProfile.h"
 #include "profile/VD_Profile.h"
-#include "shell/state/ShellClientUi.h"
+#include "shell/boxes/ShellClientUi.h"
 #include "tests/catalog/CountingManager.h"
 #include "tests/client/ClientHttpFixture.h"
 #include "tests/support/ShellBoxes.h"

@@ -247,7 +247,7 @@ protected:
     // The record goes as the form field "record" to `path`.
     static void PostRecord(const VD_JObject& record, const std::string& path,
                            VD_OfflineCacheManager::Done done) {
-        VD_Resource::Post(path, VD_Resource::Data{{"record", vd_json::Dump(record)}},
+        VD_Resource::Post(path, VD_Resource::Data{{"record", VD_Json::Dump(record)}},
                           Acknowledge(std::move(done)));
     }
     static void PostTo(const std::string& kind, const std::string& path) {

@@ -13,7 +13,7 @@ TEST_F(DevServerPeer, RegisterAuthorizeReadTheCatalogPostAnEventAndWriteASignedP
     signup["password"] = "peer-pass-1";
     signup["name"] = "Peer";
     std::string reply = Wait([&](auto cb) { VD_Resource::Post("/user/register", signup, cb); });
-    auto root = vd_json::ParseObjectModel(reply);
+    auto root = VD_Json::ParseObjectModel(reply);
     ASSERT_TRUE(root) << reply;
     ASSERT_EQ(VD_Utility::ParseInt(*root, "code"), 200) << reply;
     std::string token =
@@ -27,7 +27,7 @@ TEST_F(DevServerPeer, RegisterAuthorizeReadTheCatalogPostAnEventAndWriteASignedP
     confirm["device_id"] = "desktop-000001";
     confirm["bonus_credits"] = 500;
     reply = Wait([&](auto cb) { VD_Resource::Post("/user/authorize", confirm, cb); });
-    root = vd_json::ParseObjectModel(reply);
+    root = VD_Json::ParseObjectModel(reply);
     ASSERT_TRUE(root) << reply;
     ASSERT_EQ(VD_Utility::ParseInt(*root, "code"), 200) << reply;
     EXPECT_EQ(VD_Utility::ParseString(VD_Utility::ParseHashtable(*root, "user"), "email"),

@@ -19,7 +19,7 @@ TEST(JsonConversionTest, BrokenUtf8IsReplacedLikeTheRecordsWriter) {
     const Json value = {{"name", "ab\xFF"}, {"list", {"\xE1\x80"}}};
     EXPECT_EQ(VD_Extensions::toJson(value),
               "{\"name\":\"ab\xEF\xBF\xBD\",\"list\":[\"\xEF\xBF\xBD\"]}");
-    EXPECT_EQ(VD_Extensions::toJson(value), vd_json::Dump(value));
+    EXPECT_EQ(VD_Extensions::toJson(value), VD_Json::Dump(value));
     // The helpers that write a value on the way also go through it.
     EXPECT_EQ(VD_Extensions::toList(Json::array({Json::array({"\xFF"})})),
               std::vector<std::string>{"[\"\xEF\xBF\xBD\"]"});

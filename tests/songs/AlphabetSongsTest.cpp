@@ -76,7 +76,7 @@ TEST_F(AlphabetSongsTest, CardsShowTheirLetterAndTextInDisplayForm) {
     Entered();
     for (int k : {0, 8, 24}) {
         const AlphabetCard* card = menu->alphabetCards[k].get();
-        EXPECT_EQ(card->txtTitle->Text(), Quorin::processText(alphabets::kSongLetters[k],
+        EXPECT_EQ(card->txtTitle->Text(), Quorin::processText(Alphabets::kSongLetters[k],
                                                               Quorin::TEXT_UNICODE, true, false));
         EXPECT_EQ(card->txtDescription->Text(),
                   Quorin::processText(CardText(k), Quorin::TEXT_UNICODE, true, false));
@@ -173,8 +173,8 @@ TEST_F(AlphabetSongsTest, LettersWithoutASongAreDisabledAndTheRestCountTheSongs)
     ASSERT_EQ(letters.size(), 33u);
     int song = 0;
     for (int k = 0; k < 33; ++k) {
-        const bool excluded = std::find(alphabets::kExcluded.begin(), alphabets::kExcluded.end(),
-                                        k) != alphabets::kExcluded.end();
+        const bool excluded = std::find(Alphabets::kExcluded.begin(), Alphabets::kExcluded.end(),
+                                        k) != Alphabets::kExcluded.end();
         EXPECT_EQ(box->HasAlphabetExcluded(k), excluded) << k;
         EXPECT_EQ(letters[k]->btnChoose->btnMain->interactable(), !excluded) << k;
         EXPECT_EQ(letters[k]->index, excluded ? -1 : song++) << k;

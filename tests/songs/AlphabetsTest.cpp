@@ -52,7 +52,7 @@ TEST_F(AlphabetsTest, EveryLetterIsDrawnByTheMyanmarFont) {
         EXPECT_EQ(letters[k]->txtTitle->txtFont->font, Fonts().myanmar) << k;
         const std::string shown = letters[k]->txtTitle->Text();
         EXPECT_EQ(shown,
-                  Quorin::processText(alphabets::kLetters[k], Quorin::TEXT_UNICODE, true, false));
+                  Quorin::processText(Alphabets::kLetters[k], Quorin::TEXT_UNICODE, true, false));
         const std::u32string cps = engine::ui::CodePoints::Decode(shown);
         ASSERT_EQ(cps.size(), k == 8 ? 2u : 1u) << k;
         for (char32_t cp : cps)

@@ -14,7 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "shell/boxes/Box_Toast.h"
-#include "shell/state/ShellClientUi.h"
+#include "shell/boxes/ShellClientUi.h"
 #include "songs/downloads/AssetBundlesManager.h"
 #include "songs/downloads/SongManifest.h"
 #include "tests/shell/ShellFixture.h"

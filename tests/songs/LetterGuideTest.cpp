@@ -88,7 +88,7 @@ class EveryLetter : public testing::TestWithParam<int> {};
 TEST_P(EveryLetter, HasACentreLineOnItsInk) {
     const int k = GetParam();
     const LetterGuide& guide = Guide(k);
-    EXPECT_EQ(guide.letter, alphabets::kLetters[k]);
+    EXPECT_EQ(guide.letter, Alphabets::kLetters[k]);
     ASSERT_FALSE(guide.strokes.empty());
     EXPECT_GE(guide.strokes.front().size(), 2u);
 

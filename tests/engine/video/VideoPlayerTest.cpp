@@ -309,14 +309,14 @@ TEST_F(VideoTest, TheBackendComesFromTheModuleWhenAPathIsSet) {
 
 TEST_F(VideoTest, WithoutTheModuleAVideoCannotPlay) {
     testing_support::TempFolder folder("video-test");
-    video_module::SetPath((folder / "liblorra_video.so").string());
+    VideoModule::SetPath((folder / "liblorra_video.so").string());
     LogCapture log;
     auto* other = GameObject::Create("other")->AddComponent<VideoPlayer>();
     int otherStops = 0;
     other->stopped.Add([&] { ++otherStops; });
     other->SetPath(Fixture("clip2s.mp4"));
     other->Play();
-    video_module::SetPath("");
+    VideoModule::SetPath("");
     runner.Step();
     EXPECT_EQ(other->state(), VideoPlayer::State::Failed);
     EXPECT_EQ(other->backend(), nullptr);

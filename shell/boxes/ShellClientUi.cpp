@@ -1,4 +1,4 @@
-#include "shell/state/ShellClientUi.h"
+#include "shell/boxes/ShellClientUi.h"
 
 #include "engine/core/GameObject.h"
 #include "shell/boxes/Box_BusyIndicator.h"

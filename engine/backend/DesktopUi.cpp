@@ -1,4 +1,4 @@
-#include "engine/ui/DesktopUi.h"
+#include "engine/backend/DesktopUi.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/backend/DesktopRunner.h"
