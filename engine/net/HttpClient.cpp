@@ -3,11 +3,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringCompare.h"
+#include "engine/core/SystemError.h"
 #include "engine/tasks/TaskPool.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +14,6 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -49,12 +47,6 @@ long long NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// `what` + `path` + the system's reason, read from errno before anything else can change it.
-std::string SystemError(std::string_view what, const std::string& path, int error = 0) {
-    const int e = error ? error : errno;
-    return std::string(what) + path + ": " + std::generic_category().message(e);
 }
 
 std::string Lower(std::string text) {
@@ -106,24 +98,20 @@ void DropBody(HttpRequest& r) {
 }
 
 // Flushes a finished download to disk and renames it into place; the error text, or empty.
-std::string CommitDownload(int fd, const std::string& temp, const std::string& target) {
+// A download that could not be put in place is removed.
+std::string CommitDownload(DurableFile& file, const std::string& target) {
     std::string error;
-    if (::fsync(fd) != 0) error = SystemError("Cannot write the download to ", target);
-    if (::close(fd) != 0 && error.empty())
-        error = SystemError("Cannot write the download to ", target);
-    if (error.empty() && ::rename(temp.c_str(), target.c_str()) != 0)
-        error = SystemError("Cannot put the download in place as ", target);
-    if (!error.empty()) {
-        ::unlink(temp.c_str());
+    switch (file.Commit()) {
+    case DurableFile::Outcome::Placed:
         return error;
+    case DurableFile::Outcome::NotWritten:
+        error = SystemError("Cannot write the download to ", target, file.error());
+        break;
+    case DurableFile::Outcome::NotPlaced:
+        error = SystemError("Cannot put the download in place as ", target, file.error());
+        break;
     }
-    // The new name itself is durable once its folder is flushed too.
-    std::string folder = std::filesystem::path(target).parent_path().string();
-    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    file.Abandon();
     return error;
 }
 
@@ -282,19 +270,14 @@ std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request, HttpCallback
     t->client_ = this;
     transfers_.push_back(t);
     if (const std::string& target = t->request_.downloadTo; !target.empty()) {
-        std::filesystem::path path(target);
-        std::filesystem::path folder = path.parent_path();
-        // Beside the target, so that the rename stays within one file system.
-        std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX.part")).string();
-        t->file_ = ::mkostemps(temp.data(), 5, O_CLOEXEC);
-        if (t->file_ < 0) {
-            const int e = errno;
+        t->file_ = DurableFile::Create(target, ".", ".part");
+        if (!t->file_.isOpen()) {
+            const std::filesystem::path folder = std::filesystem::path(target).parent_path();
             // Reported at the next poll: callbacks never run inside Send.
             inbox_->Post(t, SystemError("Cannot create the download file in ",
-                                        folder.empty() ? "." : folder.string(), e));
+                                        folder.empty() ? "." : folder.string(), t->file_.error()));
             return t;
         }
-        t->tempPath_ = std::move(temp);
     }
     t->userAgent_ =
         settings_.userAgent.empty() ? Application::identity().name : settings_.userAgent;
@@ -335,9 +318,7 @@ void HttpClient::Cancel(const std::shared_ptr<HttpTransfer>& transfer) {
 
 // A temporary download file goes; an appended one stays as it stands.
 void HttpClient::DropFile(HttpTransfer& t) {
-    if (t.file_ < 0) return;
-    ::close(std::exchange(t.file_, -1));
-    if (!t.tempPath_.empty()) ::unlink(t.tempPath_.c_str());
+    t.file_.Drop();
 }
 
 // Opens the appended file once the reply's status is known: only a 2xx body goes there.
@@ -347,12 +328,10 @@ bool HttpClient::OpenAppended(HttpTransfer& t) {
     curl_easy_getinfo(t.easy_, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status >= 300) return true;
     const std::string& target = t.request_.appendTo;
-    t.file_ = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (t.file_ >= 0 &&
-        (status == 206 ? ::lseek(t.file_, 0, SEEK_END) >= 0 : ::ftruncate(t.file_, 0) == 0))
-        return true;
-    t.abortError_ = SystemError("Cannot write the download to ", target);
-    if (t.file_ >= 0) ::close(std::exchange(t.file_, -1));
+    t.file_ = DurableFile::Open(target, status == 206 ? DurableFile::Resume::AtEnd
+                                                      : DurableFile::Resume::Empty);
+    if (t.file_.isOpen()) return true;
+    t.abortError_ = SystemError("Cannot write the download to ", target, t.file_.error());
     return false;
 }
 
@@ -472,19 +451,15 @@ size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* user) {
     if (!t->appendOpened_ && !t->request_.appendTo.empty() && t->request_.downloadTo.empty() &&
         !client.OpenAppended(*t))
         return 0;
-    if (t->file_ >= 0) {
-        for (size_t done = 0; done < n;) {
-            ssize_t w = ::write(t->file_, data + done, n - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                const int error = w < 0 ? errno : ENOSPC;
-                t->result_.fileError_ = error;
-                t->abortError_ = SystemError(
-                    "Cannot write the download to ",
-                    t->tempPath_.empty() ? t->request_.appendTo : t->request_.downloadTo, error);
-                return 0;
-            }
-            done += static_cast<size_t>(w);
+    if (t->file_.isOpen()) {
+        if (!t->file_.Append(std::string_view(data, n))) {
+            const int error = t->file_.error();
+            t->result_.fileError_ = error;
+            t->abortError_ = SystemError("Cannot write the download to ",
+                                         t->request_.downloadTo.empty() ? t->request_.appendTo
+                                                                        : t->request_.downloadTo,
+                                         error);
+            return 0;
         }
         return n;
     }
@@ -548,8 +523,9 @@ bool HttpClient::FollowRedirect(HttpTransfer& t) {
     t.result_.Restart();
     t.abortError_.clear();
     t.appendOpened_ = false;
-    if (t.file_ >= 0 && (::ftruncate(t.file_, 0) != 0 || ::lseek(t.file_, 0, SEEK_SET) != 0)) {
-        res.error_ = SystemError("Cannot write the download to ", t.request_.downloadTo);
+    if (t.file_.isOpen() && !t.file_.Rewind()) {
+        res.error_ =
+            SystemError("Cannot write the download to ", t.request_.downloadTo, t.file_.error());
         return false;
     }
     Setup(t);
@@ -563,19 +539,17 @@ bool HttpClient::Settle(HttpTransfer& t, int curlCode) {
     Finish(t, curlCode);
     if (FollowRedirect(t)) return false;
     Release(t);
-    if (t.file_ < 0) return true;
+    if (!t.file_.isOpen()) return true;
     HttpResult& res = t.result_;
-    const int fd = std::exchange(t.file_, -1);
-    if (t.tempPath_.empty()) {
+    if (t.request_.downloadTo.empty()) {
         // An appended file is the caller's to flush and put in place.
-        ::close(fd);
+        t.file_.Keep();
     } else if (res.error_.empty() && res.status_ >= 200 && res.status_ < 300) {
         // Only ever on the network thread, where a long flush holds up no frame.
-        res.error_ = CommitDownload(fd, t.tempPath_, t.request_.downloadTo);
+        res.error_ = CommitDownload(t.file_, t.request_.downloadTo);
     } else {
         if (res.error_.empty()) res.error_ = "HTTP/1.1 " + std::to_string(res.status_);
-        ::close(fd);
-        ::unlink(t.tempPath_.c_str());
+        t.file_.Abandon();
     }
     return true;
 }

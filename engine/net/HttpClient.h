@@ -8,6 +8,8 @@
 // host. One poll moves in-memory reply bodies for a bounded time, so a large reply cannot hold
 // up a frame; bodies go to memory up to a limit, or straight to a file.
 
+#include "engine/storage/DurableFile.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -131,10 +133,9 @@ private:
     void* mime_ = nullptr;
     std::string errorBuffer_;
     std::string abortError_;    // why the body callback stopped the transfer
-    int file_ = -1;             // the temporary file of a download to a file, or the appended one
+    DurableFile file_;          // the temporary file of a download to a file, or the appended one
     bool appendOpened_ = false; // the reply's status has decided about the appended file
-    std::string tempPath_;
-    std::string userAgent_; // read on the main thread, for the network thread's redirects
+    std::string userAgent_;     // read on the main thread, for the network thread's redirects
     long redirects_ = 0;
     unsigned long servedInPoll_ = 0; // the last poll that moved some of its body
     bool paused_ = false;            // its share of a poll is used up
