@@ -120,47 +120,67 @@ void Fail(const std::shared_ptr<Shared>& shared, std::string error) {
     });
 }
 
+// Owners of FFmpeg's objects.
+struct CloseInput {
+    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+};
+struct FreeCodec {
+    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+};
+struct FreeFrame {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct FreePacket {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct FreeScaler {
+    void operator()(SwsContext* sws) const { sws_freeContext(sws); }
+};
+struct FreeResampler {
+    void operator()(SwrContext* swr) const { swr_free(&swr); }
+};
+using FormatOwner = std::unique_ptr<AVFormatContext, CloseInput>;
+using CodecOwner = std::unique_ptr<AVCodecContext, FreeCodec>;
+using FrameOwner = std::unique_ptr<AVFrame, FreeFrame>;
+using PacketOwner = std::unique_ptr<AVPacket, FreePacket>;
+using ScalerOwner = std::unique_ptr<SwsContext, FreeScaler>;
+using ResamplerOwner = std::unique_ptr<SwrContext, FreeResampler>;
+
 // The demuxer and decoder of one stream of a file, closed with it.
 struct Input {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
+    FormatOwner format;
+    CodecOwner codec;
     int stream = -1;
-
-    ~Input() {
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
 
     // Opens `path` and the best stream of `type` (the other streams are not read). Empty on
     // success, else why not.
     std::string Open(const std::string& path, AVMediaType type, std::atomic<bool>& quit,
                      int threads) {
-        format = avformat_alloc_context();
-        if (!format) return "out of memory";
-        format->interrupt_callback.callback = [](void* flag) {
+        AVFormatContext* opening = avformat_alloc_context();
+        if (!opening) return "out of memory";
+        opening->interrupt_callback.callback = [](void* flag) {
             return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
         };
-        format->interrupt_callback.opaque = &quit;
-        int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
-        if (rc < 0) {
-            format = nullptr; // freed by the failed open
-            return "cannot open it (" + AvError(rc) + ")";
-        }
-        rc = avformat_find_stream_info(format, nullptr);
+        opening->interrupt_callback.opaque = &quit;
+        // A failed open frees the context itself.
+        int rc = avformat_open_input(&opening, path.c_str(), nullptr, nullptr);
+        if (rc < 0) return "cannot open it (" + AvError(rc) + ")";
+        format.reset(opening);
+        rc = avformat_find_stream_info(format.get(), nullptr);
         if (rc < 0) return "not a video file (" + AvError(rc) + ")";
         const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+        stream = av_find_best_stream(format.get(), type, -1, -1, &decoder, 0);
         if (stream < 0)
             return type == AVMEDIA_TYPE_VIDEO ? "not a video file (no picture stream)"
                                               : "no sound stream";
         if (!decoder) return "no decoder for its " + std::string(av_get_media_type_string(type));
         for (unsigned i = 0; i < format->nb_streams; ++i)
             if (int(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;
-        codec = avcodec_alloc_context3(decoder);
+        codec.reset(avcodec_alloc_context3(decoder));
         if (!codec) return "out of memory";
-        avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
+        avcodec_parameters_to_context(codec.get(), format->streams[stream]->codecpar);
         codec->thread_count = threads;
-        rc = avcodec_open2(codec, decoder, nullptr);
+        rc = avcodec_open2(codec.get(), decoder, nullptr);
         if (rc < 0) return "cannot decode it (" + AvError(rc) + ")";
         return {};
     }
@@ -190,12 +210,8 @@ struct IdleAtExit {
 };
 
 struct PacketFrame {
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    ~PacketFrame() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-    }
+    PacketOwner packet{av_packet_alloc()};
+    FrameOwner frame{av_frame_alloc()};
 };
 
 void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
@@ -231,7 +247,7 @@ void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
         length = double(st->duration) * tb;
     // The pictures' own length, for telling a file cut short (the sound may run a little longer).
     const double pictureLength = st->duration > 0 ? double(st->duration) * tb : length;
-    const int sound = av_find_best_stream(in.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const int sound = av_find_best_stream(in.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     Deliver(s, [=](Shared& sh) {
         sh.openDone = true;
         sh.length = length;
@@ -240,7 +256,7 @@ void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
     });
 
     PacketFrame pf;
-    SwsContext* sws = nullptr;
+    ScalerOwner sws;
     std::uint64_t serial = 0;
     double dropBefore = -1;
     double lastTime = -1;
@@ -248,7 +264,7 @@ void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
     int badPackets = 0;
     // The last picture passed over on the way to a seek's target: shown when the target lies
     // past the last picture.
-    AVFrame* passed = av_frame_alloc();
+    FrameOwner passed{av_frame_alloc()};
     bool deliveredSinceSeek = false;
 
     // Converts and queues one decoded picture; false when the thread is to stop.
@@ -259,15 +275,15 @@ void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
         lastTime = std::max(lastTime, t);
         if (t < dropBefore && !always) {
             // Before the seek's target: decoded only to get there.
-            av_frame_unref(passed);
-            av_frame_move_ref(passed, f);
+            av_frame_unref(passed.get());
+            av_frame_move_ref(passed.get(), f);
             passed->pts = pts;
             return true;
         }
         deliveredSinceSeek = true;
-        sws = sws_getCachedContext(sws, f->width, f->height, AVPixelFormat(f->format), f->width,
-                                   f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
-                                   nullptr);
+        sws.reset(sws_getCachedContext(sws.release(), f->width, f->height, AVPixelFormat(f->format),
+                                       f->width, f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
+                                       nullptr, nullptr));
         if (!sws) return true;
         render::Bitmap pixels;
         {
@@ -281,7 +297,7 @@ void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
             pixels = render::Bitmap(f->width, f->height);
         uint8_t* dst[4] = {pixels.rgba.data(), nullptr, nullptr, nullptr};
         int dstStride[4] = {pixels.width * 4, 0, 0, 0};
-        sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+        sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
         std::unique_lock lock(s->mutex);
         WaitIdle(*s, lock, Shared::Waiting::ForRoom,
                  [&] { return s->quit || s->seekPending || s->frames.size() < s->capacity; });
@@ -291,9 +307,9 @@ void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
         return true;
     };
     auto receive = [&]() -> bool {
-        while (avcodec_receive_frame(in.codec, pf.frame) == 0) {
-            const bool go = deliver(pf.frame, false);
-            av_frame_unref(pf.frame);
+        while (avcodec_receive_frame(in.codec.get(), pf.frame.get()) == 0) {
+            const bool go = deliver(pf.frame.get(), false);
+            av_frame_unref(pf.frame.get());
             if (!go) return false;
         }
         return true;
@@ -319,28 +335,28 @@ void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
         }
         if (seek) {
             const auto ts = start + static_cast<int64_t>(target / tb);
-            int rc = av_seek_frame(in.format, in.stream, ts, AVSEEK_FLAG_BACKWARD);
-            if (rc < 0) rc = av_seek_frame(in.format, in.stream, start, AVSEEK_FLAG_BACKWARD);
+            int rc = av_seek_frame(in.format.get(), in.stream, ts, AVSEEK_FLAG_BACKWARD);
+            if (rc < 0) rc = av_seek_frame(in.format.get(), in.stream, start, AVSEEK_FLAG_BACKWARD);
             if (rc < 0) {
                 Fail(s, "cannot seek (" + AvError(rc) + ")");
                 break;
             }
-            avcodec_flush_buffers(in.codec);
+            avcodec_flush_buffers(in.codec.get());
             dropBefore = target - frameSeconds / 2;
             lastTime = -1;
             deliveredSinceSeek = false;
-            av_frame_unref(passed);
+            av_frame_unref(passed.get());
             atEnd = false;
         }
-        const int rc = av_read_frame(in.format, pf.packet);
+        const int rc = av_read_frame(in.format.get(), pf.packet.get());
         if (rc == AVERROR_EOF) {
-            avcodec_send_packet(in.codec, nullptr); // the decoder gives up what it holds
+            avcodec_send_packet(in.codec.get(), nullptr); // the decoder gives up what it holds
             if (!receive()) break;
             if (!deliveredSinceSeek && passed->data[0]) {
                 passed->best_effort_timestamp = passed->pts;
-                if (!deliver(passed, true)) break;
+                if (!deliver(passed.get(), true)) break;
             }
-            av_frame_unref(passed);
+            av_frame_unref(passed.get());
             atEnd = true;
             // A file cut short ends well before the length its header gives.
             const double slack = 1.5 * frameSeconds;
@@ -367,11 +383,11 @@ void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
             break;
         }
         if (pf.packet->stream_index != in.stream) {
-            av_packet_unref(pf.packet);
+            av_packet_unref(pf.packet.get());
             continue;
         }
-        const int sent = avcodec_send_packet(in.codec, pf.packet);
-        av_packet_unref(pf.packet);
+        const int sent = avcodec_send_packet(in.codec.get(), pf.packet.get());
+        av_packet_unref(pf.packet.get());
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
             // A damaged packet spoils a picture or two; a stream of them is not a video.
             if (++badPackets > 50) {
@@ -382,8 +398,6 @@ void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
         }
         if (!receive()) break;
     }
-    av_frame_free(&passed);
-    sws_freeContext(sws);
 }
 
 void SoundLoop(std::shared_ptr<Shared> s, std::string path, std::shared_ptr<AudioClip> clip) {
@@ -400,11 +414,12 @@ void SoundLoop(std::shared_ptr<Shared> s, std::string path, std::shared_ptr<Audi
     }
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, channels);
-    SwrContext* swr = nullptr;
-    if (swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, rate, &in.codec->ch_layout,
-                            in.codec->sample_fmt, rate, 0, nullptr) < 0 ||
-        swr_init(swr) < 0) {
-        swr_free(&swr);
+    SwrContext* made = nullptr;
+    const int rc =
+        swr_alloc_set_opts2(&made, &outLayout, AV_SAMPLE_FMT_S16, rate, &in.codec->ch_layout,
+                            in.codec->sample_fmt, rate, 0, nullptr);
+    ResamplerOwner swr(made);
+    if (rc < 0 || swr_init(swr.get()) < 0) {
         clip->Fail("cannot convert its sound");
         return;
     }
@@ -412,37 +427,38 @@ void SoundLoop(std::shared_ptr<Shared> s, std::string path, std::shared_ptr<Audi
     PacketFrame pf;
     std::vector<int16_t> out;
     auto convert = [&](const uint8_t** data, int samples) {
-        const int room = swr_get_out_samples(swr, samples);
+        const int room = swr_get_out_samples(swr.get(), samples);
         if (room <= 0) return;
         out.resize(size_t(room) * channels);
         uint8_t* dst = reinterpret_cast<uint8_t*>(out.data());
-        const int n = swr_convert(swr, &dst, room, data, samples);
+        const int n = swr_convert(swr.get(), &dst, room, data, samples);
         if (n > 0) clip->Append(out.data(), size_t(n));
     };
+    AVFrame* frame = pf.frame.get();
+    AVPacket* packet = pf.packet.get();
     auto receive = [&] {
-        while (avcodec_receive_frame(in.codec, pf.frame) == 0) {
-            convert(const_cast<const uint8_t**>(pf.frame->extended_data), pf.frame->nb_samples);
-            av_frame_unref(pf.frame);
+        while (avcodec_receive_frame(in.codec.get(), frame) == 0) {
+            convert(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+            av_frame_unref(frame);
         }
     };
     std::string warning;
     while (!s->quit) {
-        const int rc = av_read_frame(in.format, pf.packet);
-        if (rc < 0) {
-            if (rc != AVERROR_EOF && !s->quit)
-                warning = "its sound stops early (" + AvError(rc) + ")";
+        const int read = av_read_frame(in.format.get(), packet);
+        if (read < 0) {
+            if (read != AVERROR_EOF && !s->quit)
+                warning = "its sound stops early (" + AvError(read) + ")";
             break;
         }
-        if (pf.packet->stream_index == in.stream && avcodec_send_packet(in.codec, pf.packet) >= 0)
+        if (packet->stream_index == in.stream && avcodec_send_packet(in.codec.get(), packet) >= 0)
             receive();
-        av_packet_unref(pf.packet);
+        av_packet_unref(packet);
     }
     if (!s->quit) {
-        avcodec_send_packet(in.codec, nullptr);
+        avcodec_send_packet(in.codec.get(), nullptr);
         receive();
         convert(nullptr, 0);
     }
-    swr_free(&swr);
     clip->Finish(warning);
 }
 
