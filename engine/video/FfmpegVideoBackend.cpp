@@ -214,190 +214,242 @@ struct PacketFrame {
     FrameOwner frame{av_frame_alloc()};
 };
 
-void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
-    IdleAtExit idleAtExit{*s};
-    Input in;
-    if (std::string error = in.Open(path, AVMEDIA_TYPE_VIDEO, s->quit, s->decodeThreads);
-        !error.empty()) {
-        Fail(s, std::move(error));
-        return;
-    }
-    // A file whose index points past its end was cut short (a copy or download that stopped).
+// Why a file whose index points past its end was cut short (a copy or download that stopped);
+// empty when it was not.
+std::string CutShort(const Input& in) {
     const int64_t fileSize = in.format->pb ? avio_size(in.format->pb) : -1;
     for (unsigned i = 0; i < in.format->nb_streams && fileSize > 0; ++i) {
         AVStream* any = in.format->streams[i];
         const int entries = avformat_index_get_entries_count(any);
         const AVIndexEntry* last =
             entries > 0 ? avformat_index_get_entry(any, entries - 1) : nullptr;
-        if (last && last->pos + last->size > fileSize) {
-            Fail(s, "the file is cut short (" + std::to_string(fileSize) + " of " +
-                        std::to_string(last->pos + last->size) + " bytes)");
-            return;
+        if (last && last->pos + last->size > fileSize)
+            return "the file is cut short (" + std::to_string(fileSize) + " of " +
+                   std::to_string(last->pos + last->size) + " bytes)";
+    }
+    return {};
+}
+
+// The picture thread: it decodes the picture stream a few pictures ahead of the one on show,
+// converted to RGBA, and starts again where a seek asks.
+class PictureDecoder {
+public:
+    explicit PictureDecoder(std::shared_ptr<Shared> shared) : s_(std::move(shared)) {}
+
+    void Run(const std::string& path) {
+        if (!Open(path)) return;
+        while (!s_->quit) {
+            std::optional<double> target;
+            if (!NextPlace(target)) break;
+            if (target && !SeekTo(*target)) break;
+            if (!Step()) break;
         }
     }
-    AVStream* st = in.av();
-    const double tb = av_q2d(st->time_base);
-    const int64_t start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
-    AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-    const double frameSeconds = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 25;
-    double length = 0;
-    if (in.format->duration > 0)
-        length = double(in.format->duration) / AV_TIME_BASE;
-    else if (st->duration > 0)
-        length = double(st->duration) * tb;
-    // The pictures' own length, for telling a file cut short (the sound may run a little longer).
-    const double pictureLength = st->duration > 0 ? double(st->duration) * tb : length;
-    const int sound = av_find_best_stream(in.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    Deliver(s, [=](Shared& sh) {
-        sh.openDone = true;
-        sh.length = length;
-        sh.frameSeconds = frameSeconds;
-        sh.soundStream = sound;
-    });
 
-    PacketFrame pf;
-    ScalerOwner sws;
-    std::uint64_t serial = 0;
-    double dropBefore = -1;
-    double lastTime = -1;
-    bool atEnd = false;
-    int badPackets = 0;
-    // The last picture passed over on the way to a seek's target: shown when the target lies
-    // past the last picture.
-    FrameOwner passed{av_frame_alloc()};
-    bool deliveredSinceSeek = false;
+private:
+    // Opens the file and tells the main thread its length, its frame rate and its sound.
+    bool Open(const std::string& path) {
+        std::string error = in_.Open(path, AVMEDIA_TYPE_VIDEO, s_->quit, s_->decodeThreads);
+        if (error.empty()) error = CutShort(in_);
+        if (!error.empty()) {
+            Fail(s_, std::move(error));
+            return false;
+        }
+        AVStream* st = in_.av();
+        tb_ = av_q2d(st->time_base);
+        start_ = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+        AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+        frameSeconds_ = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 25;
+        double length = 0;
+        if (in_.format->duration > 0)
+            length = double(in_.format->duration) / AV_TIME_BASE;
+        else if (st->duration > 0)
+            length = double(st->duration) * tb_;
+        // The pictures' own length, for telling a file cut short (the sound may run a little
+        // longer).
+        pictureLength_ = st->duration > 0 ? double(st->duration) * tb_ : length;
+        const int sound =
+            av_find_best_stream(in_.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        Deliver(s_, [=, frameSeconds = frameSeconds_](Shared& sh) {
+            sh.openDone = true;
+            sh.length = length;
+            sh.frameSeconds = frameSeconds;
+            sh.soundStream = sound;
+        });
+        return true;
+    }
 
-    // Converts and queues one decoded picture; false when the thread is to stop.
-    auto deliver = [&](AVFrame* f, bool always) -> bool {
-        const int64_t pts =
-            f->best_effort_timestamp == AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
-        const double t = pts == AV_NOPTS_VALUE ? lastTime + frameSeconds : double(pts - start) * tb;
-        lastTime = std::max(lastTime, t);
-        if (t < dropBefore && !always) {
-            // Before the seek's target: decoded only to get there.
-            av_frame_unref(passed.get());
-            av_frame_move_ref(passed.get(), f);
-            passed->pts = pts;
+    // Waits at the end for a seek, and takes the seek asked for, if any, into `target`. False
+    // once the thread is to stop.
+    bool NextPlace(std::optional<double>& target) {
+        std::unique_lock lock(s_->mutex);
+        if (atEnd_)
+            WaitIdle(*s_, lock, Shared::Waiting::AtEnd,
+                     [&] { return s_->quit || s_->seekPending; });
+        if (s_->quit) return false;
+        if (s_->seekPending) {
+            s_->seekPending = false;
+            target = s_->seekTo;
+            serial_ = s_->seekSerial;
+            s_->frames.clear();
+            s_->eof = false;
+        }
+        return true;
+    }
+
+    bool SeekTo(double target) {
+        const auto ts = start_ + static_cast<int64_t>(target / tb_);
+        int rc = av_seek_frame(in_.format.get(), in_.stream, ts, AVSEEK_FLAG_BACKWARD);
+        if (rc < 0) rc = av_seek_frame(in_.format.get(), in_.stream, start_, AVSEEK_FLAG_BACKWARD);
+        if (rc < 0) {
+            Fail(s_, "cannot seek (" + AvError(rc) + ")");
+            return false;
+        }
+        avcodec_flush_buffers(in_.codec.get());
+        dropBefore_ = target - frameSeconds_ / 2;
+        lastTime_ = -1;
+        deliveredSinceSeek_ = false;
+        av_frame_unref(passed_.get());
+        atEnd_ = false;
+        return true;
+    }
+
+    // Reads one packet and decodes what it brings; false when the thread is to stop.
+    bool Step() {
+        AVPacket* packet = pf_.packet.get();
+        const int rc = av_read_frame(in_.format.get(), packet);
+        if (rc == AVERROR_EOF) return AtEnd();
+        if (rc < 0) {
+            if (!s_->quit) Fail(s_, "reading stopped (" + AvError(rc) + ")");
+            return false;
+        }
+        if (packet->stream_index != in_.stream) {
+            av_packet_unref(packet);
             return true;
         }
-        deliveredSinceSeek = true;
-        sws.reset(sws_getCachedContext(sws.release(), f->width, f->height, AVPixelFormat(f->format),
-                                       f->width, f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                                       nullptr, nullptr));
-        if (!sws) return true;
+        const int sent = avcodec_send_packet(in_.codec.get(), packet);
+        av_packet_unref(packet);
+        if (sent < 0 && sent != AVERROR(EAGAIN)) {
+            // A damaged packet spoils a picture or two; a stream of them is not a video.
+            if (++badPackets_ > 50) {
+                Fail(s_, "too many damaged pictures (" + AvError(sent) + ")");
+                return false;
+            }
+            return true;
+        }
+        return Receive();
+    }
+
+    // The end of the file: the decoder gives up what it holds, and a file that ends well
+    // before the length its header gives fails as cut short.
+    bool AtEnd() {
+        avcodec_send_packet(in_.codec.get(), nullptr);
+        if (!Receive()) return false;
+        if (!deliveredSinceSeek_ && passed_->data[0]) {
+            passed_->best_effort_timestamp = passed_->pts;
+            if (!Queue(passed_.get(), true)) return false;
+        }
+        av_frame_unref(passed_.get());
+        atEnd_ = true;
+        const double slack = 1.5 * frameSeconds_;
+        if (lastTime_ < 0) {
+            Fail(s_, "no picture could be decoded");
+            return false;
+        }
+        if (pictureLength_ > 0 && lastTime_ + frameSeconds_ < pictureLength_ - slack) {
+            char text[128];
+            std::snprintf(text, sizeof text, "the file ends at %.2f s of its %.2f s",
+                          lastTime_ + frameSeconds_, pictureLength_);
+            Fail(s_, text);
+            return false;
+        }
+        std::lock_guard lock(s_->mutex);
+        s_->eof = true;
+        s_->eofSerial = serial_;
+        s_->lastFrameTime = lastTime_;
+        return true;
+    }
+
+    bool Receive() {
+        AVFrame* frame = pf_.frame.get();
+        while (avcodec_receive_frame(in_.codec.get(), frame) == 0) {
+            const bool go = Queue(frame, false);
+            av_frame_unref(frame);
+            if (!go) return false;
+        }
+        return true;
+    }
+
+    // Converts and queues one decoded picture (`always`: even one before a seek's target);
+    // false when the thread is to stop.
+    bool Queue(AVFrame* f, bool always) {
+        const int64_t pts =
+            f->best_effort_timestamp == AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
+        const double t =
+            pts == AV_NOPTS_VALUE ? lastTime_ + frameSeconds_ : double(pts - start_) * tb_;
+        lastTime_ = std::max(lastTime_, t);
+        if (t < dropBefore_ && !always) {
+            // Before the seek's target: decoded only to get there.
+            av_frame_unref(passed_.get());
+            av_frame_move_ref(passed_.get(), f);
+            passed_->pts = pts;
+            return true;
+        }
+        deliveredSinceSeek_ = true;
         render::Bitmap pixels;
+        if (!Convert(f, pixels)) return true;
+        std::unique_lock lock(s_->mutex);
+        WaitIdle(*s_, lock, Shared::Waiting::ForRoom,
+                 [&] { return s_->quit || s_->seekPending || s_->frames.size() < s_->capacity; });
+        if (s_->quit) return false;
+        if (s_->seekPending) return true; // the new place decides what is shown
+        s_->frames.push_back({t, serial_, std::move(pixels)});
+        return true;
+    }
+
+    // The picture in RGBA, into the pixels of one already shown when there is one spare.
+    bool Convert(AVFrame* f, render::Bitmap& pixels) {
+        scaler_.reset(sws_getCachedContext(
+            scaler_.release(), f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
+            AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!scaler_) return false;
         {
-            std::lock_guard lock(s->mutex);
-            if (!s->spare.empty()) {
-                pixels = std::move(s->spare.back());
-                s->spare.pop_back();
+            std::lock_guard lock(s_->mutex);
+            if (!s_->spare.empty()) {
+                pixels = std::move(s_->spare.back());
+                s_->spare.pop_back();
             }
         }
         if (pixels.width != f->width || pixels.height != f->height)
             pixels = render::Bitmap(f->width, f->height);
         uint8_t* dst[4] = {pixels.rgba.data(), nullptr, nullptr, nullptr};
         int dstStride[4] = {pixels.width * 4, 0, 0, 0};
-        sws_scale(sws.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
-        std::unique_lock lock(s->mutex);
-        WaitIdle(*s, lock, Shared::Waiting::ForRoom,
-                 [&] { return s->quit || s->seekPending || s->frames.size() < s->capacity; });
-        if (s->quit) return false;
-        if (s->seekPending) return true; // the new place decides what is shown
-        s->frames.push_back({t, serial, std::move(pixels)});
+        sws_scale(scaler_.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
         return true;
-    };
-    auto receive = [&]() -> bool {
-        while (avcodec_receive_frame(in.codec.get(), pf.frame.get()) == 0) {
-            const bool go = deliver(pf.frame.get(), false);
-            av_frame_unref(pf.frame.get());
-            if (!go) return false;
-        }
-        return true;
-    };
-
-    while (!s->quit) {
-        bool seek = false;
-        double target = 0;
-        {
-            std::unique_lock lock(s->mutex);
-            if (atEnd)
-                WaitIdle(*s, lock, Shared::Waiting::AtEnd,
-                         [&] { return s->quit || s->seekPending; });
-            if (s->quit) break;
-            if (s->seekPending) {
-                s->seekPending = false;
-                seek = true;
-                target = s->seekTo;
-                serial = s->seekSerial;
-                s->frames.clear();
-                s->eof = false;
-            }
-        }
-        if (seek) {
-            const auto ts = start + static_cast<int64_t>(target / tb);
-            int rc = av_seek_frame(in.format.get(), in.stream, ts, AVSEEK_FLAG_BACKWARD);
-            if (rc < 0) rc = av_seek_frame(in.format.get(), in.stream, start, AVSEEK_FLAG_BACKWARD);
-            if (rc < 0) {
-                Fail(s, "cannot seek (" + AvError(rc) + ")");
-                break;
-            }
-            avcodec_flush_buffers(in.codec.get());
-            dropBefore = target - frameSeconds / 2;
-            lastTime = -1;
-            deliveredSinceSeek = false;
-            av_frame_unref(passed.get());
-            atEnd = false;
-        }
-        const int rc = av_read_frame(in.format.get(), pf.packet.get());
-        if (rc == AVERROR_EOF) {
-            avcodec_send_packet(in.codec.get(), nullptr); // the decoder gives up what it holds
-            if (!receive()) break;
-            if (!deliveredSinceSeek && passed->data[0]) {
-                passed->best_effort_timestamp = passed->pts;
-                if (!deliver(passed.get(), true)) break;
-            }
-            av_frame_unref(passed.get());
-            atEnd = true;
-            // A file cut short ends well before the length its header gives.
-            const double slack = 1.5 * frameSeconds;
-            if (lastTime < 0) {
-                Fail(s, "no picture could be decoded");
-                break;
-            }
-            if (pictureLength > 0 && lastTime + frameSeconds < pictureLength - slack) {
-                char text[128];
-                std::snprintf(text, sizeof text, "the file ends at %.2f s of its %.2f s",
-                              lastTime + frameSeconds, pictureLength);
-                Fail(s, text);
-                break;
-            }
-            std::lock_guard lock(s->mutex);
-            s->eof = true;
-            s->eofSerial = serial;
-            s->lastFrameTime = lastTime;
-            continue;
-        }
-        if (rc < 0) {
-            if (s->quit) break;
-            Fail(s, "reading stopped (" + AvError(rc) + ")");
-            break;
-        }
-        if (pf.packet->stream_index != in.stream) {
-            av_packet_unref(pf.packet.get());
-            continue;
-        }
-        const int sent = avcodec_send_packet(in.codec.get(), pf.packet.get());
-        av_packet_unref(pf.packet.get());
-        if (sent < 0 && sent != AVERROR(EAGAIN)) {
-            // A damaged packet spoils a picture or two; a stream of them is not a video.
-            if (++badPackets > 50) {
-                Fail(s, "too many damaged pictures (" + AvError(sent) + ")");
-                break;
-            }
-            continue;
-        }
-        if (!receive()) break;
     }
+
+    std::shared_ptr<Shared> s_;
+    Input in_;
+    PacketFrame pf_;
+    ScalerOwner scaler_;
+    // The last picture passed over on the way to a seek's target: shown when the target lies
+    // past the last picture.
+    FrameOwner passed_{av_frame_alloc()};
+    double tb_ = 0;     // seconds per tick of the stream's time base
+    int64_t start_ = 0; // the stream's first tick
+    double frameSeconds_ = 0;
+    double pictureLength_ = 0;
+    std::uint64_t serial_ = 0; // the seek the pictures decoded belong to
+    double dropBefore_ = -1;
+    double lastTime_ = -1;
+    bool atEnd_ = false;
+    bool deliveredSinceSeek_ = false;
+    int badPackets_ = 0;
+};
+
+void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
+    IdleAtExit idleAtExit{*s};
+    PictureDecoder(s).Run(path);
 }
 
 void SoundLoop(std::shared_ptr<Shared> s, std::string path, std::shared_ptr<AudioClip> clip) {
