@@ -3,7 +3,7 @@
 // server. Its back action brings the main screen back.
 
 #include "engine/core/Singleton.h"
-#include "engine/net/HttpClient.h"
+#include "engine/net/HttpResult.h"
 #include "engine/ui/Image.h"
 #include "shell/boxes/HUDBox.h"
 #include "shell/widgets/FontSelector.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/Sequence.h"
 #include "engine/core/Singleton.h"
-#include "engine/net/HttpClient.h"
+#include "engine/net/HttpResult.h"
 #include "shell/boxes/HUDBox.h"
 #include "shell/widgets/FontSelector.h"
 

@@ -11,7 +11,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Singleton.h"
-#include "engine/net/HttpClient.h"
+#include "engine/net/HttpResult.h"
 #include "engine/web/WebView.h"
 
 #include <string>

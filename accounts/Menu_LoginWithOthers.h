@@ -2,7 +2,7 @@
 // The user-name-and-password sign-in screen, with the way to the registration form.
 
 #include "accounts/Menu_Register.h"
-#include "engine/net/HttpClient.h"
+#include "engine/net/HttpResult.h"
 #include "engine/ui/InputField.h"
 #include "shell/menus/Menu.h"
 #include "shell/widgets/UI_Button.h"

@@ -2,7 +2,7 @@
 // The registration form. It has no menu type: it is opened from the user-name sign-in screen
 // and its back action returns there.
 
-#include "engine/net/HttpClient.h"
+#include "engine/net/HttpResult.h"
 #include "engine/ui/InputField.h"
 #include "shell/menus/Menu.h"
 #include "shell/widgets/UI_Button.h"

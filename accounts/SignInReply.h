@@ -2,7 +2,7 @@
 // What the sign-in screens show: their one-button message boxes, and the reply to a sign-in or
 // registration read for what the user must see.
 
-#include "engine/net/HttpClient.h"
+#include "engine/net/HttpResult.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 // replaces (a crash leaves the old file or the new one); the picture and byte writers run on a
 // worker thread, unawaited.
 
-#include "engine/net/HttpClient.h"
+#include "engine/net/HttpResult.h"
 #include "engine/render/Texture.h"
 
 #include <cstdint>

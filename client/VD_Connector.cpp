@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/StringCompare.h"
+#include "engine/net/HttpClient.h"
 #include "engine/net/PercentEncoding.h"
 #include "engine/render/ImageCodec.h"
 
@@ -101,8 +102,8 @@ VD_Connector* VD_Connector::instance() {
     return engine::SceneSingleton<VD_Connector>::instance();
 }
 
-engine::HttpClient::Settings VD_Connector::HttpSettings(const ClientSettings& settings) {
-    engine::HttpClient::Settings s;
+engine::HttpClientSettings VD_Connector::HttpSettings(const ClientSettings& settings) {
+    engine::HttpClientSettings s;
     s.connectTimeoutMs = settings.httpConnectTimeoutMs;
     s.lowSpeedBytes = 1;
     s.lowSpeedSeconds = settings.httpStallSeconds;

@@ -9,7 +9,8 @@
 #include "client/JM_HttpType.h"
 #include "client/ServerType.h"
 #include "engine/core/Behaviour.h"
-#include "engine/net/HttpClient.h"
+#include "engine/net/HttpClientSettings.h"
+#include "engine/net/HttpResult.h"
 #include "engine/render/Texture.h"
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace engine {
+struct HttpRequest;
+} // namespace engine
 
 class VD_Connector : public engine::Behaviour {
     ENGINE_COMPONENT(VD_Connector)
@@ -34,7 +39,7 @@ public:
     static VD_Connector* instance();
 
     // The engine client's limits from the settings file.
-    static engine::HttpClient::Settings HttpSettings(const ClientSettings& settings);
+    static engine::HttpClientSettings HttpSettings(const ClientSettings& settings);
 
     // Direct family: the caller gives the complete address. The two sequences are started on
     // the connector by the caller; the named wrappers start them themselves.

@@ -5,7 +5,7 @@
 // the language tables by its kind. The machine details (the transport's error, the status, the
 // body) go to the log only, with their secrets taken out.
 
-#include "engine/net/HttpClient.h"
+#include "engine/net/HttpResult.h"
 
 #include <string>
 #include <string_view>

@@ -8,7 +8,7 @@
 
 #include "client/VD_Json.h"
 #include "engine/core/Behaviour.h"
-#include "engine/net/HttpClient.h"
+#include "engine/net/HttpResult.h"
 
 #include <filesystem>
 #include <functional>

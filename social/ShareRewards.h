@@ -4,7 +4,7 @@
 // keeps its own limit on the reward, so a second share sent before the counter's answer arrives
 // is refused there and credited once all the same.
 
-#include "engine/net/HttpClient.h"
+#include "engine/net/HttpResult.h"
 
 #include <cstdint>
 

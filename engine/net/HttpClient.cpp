@@ -3,11 +3,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringCompare.h"
+#include "engine/core/SystemError.h"
+#include "engine/storage/DurableFile.h"
 #include "engine/tasks/TaskPool.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,7 +15,6 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -27,6 +26,32 @@ void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+
+// Owners of libcurl's handles.
+struct CurlEasyCleanup {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct CurlMultiCleanup {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct CurlListFree {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct CurlMimeFree {
+    void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+struct CurlUrlCleanup {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlFree {
+    void operator()(char* text) const { curl_free(text); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlEasyCleanup>;
+using CurlMulti = std::unique_ptr<CURLM, CurlMultiCleanup>;
+using CurlList = std::unique_ptr<curl_slist, CurlListFree>;
+using CurlMime = std::unique_ptr<curl_mime, CurlMimeFree>;
+using CurlUrl = std::unique_ptr<CURLU, CurlUrlCleanup>;
+using CurlText = std::unique_ptr<char, CurlFree>;
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* headers = static_cast<HttpHeaders*>(user);
@@ -51,12 +76,6 @@ long long NowNs() {
         .count();
 }
 
-// `what` + `path` + the system's reason, read from errno before anything else can change it.
-std::string SystemError(std::string_view what, const std::string& path, int error = 0) {
-    const int e = error ? error : errno;
-    return std::string(what) + path + ": " + std::generic_category().message(e);
-}
-
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -68,24 +87,20 @@ struct Origin {
 
 // Scheme, host and port (the scheme's default when not written) of an absolute address.
 std::optional<Origin> OriginOf(std::string_view url) {
-    CURLU* u = curl_url();
-    std::optional<Origin> origin;
-    if (curl_url_set(u, CURLUPART_URL, std::string(url).c_str(), CURLU_NON_SUPPORT_SCHEME) ==
-        CURLUE_OK) {
-        char* scheme = nullptr;
-        char* host = nullptr;
-        char* port = nullptr;
-        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-            curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
-            origin = Origin{Lower(scheme), Lower(host), port ? port : ""};
-        }
-        curl_free(scheme);
-        curl_free(host);
-        curl_free(port);
-    }
-    curl_url_cleanup(u);
-    return origin;
+    CurlUrl u(curl_url());
+    if (curl_url_set(u.get(), CURLUPART_URL, std::string(url).c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+        CURLUE_OK)
+        return std::nullopt;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    const bool read = curl_url_get(u.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+                      curl_url_get(u.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK;
+    CurlText ownScheme(scheme), ownHost(host);
+    if (!read) return std::nullopt;
+    curl_url_get(u.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT);
+    CurlText ownPort(port);
+    return Origin{Lower(scheme), Lower(host), port ? port : ""};
 }
 
 // Where the request's headers may go: the same host and port, or the same host moving from
@@ -106,24 +121,20 @@ void DropBody(HttpRequest& r) {
 }
 
 // Flushes a finished download to disk and renames it into place; the error text, or empty.
-std::string CommitDownload(int fd, const std::string& temp, const std::string& target) {
+// A download that could not be put in place is removed.
+std::string CommitDownload(DurableFile& file, const std::string& target) {
     std::string error;
-    if (::fsync(fd) != 0) error = SystemError("Cannot write the download to ", target);
-    if (::close(fd) != 0 && error.empty())
-        error = SystemError("Cannot write the download to ", target);
-    if (error.empty() && ::rename(temp.c_str(), target.c_str()) != 0)
-        error = SystemError("Cannot put the download in place as ", target);
-    if (!error.empty()) {
-        ::unlink(temp.c_str());
+    switch (file.Commit()) {
+    case DurableFile::Outcome::Placed:
         return error;
+    case DurableFile::Outcome::NotWritten:
+        error = SystemError("Cannot write the download to ", target, file.error());
+        break;
+    case DurableFile::Outcome::NotPlaced:
+        error = SystemError("Cannot put the download in place as ", target, file.error());
+        break;
     }
-    // The new name itself is durable once its folder is flushed too.
-    std::string folder = std::filesystem::path(target).parent_path().string();
-    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    file.Abandon();
     return error;
 }
 
@@ -176,34 +187,91 @@ void HttpResult::Restart() {
     expected_ = -1;
 }
 
-// Results that complete outside the main thread's multi handle: transfers the network thread
-// finished, requests that failed before they were sent. Each holds its transfer, so that no
-// later transfer at the same address can be taken for it.
-struct HttpClient::Inbox {
-    std::mutex mutex;
-    // The error text, empty: the result stands as the transfer holds it.
-    std::vector<std::pair<std::shared_ptr<HttpTransfer>, std::string>> ready;
-    void* multi = nullptr; // woken when a result arrives; none once the client is gone
+// What the client keeps: its transfers, its curl handles and its network thread.
+struct HttpClient::Impl {
+    // The client's own state of a transfer, beside the result its caller reads.
+    struct Transfer final : HttpTransfer {
+        HttpRequest request_;
+        HttpCallback callback_;
+        Impl* client_ = nullptr;
+        // Set once in Send: a reply to a file moves on the network thread, which then owns every
+        // field below until it hands the transfer back through the inbox.
+        bool threaded_ = false;
+        // Declared before the easy handle, so that they go after it: it uses them.
+        CurlList headerList_;
+        CurlMime mime_;
+        CurlEasy easy_;
+        CURLM* multi_ = nullptr; // the multi handle the easy handle is on
+        std::string errorBuffer_;
+        std::string abortError_; // why the body callback stopped the transfer
+        DurableFile file_;       // the temporary file of a download to a file, or the appended one
+        bool appendOpened_ = false; // the reply's status has decided about the appended file
+        std::string userAgent_;     // read on the main thread, for the network thread's redirects
+        long redirects_ = 0;
+        unsigned long servedInPoll_ = 0; // the last poll that moved some of its body
+        bool paused_ = false;            // its share of a poll is used up
+    };
 
-    void Post(std::shared_ptr<HttpTransfer> t, std::string error) {
-        std::lock_guard lock(mutex);
-        ready.emplace_back(std::move(t), std::move(error));
-        if (multi) curl_multi_wakeup(static_cast<CURLM*>(multi));
-    }
-};
+    // Results that complete outside the main thread's multi handle: transfers the network
+    // thread finished, requests that failed before they were sent. Each holds its transfer, so
+    // that no later transfer at the same address can be taken for it.
+    struct Inbox {
+        std::mutex mutex;
+        // The error text, empty: the result stands as the transfer holds it.
+        std::vector<std::pair<std::shared_ptr<Transfer>, std::string>> ready;
+        CURLM* multi = nullptr; // woken when a result arrives; none once the client is gone
 
-// The network thread: its own multi handle, and what the main thread hands it.
-struct HttpClient::NetThread {
-    void* multi = nullptr;
-    std::mutex mutex;
-    std::condition_variable served;
-    std::vector<std::shared_ptr<HttpTransfer>> incoming; // set up, not yet on the multi handle
-    std::vector<HttpTransfer*> cancels;
-    unsigned long cancelsAsked = 0;
-    unsigned long cancelsServed = 0;
-    bool stopping = false;
-    std::vector<std::shared_ptr<HttpTransfer>> running; // the thread's own
-    std::thread thread;
+        void Post(std::shared_ptr<Transfer> t, std::string error) {
+            std::lock_guard lock(mutex);
+            ready.emplace_back(std::move(t), std::move(error));
+            if (multi) curl_multi_wakeup(multi);
+        }
+    };
+
+    // The network thread: its own multi handle, and what the main thread hands it.
+    struct NetThread {
+        CurlMulti multi;
+        std::mutex mutex;
+        std::condition_variable served;
+        std::vector<std::shared_ptr<Transfer>> incoming; // set up, not yet on the multi handle
+        std::vector<Transfer*> cancels;
+        unsigned long cancelsAsked = 0;
+        unsigned long cancelsServed = 0;
+        bool stopping = false;
+        std::vector<std::shared_ptr<Transfer>> running; // the thread's own
+        std::thread thread;
+    };
+
+    explicit Impl(Settings settings);
+    ~Impl();
+    std::shared_ptr<HttpTransfer> Send(HttpRequest request, HttpCallback callback);
+    void Cancel(const std::shared_ptr<HttpTransfer>& transfer);
+    void Poll();
+    void Wait(int timeoutMs);
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* user);
+    void Setup(Transfer& t);
+    void Attach(Transfer& t);
+    void Release(Transfer& t);
+    void Finish(Transfer& t, int curlCode);
+    bool FollowRedirect(Transfer& t);
+    bool Settle(Transfer& t, int curlCode);
+    void Complete(const std::shared_ptr<Transfer>& t);
+    void DropFile(Transfer& t);
+    static void ReadProgress(Transfer& t);
+    void RunNetThread();
+    bool OpenAppended(Transfer& t);
+    void DrainInbox();
+    bool OverBudget() const;
+
+    Settings settings_;
+    HttpClient* previous_ = nullptr;
+    CurlMulti multi_;
+    std::vector<std::shared_ptr<Transfer>> transfers_;
+    std::shared_ptr<Inbox> inbox_;
+    std::unique_ptr<NetThread> net_;
+    long long pollStartNs_ = 0;
+    unsigned long polls_ = 0;
 };
 
 HttpResult& HttpResult::operator=(const HttpResult& other) {
@@ -234,26 +302,64 @@ float HttpResult::downloadProgress() const {
 
 HttpClient::HttpClient() : HttpClient(Settings{}) {}
 
-HttpClient::HttpClient(Settings settings)
-    : settings_(std::move(settings)), previous_(g_current), inbox_(std::make_shared<Inbox>()) {
-    GlobalInit();
-    multi_ = curl_multi_init();
-    inbox_->multi = multi_;
-    net_ = std::make_unique<NetThread>();
-    net_->multi = curl_multi_init();
-    net_->thread = std::thread([this] { RunNetThread(); });
+HttpClient::HttpClient(Settings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {
+    impl_->previous_ = g_current;
     g_current = this;
 }
 
 HttpClient::~HttpClient() {
+    HttpClient* previous = impl_->previous_;
+    impl_.reset();
+    if (g_current == this) g_current = previous;
+}
+
+HttpClient* HttpClient::Current() {
+    return g_current;
+}
+
+std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request, HttpCallback callback) {
+    return impl_->Send(std::move(request), std::move(callback));
+}
+
+void HttpClient::Cancel(const std::shared_ptr<HttpTransfer>& transfer) {
+    impl_->Cancel(transfer);
+}
+
+void HttpClient::Poll() {
+    impl_->Poll();
+}
+
+void HttpClient::Wait(int timeoutMs) {
+    impl_->Wait(timeoutMs);
+}
+
+size_t HttpClient::inFlight() const {
+    return impl_->transfers_.size();
+}
+
+const HttpClient::Settings& HttpClient::settings() const {
+    return impl_->settings_;
+}
+
+HttpClient::Impl::Impl(Settings settings)
+    : settings_(std::move(settings)), inbox_(std::make_shared<Inbox>()) {
+    GlobalInit();
+    multi_.reset(curl_multi_init());
+    inbox_->multi = multi_.get();
+    net_ = std::make_unique<NetThread>();
+    net_->multi.reset(curl_multi_init());
+    net_->thread = std::thread([this] { RunNetThread(); });
+}
+
+HttpClient::Impl::~Impl() {
     // The network thread drops what it still moves (as a cancel does) before it ends.
     {
         std::lock_guard lock(net_->mutex);
         net_->stopping = true;
     }
-    curl_multi_wakeup(net_->multi);
+    curl_multi_wakeup(net_->multi.get());
     net_->thread.join();
-    curl_multi_cleanup(net_->multi);
+    net_->multi.reset();
     {
         std::lock_guard lock(inbox_->mutex);
         inbox_->multi = nullptr;
@@ -267,34 +373,24 @@ HttpClient::~HttpClient() {
         DropFile(*t);
     }
     transfers_.clear();
-    curl_multi_cleanup(multi_);
-    if (g_current == this) g_current = previous_;
+    multi_.reset();
 }
 
-HttpClient* HttpClient::Current() {
-    return g_current;
-}
-
-std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request, HttpCallback callback) {
-    auto t = std::make_shared<HttpTransfer>();
+std::shared_ptr<HttpTransfer> HttpClient::Impl::Send(HttpRequest request, HttpCallback callback) {
+    auto t = std::make_shared<Transfer>();
     t->request_ = std::move(request);
     t->callback_ = std::move(callback);
     t->client_ = this;
     transfers_.push_back(t);
     if (const std::string& target = t->request_.downloadTo; !target.empty()) {
-        std::filesystem::path path(target);
-        std::filesystem::path folder = path.parent_path();
-        // Beside the target, so that the rename stays within one file system.
-        std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX.part")).string();
-        t->file_ = ::mkostemps(temp.data(), 5, O_CLOEXEC);
-        if (t->file_ < 0) {
-            const int e = errno;
+        t->file_ = DurableFile::Create(target, ".", ".part");
+        if (!t->file_.isOpen()) {
+            const std::filesystem::path folder = std::filesystem::path(target).parent_path();
             // Reported at the next poll: callbacks never run inside Send.
             inbox_->Post(t, SystemError("Cannot create the download file in ",
-                                        folder.empty() ? "." : folder.string(), e));
+                                        folder.empty() ? "." : folder.string(), t->file_.error()));
             return t;
         }
-        t->tempPath_ = std::move(temp);
     }
     t->userAgent_ =
         settings_.userAgent.empty() ? Application::identity().name : settings_.userAgent;
@@ -309,14 +405,15 @@ std::shared_ptr<HttpTransfer> HttpClient::Send(HttpRequest request, HttpCallback
         std::lock_guard lock(net_->mutex);
         net_->incoming.push_back(t);
     }
-    curl_multi_wakeup(net_->multi);
+    curl_multi_wakeup(net_->multi.get());
     return t;
 }
 
-void HttpClient::Cancel(const std::shared_ptr<HttpTransfer>& transfer) {
-    auto it = std::find(transfers_.begin(), transfers_.end(), transfer);
+void HttpClient::Impl::Cancel(const std::shared_ptr<HttpTransfer>& transfer) {
+    auto it = std::find_if(transfers_.begin(), transfers_.end(),
+                           [&](const auto& p) { return p.get() == transfer.get(); });
     if (it == transfers_.end()) return;
-    HttpTransfer& t = **it;
+    Transfer& t = **it;
     t.callback_ = nullptr;
     if (t.threaded_) {
         // The thread lets go of it between two steps; one it is putting in place lands whole
@@ -324,7 +421,7 @@ void HttpClient::Cancel(const std::shared_ptr<HttpTransfer>& transfer) {
         std::unique_lock lock(net_->mutex);
         const unsigned long ticket = ++net_->cancelsAsked;
         net_->cancels.push_back(&t);
-        curl_multi_wakeup(net_->multi);
+        curl_multi_wakeup(net_->multi.get());
         net_->served.wait(lock, [&] { return net_->cancelsServed >= ticket; });
     } else {
         Release(t);
@@ -334,40 +431,36 @@ void HttpClient::Cancel(const std::shared_ptr<HttpTransfer>& transfer) {
 }
 
 // A temporary download file goes; an appended one stays as it stands.
-void HttpClient::DropFile(HttpTransfer& t) {
-    if (t.file_ < 0) return;
-    ::close(std::exchange(t.file_, -1));
-    if (!t.tempPath_.empty()) ::unlink(t.tempPath_.c_str());
+void HttpClient::Impl::DropFile(Transfer& t) {
+    t.file_.Drop();
 }
 
 // Opens the appended file once the reply's status is known: only a 2xx body goes there.
-bool HttpClient::OpenAppended(HttpTransfer& t) {
+bool HttpClient::Impl::OpenAppended(Transfer& t) {
     t.appendOpened_ = true;
     long status = 0;
-    curl_easy_getinfo(t.easy_, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(t.easy_.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status >= 300) return true;
     const std::string& target = t.request_.appendTo;
-    t.file_ = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (t.file_ >= 0 &&
-        (status == 206 ? ::lseek(t.file_, 0, SEEK_END) >= 0 : ::ftruncate(t.file_, 0) == 0))
-        return true;
-    t.abortError_ = SystemError("Cannot write the download to ", target);
-    if (t.file_ >= 0) ::close(std::exchange(t.file_, -1));
+    t.file_ = DurableFile::Open(target, status == 206 ? DurableFile::Resume::AtEnd
+                                                      : DurableFile::Resume::Empty);
+    if (t.file_.isOpen()) return true;
+    t.abortError_ = SystemError("Cannot write the download to ", target, t.file_.error());
     return false;
 }
 
 // Every transfer's easy handle is set up here, on whichever thread moves it.
-void HttpClient::Setup(HttpTransfer& transfer) {
-    HttpTransfer* t = &transfer;
+void HttpClient::Impl::Setup(Transfer& transfer) {
+    Transfer* t = &transfer;
     t->errorBuffer_.assign(CURL_ERROR_SIZE, '\0');
-    CURL* easy = curl_easy_init();
-    t->easy_ = easy;
+    t->easy_.reset(curl_easy_init());
+    CURL* easy = t->easy_.get();
     const HttpRequest& r = t->request_;
 
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer_.data());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpClient::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t->result_.headers_);
@@ -400,7 +493,7 @@ void HttpClient::Setup(HttpTransfer& transfer) {
     if (toFile && !encodingAsked) list = curl_slist_append(list, "Accept-Encoding: identity");
     // No "Expect: 100-continue" round trip for larger bodies.
     list = curl_slist_append(list, "Expect:");
-    t->headerList_ = list;
+    t->headerList_.reset(list);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
 
     if (!r.multipart.empty()) {
@@ -412,7 +505,7 @@ void HttpClient::Setup(HttpTransfer& transfer) {
             if (!f.fileName.empty()) curl_mime_filename(part, f.fileName.c_str());
             if (!f.contentType.empty()) curl_mime_type(part, f.contentType.c_str());
         }
-        t->mime_ = mime;
+        t->mime_.reset(mime);
         curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
     } else if (r.body) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
@@ -432,32 +525,28 @@ void HttpClient::Setup(HttpTransfer& transfer) {
 }
 
 // On the thread that moves the transfer.
-void HttpClient::Attach(HttpTransfer& t) {
-    t.multi_ = t.threaded_ ? net_->multi : multi_;
-    curl_multi_add_handle(t.multi_, t.easy_);
+void HttpClient::Impl::Attach(Transfer& t) {
+    t.multi_ = t.threaded_ ? net_->multi.get() : multi_.get();
+    curl_multi_add_handle(t.multi_, t.easy_.get());
 }
 
-void HttpClient::Release(HttpTransfer& t) {
-    if (t.easy_) {
-        if (t.multi_) curl_multi_remove_handle(t.multi_, t.easy_);
-        curl_easy_cleanup(t.easy_);
-        t.easy_ = nullptr;
-        t.multi_ = nullptr;
-    }
-    curl_slist_free_all(static_cast<curl_slist*>(t.headerList_));
-    t.headerList_ = nullptr;
-    curl_mime_free(static_cast<curl_mime*>(t.mime_));
-    t.mime_ = nullptr;
+void HttpClient::Impl::Release(Transfer& t) {
+    if (t.easy_ && t.multi_) curl_multi_remove_handle(t.multi_, t.easy_.get());
+    t.multi_ = nullptr;
+    // The easy handle first: it uses the lists.
+    t.easy_.reset();
+    t.headerList_.reset();
+    t.mime_.reset();
     if (!t.threaded_) t.paused_ = false;
 }
 
-bool HttpClient::OverBudget() const {
+bool HttpClient::Impl::OverBudget() const {
     return NowNs() - pollStartNs_ > static_cast<long long>(settings_.pollBudgetMicros) * 1000;
 }
 
-size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<HttpTransfer*>(user);
-    HttpClient& client = *t->client_;
+size_t HttpClient::Impl::OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    Impl& client = *t->client_;
     const size_t n = size * count;
     // Every transfer moves at least one piece a poll; past the budget the others wait. libcurl
     // keeps a refused piece and hands it over again once the transfer is resumed.
@@ -472,26 +561,23 @@ size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* user) {
     if (!t->appendOpened_ && !t->request_.appendTo.empty() && t->request_.downloadTo.empty() &&
         !client.OpenAppended(*t))
         return 0;
-    if (t->file_ >= 0) {
-        for (size_t done = 0; done < n;) {
-            ssize_t w = ::write(t->file_, data + done, n - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                const int error = w < 0 ? errno : ENOSPC;
-                t->result_.fileError_ = error;
-                t->abortError_ = SystemError(
-                    "Cannot write the download to ",
-                    t->tempPath_.empty() ? t->request_.appendTo : t->request_.downloadTo, error);
-                return 0;
-            }
-            done += static_cast<size_t>(w);
+    if (t->file_.isOpen()) {
+        if (!t->file_.Append(std::string_view(data, n))) {
+            const int error = t->file_.error();
+            t->result_.fileError_ = error;
+            t->abortError_ = SystemError("Cannot write the download to ",
+                                         t->request_.downloadTo.empty() ? t->request_.appendTo
+                                                                        : t->request_.downloadTo,
+                                         error);
+            return 0;
         }
         return n;
     }
     std::string& body = t->result_.body_;
     const std::int64_t limit = client.settings_.maxReplyBytes;
     curl_off_t length = -1;
-    if (body.empty()) curl_easy_getinfo(t->easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (body.empty())
+        curl_easy_getinfo(t->easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (length > limit || static_cast<std::int64_t>(body.size() + n) > limit) {
         t->abortError_ = "The reply is larger than the " + std::to_string(limit) +
                          " bytes that may be held in memory";
@@ -504,8 +590,8 @@ size_t HttpClient::OnBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-void HttpClient::Finish(HttpTransfer& t, int curlCode) {
-    CURL* easy = t.easy_;
+void HttpClient::Impl::Finish(Transfer& t, int curlCode) {
+    CURL* easy = t.easy_.get();
     HttpResult& res = t.result_;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &res.status_);
     curl_off_t got = 0, length = -1;
@@ -523,14 +609,14 @@ void HttpClient::Finish(HttpTransfer& t, int curlCode) {
     }
 }
 
-bool HttpClient::FollowRedirect(HttpTransfer& t) {
+bool HttpClient::Impl::FollowRedirect(Transfer& t) {
     HttpResult& res = t.result_;
     const long s = res.status_;
     if (!t.request_.followRedirects) return false;
     if (!res.error_.empty() || (s != 301 && s != 302 && s != 303 && s != 307 && s != 308))
         return false;
     char* location = nullptr;
-    curl_easy_getinfo(t.easy_, CURLINFO_REDIRECT_URL, &location);
+    curl_easy_getinfo(t.easy_.get(), CURLINFO_REDIRECT_URL, &location);
     if (!location) return false; // without a Location the redirect reply is the answer
     if (t.redirects_ >= settings_.maxRedirects) {
         res.error_ =
@@ -548,8 +634,9 @@ bool HttpClient::FollowRedirect(HttpTransfer& t) {
     t.result_.Restart();
     t.abortError_.clear();
     t.appendOpened_ = false;
-    if (t.file_ >= 0 && (::ftruncate(t.file_, 0) != 0 || ::lseek(t.file_, 0, SEEK_SET) != 0)) {
-        res.error_ = SystemError("Cannot write the download to ", t.request_.downloadTo);
+    if (t.file_.isOpen() && !t.file_.Rewind()) {
+        res.error_ =
+            SystemError("Cannot write the download to ", t.request_.downloadTo, t.file_.error());
         return false;
     }
     Setup(t);
@@ -559,28 +646,26 @@ bool HttpClient::FollowRedirect(HttpTransfer& t) {
 
 // After libcurl is done with the transfer: true once it has its result (a download to a file
 // put in place, or removed when it failed); false when it went on to a redirect's target.
-bool HttpClient::Settle(HttpTransfer& t, int curlCode) {
+bool HttpClient::Impl::Settle(Transfer& t, int curlCode) {
     Finish(t, curlCode);
     if (FollowRedirect(t)) return false;
     Release(t);
-    if (t.file_ < 0) return true;
+    if (!t.file_.isOpen()) return true;
     HttpResult& res = t.result_;
-    const int fd = std::exchange(t.file_, -1);
-    if (t.tempPath_.empty()) {
+    if (t.request_.downloadTo.empty()) {
         // An appended file is the caller's to flush and put in place.
-        ::close(fd);
+        t.file_.Keep();
     } else if (res.error_.empty() && res.status_ >= 200 && res.status_ < 300) {
         // Only ever on the network thread, where a long flush holds up no frame.
-        res.error_ = CommitDownload(fd, t.tempPath_, t.request_.downloadTo);
+        res.error_ = CommitDownload(t.file_, t.request_.downloadTo);
     } else {
         if (res.error_.empty()) res.error_ = "HTTP/1.1 " + std::to_string(res.status_);
-        ::close(fd);
-        ::unlink(t.tempPath_.c_str());
+        t.file_.Abandon();
     }
     return true;
 }
 
-void HttpClient::Complete(const std::shared_ptr<HttpTransfer>& t) {
+void HttpClient::Impl::Complete(const std::shared_ptr<Transfer>& t) {
     auto it = std::find(transfers_.begin(), transfers_.end(), t);
     if (it != transfers_.end()) transfers_.erase(it);
     t->result_.done_ = true;
@@ -596,8 +681,8 @@ void HttpClient::Complete(const std::shared_ptr<HttpTransfer>& t) {
             pool->Submit([dropped = std::make_shared<std::string>(std::move(body))] {});
 }
 
-void HttpClient::DrainInbox() {
-    std::vector<std::pair<std::shared_ptr<HttpTransfer>, std::string>> ready;
+void HttpClient::Impl::DrainInbox() {
+    std::vector<std::pair<std::shared_ptr<Transfer>, std::string>> ready;
     {
         std::lock_guard lock(inbox_->mutex);
         ready.swap(inbox_->ready);
@@ -610,30 +695,30 @@ void HttpClient::DrainInbox() {
     }
 }
 
-void HttpClient::Poll() {
+void HttpClient::Impl::Poll() {
     ++polls_;
     pollStartNs_ = NowNs();
     // Those that used up the last poll's share go on (and are handed what they held back).
     for (size_t i = 0; i < transfers_.size(); ++i) {
-        HttpTransfer& t = *transfers_[i];
+        Transfer& t = *transfers_[i];
         if (!t.threaded_ && t.paused_ && t.easy_) {
             t.paused_ = false;
-            curl_easy_pause(t.easy_, CURLPAUSE_CONT);
+            curl_easy_pause(t.easy_.get(), CURLPAUSE_CONT);
         }
     }
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    curl_multi_perform(multi_.get(), &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* msg = curl_multi_info_read(multi_.get(), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* easy = msg->easy_handle;
         const int code = msg->data.result;
-        HttpTransfer* raw = nullptr;
+        Transfer* raw = nullptr;
         curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
         auto it = std::find_if(transfers_.begin(), transfers_.end(),
                                [&](const auto& p) { return p.get() == raw; });
         if (it == transfers_.end()) continue;
-        std::shared_ptr<HttpTransfer> t = *it;
+        std::shared_ptr<Transfer> t = *it;
         if (Settle(*t, code)) Complete(t);
     }
     DrainInbox();
@@ -642,20 +727,20 @@ void HttpClient::Poll() {
         if (!t->threaded_) ReadProgress(*t);
 }
 
-void HttpClient::ReadProgress(HttpTransfer& t) {
+void HttpClient::Impl::ReadProgress(Transfer& t) {
     if (!t.easy_) return;
     curl_off_t got = 0, length = -1;
-    curl_easy_getinfo(t.easy_, CURLINFO_SIZE_DOWNLOAD_T, &got);
-    curl_easy_getinfo(t.easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    curl_easy_getinfo(t.easy_.get(), CURLINFO_SIZE_DOWNLOAD_T, &got);
+    curl_easy_getinfo(t.easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     t.result_.received_.store(got, std::memory_order_relaxed);
     t.result_.expected_.store(length, std::memory_order_relaxed);
 }
 
-void HttpClient::RunNetThread() {
+void HttpClient::Impl::RunNetThread() {
     NetThread& net = *net_;
     for (;;) {
-        std::vector<std::shared_ptr<HttpTransfer>> incoming;
-        std::vector<HttpTransfer*> cancels;
+        std::vector<std::shared_ptr<Transfer>> incoming;
+        std::vector<Transfer*> cancels;
         unsigned long ticket = 0;
         bool stopping = false;
         {
@@ -669,7 +754,7 @@ void HttpClient::RunNetThread() {
             Attach(*t);
             net.running.push_back(std::move(t));
         }
-        for (HttpTransfer* raw : cancels) {
+        for (Transfer* raw : cancels) {
             auto it = std::find_if(net.running.begin(), net.running.end(),
                                    [raw](const auto& p) { return p.get() == raw; });
             if (it == net.running.end()) continue; // finished: its result waits in the inbox
@@ -686,23 +771,23 @@ void HttpClient::RunNetThread() {
         }
         if (stopping) break;
         int running = 0;
-        curl_multi_perform(net.multi, &running);
+        curl_multi_perform(net.multi.get(), &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(net.multi, &left)) {
+        while (CURLMsg* msg = curl_multi_info_read(net.multi.get(), &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             const int code = msg->data.result;
-            HttpTransfer* raw = nullptr;
+            Transfer* raw = nullptr;
             curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
             auto it = std::find_if(net.running.begin(), net.running.end(),
                                    [raw](const auto& p) { return p.get() == raw; });
             if (it == net.running.end() || !Settle(**it, code)) continue;
-            std::shared_ptr<HttpTransfer> t = std::move(*it);
+            std::shared_ptr<Transfer> t = std::move(*it);
             net.running.erase(it);
             inbox_->Post(std::move(t), {});
         }
         for (auto& t : net.running) ReadProgress(*t);
         int fds = 0;
-        curl_multi_poll(net.multi, nullptr, 0, 1000, &fds);
+        curl_multi_poll(net.multi.get(), nullptr, 0, 1000, &fds);
     }
     for (auto& t : net.running) {
         Release(*t);
@@ -711,7 +796,7 @@ void HttpClient::RunNetThread() {
     net.running.clear();
 }
 
-void HttpClient::Wait(int timeoutMs) {
+void HttpClient::Impl::Wait(int timeoutMs) {
     for (const auto& t : transfers_)
         if (!t->threaded_ && t->paused_) return;
     {
@@ -719,7 +804,7 @@ void HttpClient::Wait(int timeoutMs) {
         if (!inbox_->ready.empty()) return;
     }
     int fds = 0;
-    curl_multi_poll(multi_, nullptr, 0, timeoutMs, &fds);
+    curl_multi_poll(multi_.get(), nullptr, 0, timeoutMs, &fds);
 }
 
 std::string WithoutQuery(std::string_view url) {

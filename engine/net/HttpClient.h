@@ -8,9 +8,10 @@
 // host. One poll moves in-memory reply bodies for a bounded time, so a large reply cannot hold
 // up a frame; bodies go to memory up to a limit, or straight to a file.
 
-#include <atomic>
+#include "engine/net/HttpClientSettings.h"
+#include "engine/net/HttpResult.h"
+
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,10 +20,6 @@
 #include <vector>
 
 namespace engine {
-
-class HttpClient;
-
-using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 struct MultipartField {
     std::string name;
@@ -69,93 +66,25 @@ struct RedirectPlan {
 // name moving from http to https on the default ports.
 RedirectPlan PlanRedirect(const HttpRequest& request, long status, std::string_view location);
 
-class HttpResult {
-public:
-    HttpResult() = default;
-    HttpResult(const HttpResult& other) { *this = other; }
-    HttpResult& operator=(const HttpResult& other);
-    bool done() const { return done_; }
-    // Empty when the transport succeeded. A status of 400 or more also counts as an error; its
-    // body is still readable.
-    const std::string& error() const { return error_; }
-    bool hasError() const { return !error_.empty(); }
-    // The system's error number when writing the body to its file failed (ENOSPC, EFBIG, ...),
-    // otherwise 0.
-    int fileError() const { return fileError_; }
-    long status() const { return status_; }
-    const std::string& text() const { return body_; }
-    std::string_view bytes() const { return body_; }
-    const HttpHeaders& headers() const { return headers_; }
-    // The last value of a response header, by case-insensitive name; empty when absent.
-    std::string header(std::string_view name) const;
-    // Bytes received and expected (expected is -1 while unknown).
-    // Safe to read on the main thread while the network thread moves the transfer.
-    std::int64_t receivedBytes() const { return received_.load(std::memory_order_relaxed); }
-    std::int64_t expectedBytes() const { return expected_.load(std::memory_order_relaxed); }
-    // 0..1 of the download; 0 while the length is unknown, 1 once done.
-    float downloadProgress() const;
-
-private:
-    friend class HttpClient;
-    void Restart(); // a new reply starts (after a redirect)
-    bool done_ = false;
-    std::string error_;
-    long status_ = 0;
-    int fileError_ = 0;
-    std::string body_;
-    HttpHeaders headers_;
-    std::atomic<std::int64_t> received_ = 0;
-    std::atomic<std::int64_t> expected_ = -1;
-};
-
-using HttpCallback = std::function<void(const HttpResult&)>;
-
 // A request in flight. It lives until its callback has returned; the client keeps it alive.
 class HttpTransfer {
 public:
     const HttpResult& result() const { return result_; }
     bool done() const { return result_.done(); }
 
+protected:
+    // Only the client makes them, with its own state of the transfer beside the result.
+    HttpTransfer() = default;
+    ~HttpTransfer() = default;
+
 private:
     friend class HttpClient;
-    HttpRequest request_;
     HttpResult result_;
-    HttpCallback callback_;
-    HttpClient* client_ = nullptr;
-    // Set once in Send: a reply to a file moves on the network thread, which then owns every
-    // field below until it hands the transfer back through the inbox.
-    bool threaded_ = false;
-    void* easy_ = nullptr;
-    void* multi_ = nullptr; // the multi handle the easy handle is on
-    void* headerList_ = nullptr;
-    void* mime_ = nullptr;
-    std::string errorBuffer_;
-    std::string abortError_;    // why the body callback stopped the transfer
-    int file_ = -1;             // the temporary file of a download to a file, or the appended one
-    bool appendOpened_ = false; // the reply's status has decided about the appended file
-    std::string tempPath_;
-    std::string userAgent_; // read on the main thread, for the network thread's redirects
-    long redirects_ = 0;
-    unsigned long servedInPoll_ = 0; // the last poll that moved some of its body
-    bool paused_ = false;            // its share of a poll is used up
 };
 
 class HttpClient {
 public:
-    struct Settings {
-        long connectTimeoutMs = 15000;
-        // A transfer slower than lowSpeedBytes per second for lowSpeedSeconds is aborted.
-        long lowSpeedBytes = 1;
-        long lowSpeedSeconds = 60;
-        long maxRedirects = 10;
-        std::string caBundle;  // empty: the system's store (Android ships one with the app)
-        std::string userAgent; // empty: the application's name
-        // How long one poll keeps moving reply bodies. Past it, each transfer that has had a
-        // piece waits for the next poll, so a 60 frames a second loop keeps its frames.
-        long pollBudgetMicros = 3000;
-        // The largest reply body held in memory; a larger one fails with an error saying so.
-        std::int64_t maxReplyBytes = std::int64_t{64} << 20;
-    };
+    using Settings = HttpClientSettings;
 
     HttpClient();
     explicit HttpClient(Settings settings);
@@ -175,35 +104,13 @@ public:
     // Waits up to `timeoutMs` for network activity (tools and tests without a frame loop);
     // returns at once while a transfer waits for its next share or a result is ready.
     void Wait(int timeoutMs);
-    size_t inFlight() const { return transfers_.size(); }
-    const Settings& settings() const { return settings_; }
+    size_t inFlight() const;
+    const Settings& settings() const;
 
 private:
-    struct Inbox;
-    struct NetThread;
-    static size_t OnBody(char* data, size_t size, size_t count, void* user);
-    void Setup(HttpTransfer& t);
-    void Attach(HttpTransfer& t);
-    void Release(HttpTransfer& t);
-    void Finish(HttpTransfer& t, int curlCode);
-    bool FollowRedirect(HttpTransfer& t);
-    bool Settle(HttpTransfer& t, int curlCode);
-    void Complete(const std::shared_ptr<HttpTransfer>& t);
-    void DropFile(HttpTransfer& t);
-    static void ReadProgress(HttpTransfer& t);
-    void RunNetThread();
-    bool OpenAppended(HttpTransfer& t);
-    void DrainInbox();
-    bool OverBudget() const;
-
-    Settings settings_;
-    HttpClient* previous_ = nullptr;
-    void* multi_ = nullptr;
-    std::vector<std::shared_ptr<HttpTransfer>> transfers_;
-    std::shared_ptr<Inbox> inbox_;
-    std::unique_ptr<NetThread> net_;
-    long long pollStartNs_ = 0;
-    unsigned long polls_ = 0;
+    // The transfers, the curl handles, the network thread: see HttpClient.cpp.
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // The address without its query and fragment, for log lines that must not show values.

@@ -1,6 +1,8 @@
 #include "engine/storage/Files.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SystemError.h"
+#include "engine/storage/DurableFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -30,16 +31,8 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// The rename itself is only durable once the folder's entry is on disk.
-void syncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 std::string reason() {
-    return std::strerror(errno);
+    return SystemReason(errno);
 }
 
 // mkostemp replaces these six characters with letters and digits.
@@ -106,30 +99,13 @@ size_t Files::RemoveStaleTemporaries(const std::filesystem::path& folder,
 }
 
 bool Files::ReplaceAtomically(const std::filesystem::path& file, std::string_view bytes) {
-    std::filesystem::path folder = file.parent_path();
-    sweepOnce(folder);
-    std::string pattern = (folder / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        Log::Error("Cannot write " + file.string() + ": " + reason());
+    sweepOnce(file.parent_path());
+    DurableFile out = DurableFile::Create(file, kTemporaryMark);
+    if (!out.isOpen() || !out.Append(bytes) || out.Commit() != DurableFile::Outcome::Placed) {
+        out.Abandon();
+        Log::Error("Cannot write " + file.string() + ": " + SystemReason(out.error()));
         return false;
     }
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    std::string failure = ok ? std::string() : reason();
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = reason();
-    }
-    if (ok && ::rename(pattern.c_str(), file.c_str()) != 0) {
-        ok = false;
-        failure = reason();
-    }
-    if (!ok) {
-        ::unlink(pattern.c_str());
-        Log::Error("Cannot write " + file.string() + ": " + failure);
-        return false;
-    }
-    syncFolder(folder);
     return true;
 }
 

@@ -120,47 +120,67 @@ void Fail(const std::shared_ptr<Shared>& shared, std::string error) {
     });
 }
 
+// Owners of FFmpeg's objects.
+struct CloseInput {
+    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+};
+struct FreeCodec {
+    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+};
+struct FreeFrame {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct FreePacket {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+struct FreeScaler {
+    void operator()(SwsContext* sws) const { sws_freeContext(sws); }
+};
+struct FreeResampler {
+    void operator()(SwrContext* swr) const { swr_free(&swr); }
+};
+using FormatOwner = std::unique_ptr<AVFormatContext, CloseInput>;
+using CodecOwner = std::unique_ptr<AVCodecContext, FreeCodec>;
+using FrameOwner = std::unique_ptr<AVFrame, FreeFrame>;
+using PacketOwner = std::unique_ptr<AVPacket, FreePacket>;
+using ScalerOwner = std::unique_ptr<SwsContext, FreeScaler>;
+using ResamplerOwner = std::unique_ptr<SwrContext, FreeResampler>;
+
 // The demuxer and decoder of one stream of a file, closed with it.
 struct Input {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
+    FormatOwner format;
+    CodecOwner codec;
     int stream = -1;
-
-    ~Input() {
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
 
     // Opens `path` and the best stream of `type` (the other streams are not read). Empty on
     // success, else why not.
     std::string Open(const std::string& path, AVMediaType type, std::atomic<bool>& quit,
                      int threads) {
-        format = avformat_alloc_context();
-        if (!format) return "out of memory";
-        format->interrupt_callback.callback = [](void* flag) {
+        AVFormatContext* opening = avformat_alloc_context();
+        if (!opening) return "out of memory";
+        opening->interrupt_callback.callback = [](void* flag) {
             return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
         };
-        format->interrupt_callback.opaque = &quit;
-        int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
-        if (rc < 0) {
-            format = nullptr; // freed by the failed open
-            return "cannot open it (" + AvError(rc) + ")";
-        }
-        rc = avformat_find_stream_info(format, nullptr);
+        opening->interrupt_callback.opaque = &quit;
+        // A failed open frees the context itself.
+        int rc = avformat_open_input(&opening, path.c_str(), nullptr, nullptr);
+        if (rc < 0) return "cannot open it (" + AvError(rc) + ")";
+        format.reset(opening);
+        rc = avformat_find_stream_info(format.get(), nullptr);
         if (rc < 0) return "not a video file (" + AvError(rc) + ")";
         const AVCodec* decoder = nullptr;
-        stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+        stream = av_find_best_stream(format.get(), type, -1, -1, &decoder, 0);
         if (stream < 0)
             return type == AVMEDIA_TYPE_VIDEO ? "not a video file (no picture stream)"
                                               : "no sound stream";
         if (!decoder) return "no decoder for its " + std::string(av_get_media_type_string(type));
         for (unsigned i = 0; i < format->nb_streams; ++i)
             if (int(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;
-        codec = avcodec_alloc_context3(decoder);
+        codec.reset(avcodec_alloc_context3(decoder));
         if (!codec) return "out of memory";
-        avcodec_parameters_to_context(codec, format->streams[stream]->codecpar);
+        avcodec_parameters_to_context(codec.get(), format->streams[stream]->codecpar);
         codec->thread_count = threads;
-        rc = avcodec_open2(codec, decoder, nullptr);
+        rc = avcodec_open2(codec.get(), decoder, nullptr);
         if (rc < 0) return "cannot decode it (" + AvError(rc) + ")";
         return {};
     }
@@ -190,200 +210,246 @@ struct IdleAtExit {
 };
 
 struct PacketFrame {
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    ~PacketFrame() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-    }
+    PacketOwner packet{av_packet_alloc()};
+    FrameOwner frame{av_frame_alloc()};
 };
 
-void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
-    IdleAtExit idleAtExit{*s};
-    Input in;
-    if (std::string error = in.Open(path, AVMEDIA_TYPE_VIDEO, s->quit, s->decodeThreads);
-        !error.empty()) {
-        Fail(s, std::move(error));
-        return;
-    }
-    // A file whose index points past its end was cut short (a copy or download that stopped).
+// Why a file whose index points past its end was cut short (a copy or download that stopped);
+// empty when it was not.
+std::string CutShort(const Input& in) {
     const int64_t fileSize = in.format->pb ? avio_size(in.format->pb) : -1;
     for (unsigned i = 0; i < in.format->nb_streams && fileSize > 0; ++i) {
         AVStream* any = in.format->streams[i];
         const int entries = avformat_index_get_entries_count(any);
         const AVIndexEntry* last =
             entries > 0 ? avformat_index_get_entry(any, entries - 1) : nullptr;
-        if (last && last->pos + last->size > fileSize) {
-            Fail(s, "the file is cut short (" + std::to_string(fileSize) + " of " +
-                        std::to_string(last->pos + last->size) + " bytes)");
-            return;
+        if (last && last->pos + last->size > fileSize)
+            return "the file is cut short (" + std::to_string(fileSize) + " of " +
+                   std::to_string(last->pos + last->size) + " bytes)";
+    }
+    return {};
+}
+
+// The picture thread: it decodes the picture stream a few pictures ahead of the one on show,
+// converted to RGBA, and starts again where a seek asks.
+class PictureDecoder {
+public:
+    explicit PictureDecoder(std::shared_ptr<Shared> shared) : s_(std::move(shared)) {}
+
+    void Run(const std::string& path) {
+        if (!Open(path)) return;
+        while (!s_->quit) {
+            std::optional<double> target;
+            if (!NextPlace(target)) break;
+            if (target && !SeekTo(*target)) break;
+            if (!Step()) break;
         }
     }
-    AVStream* st = in.av();
-    const double tb = av_q2d(st->time_base);
-    const int64_t start = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
-    AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
-    const double frameSeconds = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 25;
-    double length = 0;
-    if (in.format->duration > 0)
-        length = double(in.format->duration) / AV_TIME_BASE;
-    else if (st->duration > 0)
-        length = double(st->duration) * tb;
-    // The pictures' own length, for telling a file cut short (the sound may run a little longer).
-    const double pictureLength = st->duration > 0 ? double(st->duration) * tb : length;
-    const int sound = av_find_best_stream(in.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    Deliver(s, [=](Shared& sh) {
-        sh.openDone = true;
-        sh.length = length;
-        sh.frameSeconds = frameSeconds;
-        sh.soundStream = sound;
-    });
 
-    PacketFrame pf;
-    SwsContext* sws = nullptr;
-    std::uint64_t serial = 0;
-    double dropBefore = -1;
-    double lastTime = -1;
-    bool atEnd = false;
-    int badPackets = 0;
-    // The last picture passed over on the way to a seek's target: shown when the target lies
-    // past the last picture.
-    AVFrame* passed = av_frame_alloc();
-    bool deliveredSinceSeek = false;
+private:
+    // Opens the file and tells the main thread its length, its frame rate and its sound.
+    bool Open(const std::string& path) {
+        std::string error = in_.Open(path, AVMEDIA_TYPE_VIDEO, s_->quit, s_->decodeThreads);
+        if (error.empty()) error = CutShort(in_);
+        if (!error.empty()) {
+            Fail(s_, std::move(error));
+            return false;
+        }
+        AVStream* st = in_.av();
+        tb_ = av_q2d(st->time_base);
+        start_ = st->start_time == AV_NOPTS_VALUE ? 0 : st->start_time;
+        AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+        frameSeconds_ = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 25;
+        double length = 0;
+        if (in_.format->duration > 0)
+            length = double(in_.format->duration) / AV_TIME_BASE;
+        else if (st->duration > 0)
+            length = double(st->duration) * tb_;
+        // The pictures' own length, for telling a file cut short (the sound may run a little
+        // longer).
+        pictureLength_ = st->duration > 0 ? double(st->duration) * tb_ : length;
+        const int sound =
+            av_find_best_stream(in_.format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        Deliver(s_, [=, frameSeconds = frameSeconds_](Shared& sh) {
+            sh.openDone = true;
+            sh.length = length;
+            sh.frameSeconds = frameSeconds;
+            sh.soundStream = sound;
+        });
+        return true;
+    }
 
-    // Converts and queues one decoded picture; false when the thread is to stop.
-    auto deliver = [&](AVFrame* f, bool always) -> bool {
-        const int64_t pts =
-            f->best_effort_timestamp == AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
-        const double t = pts == AV_NOPTS_VALUE ? lastTime + frameSeconds : double(pts - start) * tb;
-        lastTime = std::max(lastTime, t);
-        if (t < dropBefore && !always) {
-            // Before the seek's target: decoded only to get there.
-            av_frame_unref(passed);
-            av_frame_move_ref(passed, f);
-            passed->pts = pts;
+    // Waits at the end for a seek, and takes the seek asked for, if any, into `target`. False
+    // once the thread is to stop.
+    bool NextPlace(std::optional<double>& target) {
+        std::unique_lock lock(s_->mutex);
+        if (atEnd_)
+            WaitIdle(*s_, lock, Shared::Waiting::AtEnd,
+                     [&] { return s_->quit || s_->seekPending; });
+        if (s_->quit) return false;
+        if (s_->seekPending) {
+            s_->seekPending = false;
+            target = s_->seekTo;
+            serial_ = s_->seekSerial;
+            s_->frames.clear();
+            s_->eof = false;
+        }
+        return true;
+    }
+
+    bool SeekTo(double target) {
+        const auto ts = start_ + static_cast<int64_t>(target / tb_);
+        int rc = av_seek_frame(in_.format.get(), in_.stream, ts, AVSEEK_FLAG_BACKWARD);
+        if (rc < 0) rc = av_seek_frame(in_.format.get(), in_.stream, start_, AVSEEK_FLAG_BACKWARD);
+        if (rc < 0) {
+            Fail(s_, "cannot seek (" + AvError(rc) + ")");
+            return false;
+        }
+        avcodec_flush_buffers(in_.codec.get());
+        dropBefore_ = target - frameSeconds_ / 2;
+        lastTime_ = -1;
+        deliveredSinceSeek_ = false;
+        av_frame_unref(passed_.get());
+        atEnd_ = false;
+        return true;
+    }
+
+    // Reads one packet and decodes what it brings; false when the thread is to stop.
+    bool Step() {
+        AVPacket* packet = pf_.packet.get();
+        const int rc = av_read_frame(in_.format.get(), packet);
+        if (rc == AVERROR_EOF) return AtEnd();
+        if (rc < 0) {
+            if (!s_->quit) Fail(s_, "reading stopped (" + AvError(rc) + ")");
+            return false;
+        }
+        if (packet->stream_index != in_.stream) {
+            av_packet_unref(packet);
             return true;
         }
-        deliveredSinceSeek = true;
-        sws = sws_getCachedContext(sws, f->width, f->height, AVPixelFormat(f->format), f->width,
-                                   f->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr,
-                                   nullptr);
-        if (!sws) return true;
+        const int sent = avcodec_send_packet(in_.codec.get(), packet);
+        av_packet_unref(packet);
+        if (sent < 0 && sent != AVERROR(EAGAIN)) {
+            // A damaged packet spoils a picture or two; a stream of them is not a video.
+            if (++badPackets_ > 50) {
+                Fail(s_, "too many damaged pictures (" + AvError(sent) + ")");
+                return false;
+            }
+            return true;
+        }
+        return Receive();
+    }
+
+    // The end of the file: the decoder gives up what it holds, and a file that ends well
+    // before the length its header gives fails as cut short.
+    bool AtEnd() {
+        avcodec_send_packet(in_.codec.get(), nullptr);
+        if (!Receive()) return false;
+        if (!deliveredSinceSeek_ && passed_->data[0]) {
+            passed_->best_effort_timestamp = passed_->pts;
+            if (!Queue(passed_.get(), true)) return false;
+        }
+        av_frame_unref(passed_.get());
+        atEnd_ = true;
+        const double slack = 1.5 * frameSeconds_;
+        if (lastTime_ < 0) {
+            Fail(s_, "no picture could be decoded");
+            return false;
+        }
+        if (pictureLength_ > 0 && lastTime_ + frameSeconds_ < pictureLength_ - slack) {
+            char text[128];
+            std::snprintf(text, sizeof text, "the file ends at %.2f s of its %.2f s",
+                          lastTime_ + frameSeconds_, pictureLength_);
+            Fail(s_, text);
+            return false;
+        }
+        std::lock_guard lock(s_->mutex);
+        s_->eof = true;
+        s_->eofSerial = serial_;
+        s_->lastFrameTime = lastTime_;
+        return true;
+    }
+
+    bool Receive() {
+        AVFrame* frame = pf_.frame.get();
+        while (avcodec_receive_frame(in_.codec.get(), frame) == 0) {
+            const bool go = Queue(frame, false);
+            av_frame_unref(frame);
+            if (!go) return false;
+        }
+        return true;
+    }
+
+    // Converts and queues one decoded picture (`always`: even one before a seek's target);
+    // false when the thread is to stop.
+    bool Queue(AVFrame* f, bool always) {
+        const int64_t pts =
+            f->best_effort_timestamp == AV_NOPTS_VALUE ? f->pts : f->best_effort_timestamp;
+        const double t =
+            pts == AV_NOPTS_VALUE ? lastTime_ + frameSeconds_ : double(pts - start_) * tb_;
+        lastTime_ = std::max(lastTime_, t);
+        if (t < dropBefore_ && !always) {
+            // Before the seek's target: decoded only to get there.
+            av_frame_unref(passed_.get());
+            av_frame_move_ref(passed_.get(), f);
+            passed_->pts = pts;
+            return true;
+        }
+        deliveredSinceSeek_ = true;
         render::Bitmap pixels;
+        if (!Convert(f, pixels)) return true;
+        std::unique_lock lock(s_->mutex);
+        WaitIdle(*s_, lock, Shared::Waiting::ForRoom,
+                 [&] { return s_->quit || s_->seekPending || s_->frames.size() < s_->capacity; });
+        if (s_->quit) return false;
+        if (s_->seekPending) return true; // the new place decides what is shown
+        s_->frames.push_back({t, serial_, std::move(pixels)});
+        return true;
+    }
+
+    // The picture in RGBA, into the pixels of one already shown when there is one spare.
+    bool Convert(AVFrame* f, render::Bitmap& pixels) {
+        scaler_.reset(sws_getCachedContext(
+            scaler_.release(), f->width, f->height, AVPixelFormat(f->format), f->width, f->height,
+            AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        if (!scaler_) return false;
         {
-            std::lock_guard lock(s->mutex);
-            if (!s->spare.empty()) {
-                pixels = std::move(s->spare.back());
-                s->spare.pop_back();
+            std::lock_guard lock(s_->mutex);
+            if (!s_->spare.empty()) {
+                pixels = std::move(s_->spare.back());
+                s_->spare.pop_back();
             }
         }
         if (pixels.width != f->width || pixels.height != f->height)
             pixels = render::Bitmap(f->width, f->height);
         uint8_t* dst[4] = {pixels.rgba.data(), nullptr, nullptr, nullptr};
         int dstStride[4] = {pixels.width * 4, 0, 0, 0};
-        sws_scale(sws, f->data, f->linesize, 0, f->height, dst, dstStride);
-        std::unique_lock lock(s->mutex);
-        WaitIdle(*s, lock, Shared::Waiting::ForRoom,
-                 [&] { return s->quit || s->seekPending || s->frames.size() < s->capacity; });
-        if (s->quit) return false;
-        if (s->seekPending) return true; // the new place decides what is shown
-        s->frames.push_back({t, serial, std::move(pixels)});
+        sws_scale(scaler_.get(), f->data, f->linesize, 0, f->height, dst, dstStride);
         return true;
-    };
-    auto receive = [&]() -> bool {
-        while (avcodec_receive_frame(in.codec, pf.frame) == 0) {
-            const bool go = deliver(pf.frame, false);
-            av_frame_unref(pf.frame);
-            if (!go) return false;
-        }
-        return true;
-    };
-
-    while (!s->quit) {
-        bool seek = false;
-        double target = 0;
-        {
-            std::unique_lock lock(s->mutex);
-            if (atEnd)
-                WaitIdle(*s, lock, Shared::Waiting::AtEnd,
-                         [&] { return s->quit || s->seekPending; });
-            if (s->quit) break;
-            if (s->seekPending) {
-                s->seekPending = false;
-                seek = true;
-                target = s->seekTo;
-                serial = s->seekSerial;
-                s->frames.clear();
-                s->eof = false;
-            }
-        }
-        if (seek) {
-            const auto ts = start + static_cast<int64_t>(target / tb);
-            int rc = av_seek_frame(in.format, in.stream, ts, AVSEEK_FLAG_BACKWARD);
-            if (rc < 0) rc = av_seek_frame(in.format, in.stream, start, AVSEEK_FLAG_BACKWARD);
-            if (rc < 0) {
-                Fail(s, "cannot seek (" + AvError(rc) + ")");
-                break;
-            }
-            avcodec_flush_buffers(in.codec);
-            dropBefore = target - frameSeconds / 2;
-            lastTime = -1;
-            deliveredSinceSeek = false;
-            av_frame_unref(passed);
-            atEnd = false;
-        }
-        const int rc = av_read_frame(in.format, pf.packet);
-        if (rc == AVERROR_EOF) {
-            avcodec_send_packet(in.codec, nullptr); // the decoder gives up what it holds
-            if (!receive()) break;
-            if (!deliveredSinceSeek && passed->data[0]) {
-                passed->best_effort_timestamp = passed->pts;
-                if (!deliver(passed, true)) break;
-            }
-            av_frame_unref(passed);
-            atEnd = true;
-            // A file cut short ends well before the length its header gives.
-            const double slack = 1.5 * frameSeconds;
-            if (lastTime < 0) {
-                Fail(s, "no picture could be decoded");
-                break;
-            }
-            if (pictureLength > 0 && lastTime + frameSeconds < pictureLength - slack) {
-                char text[128];
-                std::snprintf(text, sizeof text, "the file ends at %.2f s of its %.2f s",
-                              lastTime + frameSeconds, pictureLength);
-                Fail(s, text);
-                break;
-            }
-            std::lock_guard lock(s->mutex);
-            s->eof = true;
-            s->eofSerial = serial;
-            s->lastFrameTime = lastTime;
-            continue;
-        }
-        if (rc < 0) {
-            if (s->quit) break;
-            Fail(s, "reading stopped (" + AvError(rc) + ")");
-            break;
-        }
-        if (pf.packet->stream_index != in.stream) {
-            av_packet_unref(pf.packet);
-            continue;
-        }
-        const int sent = avcodec_send_packet(in.codec, pf.packet);
-        av_packet_unref(pf.packet);
-        if (sent < 0 && sent != AVERROR(EAGAIN)) {
-            // A damaged packet spoils a picture or two; a stream of them is not a video.
-            if (++badPackets > 50) {
-                Fail(s, "too many damaged pictures (" + AvError(sent) + ")");
-                break;
-            }
-            continue;
-        }
-        if (!receive()) break;
     }
-    av_frame_free(&passed);
-    sws_freeContext(sws);
+
+    std::shared_ptr<Shared> s_;
+    Input in_;
+    PacketFrame pf_;
+    ScalerOwner scaler_;
+    // The last picture passed over on the way to a seek's target: shown when the target lies
+    // past the last picture.
+    FrameOwner passed_{av_frame_alloc()};
+    double tb_ = 0;     // seconds per tick of the stream's time base
+    int64_t start_ = 0; // the stream's first tick
+    double frameSeconds_ = 0;
+    double pictureLength_ = 0;
+    std::uint64_t serial_ = 0; // the seek the pictures decoded belong to
+    double dropBefore_ = -1;
+    double lastTime_ = -1;
+    bool atEnd_ = false;
+    bool deliveredSinceSeek_ = false;
+    int badPackets_ = 0;
+};
+
+void PictureLoop(std::shared_ptr<Shared> s, std::string path) {
+    IdleAtExit idleAtExit{*s};
+    PictureDecoder(s).Run(path);
 }
 
 void SoundLoop(std::shared_ptr<Shared> s, std::string path, std::shared_ptr<AudioClip> clip) {
@@ -400,11 +466,12 @@ void SoundLoop(std::shared_ptr<Shared> s, std::string path, std::shared_ptr<Audi
     }
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, channels);
-    SwrContext* swr = nullptr;
-    if (swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_S16, rate, &in.codec->ch_layout,
-                            in.codec->sample_fmt, rate, 0, nullptr) < 0 ||
-        swr_init(swr) < 0) {
-        swr_free(&swr);
+    SwrContext* made = nullptr;
+    const int rc =
+        swr_alloc_set_opts2(&made, &outLayout, AV_SAMPLE_FMT_S16, rate, &in.codec->ch_layout,
+                            in.codec->sample_fmt, rate, 0, nullptr);
+    ResamplerOwner swr(made);
+    if (rc < 0 || swr_init(swr.get()) < 0) {
         clip->Fail("cannot convert its sound");
         return;
     }
@@ -412,37 +479,38 @@ void SoundLoop(std::shared_ptr<Shared> s, std::string path, std::shared_ptr<Audi
     PacketFrame pf;
     std::vector<int16_t> out;
     auto convert = [&](const uint8_t** data, int samples) {
-        const int room = swr_get_out_samples(swr, samples);
+        const int room = swr_get_out_samples(swr.get(), samples);
         if (room <= 0) return;
         out.resize(size_t(room) * channels);
         uint8_t* dst = reinterpret_cast<uint8_t*>(out.data());
-        const int n = swr_convert(swr, &dst, room, data, samples);
+        const int n = swr_convert(swr.get(), &dst, room, data, samples);
         if (n > 0) clip->Append(out.data(), size_t(n));
     };
+    AVFrame* frame = pf.frame.get();
+    AVPacket* packet = pf.packet.get();
     auto receive = [&] {
-        while (avcodec_receive_frame(in.codec, pf.frame) == 0) {
-            convert(const_cast<const uint8_t**>(pf.frame->extended_data), pf.frame->nb_samples);
-            av_frame_unref(pf.frame);
+        while (avcodec_receive_frame(in.codec.get(), frame) == 0) {
+            convert(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+            av_frame_unref(frame);
         }
     };
     std::string warning;
     while (!s->quit) {
-        const int rc = av_read_frame(in.format, pf.packet);
-        if (rc < 0) {
-            if (rc != AVERROR_EOF && !s->quit)
-                warning = "its sound stops early (" + AvError(rc) + ")";
+        const int read = av_read_frame(in.format.get(), packet);
+        if (read < 0) {
+            if (read != AVERROR_EOF && !s->quit)
+                warning = "its sound stops early (" + AvError(read) + ")";
             break;
         }
-        if (pf.packet->stream_index == in.stream && avcodec_send_packet(in.codec, pf.packet) >= 0)
+        if (packet->stream_index == in.stream && avcodec_send_packet(in.codec.get(), packet) >= 0)
             receive();
-        av_packet_unref(pf.packet);
+        av_packet_unref(packet);
     }
     if (!s->quit) {
-        avcodec_send_packet(in.codec, nullptr);
+        avcodec_send_packet(in.codec.get(), nullptr);
         receive();
         convert(nullptr, 0);
     }
-    swr_free(&swr);
     clip->Finish(warning);
 }
 

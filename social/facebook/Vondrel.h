@@ -6,7 +6,7 @@
 #include "client/VD_Json.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Singleton.h"
-#include "engine/net/HttpClient.h"
+#include "engine/net/HttpResult.h"
 #include "social/facebook/FBFriendProfile.h"
 #include "social/facebook/FacebookSdk.h"
 

@@ -1,27 +1,27 @@
 #include "songs/downloads/SongDownload.h"
 
 #include "engine/audio/Mp3Decoder.h"
+#include "engine/core/SystemError.h"
 #include "engine/net/HttpClient.h"
+#include "engine/storage/DurableFile.h"
 #include "engine/tasks/TaskPool.h"
 #include "songs/downloads/SongManifest.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 namespace {
 
-std::string SystemError(const std::string& what, const std::string& path, int error) {
-    return what + path + ": " + std::strerror(error);
-}
+using engine::SystemError;
 
 std::int64_t FileSize(const std::string& path) {
     struct stat st {};
@@ -66,29 +66,30 @@ bool LackOfSpace(int error) {
 std::string CommitPartial(const std::string& partial, const std::string& path, std::int64_t total,
                           std::int64_t catalogSize, bool keepCut, const std::string& url,
                           const std::atomic<bool>& cancelled) {
+    engine::DurableFile file =
+        engine::DurableFile::Open(partial, engine::DurableFile::Resume::AsItIs, path);
     auto drop = [&](std::string why) {
-        ::unlink(partial.c_str());
+        file.Abandon();
         return why;
     };
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return SystemError("Cannot write the download to ", path, errno);
-    struct stat st {};
-    if (::fsync(fd) != 0 || ::fstat(fd, &st) != 0) {
-        const int error = errno;
-        ::close(fd);
+    if (!file.isOpen()) return SystemError("Cannot write the download to ", path, file.error());
+    const std::optional<std::int64_t> size = file.Flush() ? file.Size() : std::nullopt;
+    if (!size) {
+        const int error = file.error();
+        file.Keep();
         const std::string why = SystemError("Cannot write the download to ", path, error);
         return LackOfSpace(error) ? drop(why) : why;
     }
-    if (::close(fd) != 0) return SystemError("Cannot write the download to ", path, errno);
-    if (st.st_size == 0) return drop("The server sent nothing for " + path);
+    if (!file.Close()) return SystemError("Cannot write the download to ", path, file.error());
+    if (*size == 0) return drop("The server sent nothing for " + path);
     if (total >= 0 && catalogSize >= 0 && total != catalogSize)
         return drop("The server announced " + std::to_string(total) + " bytes for " + path +
                     ", the catalog " + std::to_string(catalogSize));
     const std::int64_t length = total >= 0 ? total : catalogSize;
     if (length >= 0) {
-        if (st.st_size != length) {
+        if (*size != length) {
             // Not the file the server announced: nothing of it is worth going on from.
-            return drop("The download of " + path + " holds " + std::to_string(st.st_size) +
+            return drop("The download of " + path + " holds " + std::to_string(*size) +
                         " bytes instead of the " + std::to_string(length) +
                         (total >= 0 ? " announced" : " of the catalog"));
         }
@@ -115,19 +116,10 @@ std::string CommitPartial(const std::string& partial, const std::string& path, s
     // Recorded before the rename: an entry whose file never came is harmless, a song file
     // without its entry would be checked again.
     const std::filesystem::path target(path);
-    if (!SongManifest::Record(target.parent_path(), target.filename().string(),
-                              {static_cast<std::int64_t>(st.st_size), url}))
+    if (!SongManifest::Record(target.parent_path(), target.filename().string(), {*size, url}))
         return "Cannot record the download of " + path;
-    if (::rename(partial.c_str(), path.c_str()) != 0)
-        return SystemError("Cannot put the download in place as ", path, errno);
-    // The new name is durable once its folder is flushed too.
-    const std::string folder = target.parent_path().string();
-    const int dir =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (!file.PutInPlace())
+        return SystemError("Cannot put the download in place as ", path, file.error());
     return {};
 }
 
@@ -253,9 +245,10 @@ void SongDownload::OnReply(std::shared_ptr<engine::HttpTransfer> transfer) {
         // The whole file, also when a range was asked for and not honoured. An empty body never
         // reached the file, so what an earlier try left there goes now.
         if (result.receivedBytes() == 0) {
-            const int fd = ::open(partial_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (fd < 0) return Fail(SystemError("Cannot write the download to ", path_, errno));
-            ::close(fd);
+            engine::DurableFile emptied =
+                engine::DurableFile::Open(partial_, engine::DurableFile::Resume::Empty);
+            if (!emptied.isOpen())
+                return Fail(SystemError("Cannot write the download to ", path_, emptied.error()));
         }
         total = result.expectedBytes();
     } else {
