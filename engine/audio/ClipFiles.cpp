@@ -1,10 +1,10 @@
 #include "engine/audio/ClipFiles.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/SystemError.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -31,7 +31,7 @@ std::string CutShort(const AudioClip& clip, int64_t declared) {
 bool ReadHead(const std::string& path, std::vector<uint8_t>& head, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        error = "cannot open '" + path + "': " + std::strerror(errno);
+        error = "cannot open '" + path + "': " + SystemReason(errno);
         return false;
     }
     head.resize(12);
@@ -43,7 +43,7 @@ bool ReadHead(const std::string& path, std::vector<uint8_t>& head, std::string& 
 bool ReadAll(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "cannot open '" + path + "': " + std::strerror(errno);
+        error = "cannot open '" + path + "': " + SystemReason(errno);
         return false;
     }
     bytes.assign(std::istreambuf_iterator<char>(in), {});

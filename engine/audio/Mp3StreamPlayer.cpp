@@ -5,13 +5,13 @@
 #include "engine/audio/Mp3Decoder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SystemError.h"
 #include "engine/net/HttpClient.h"
 #include "engine/tasks/TaskPool.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 
 namespace engine {
@@ -150,7 +150,7 @@ void Mp3StreamPlayer::SetTarget(const std::string& target) {
     Tasks::Run([feed, clip, target] {
         std::FILE* f = std::fopen(target.c_str(), "rb");
         if (!f) {
-            clip->Fail("cannot open '" + target + "': " + std::strerror(errno));
+            clip->Fail("cannot open '" + target + "': " + SystemReason(errno));
             return;
         }
         std::vector<uint8_t> piece(64 * 1024);

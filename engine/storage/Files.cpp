@@ -31,10 +31,6 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::string reason() {
-    return SystemReason(errno);
-}
-
 // mkostemp replaces these six characters with letters and digits.
 constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr size_t kTemporaryLetters = 6;
@@ -116,13 +112,13 @@ bool Files::AppendLine(const std::filesystem::path& file, std::string_view line)
     }
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {
-        Log::Error("Cannot append to " + file.string() + ": " + reason());
+        Log::Error("Cannot append to " + file.string() + ": " + SystemReason(errno));
         return false;
     }
     std::string record(line);
     record.push_back('\n');
     bool ok = writeAll(fd, record) && ::fsync(fd) == 0;
-    if (!ok) Log::Error("Cannot append to " + file.string() + ": " + reason());
+    if (!ok) Log::Error("Cannot append to " + file.string() + ": " + SystemReason(errno));
     ::close(fd);
     return ok;
 }
@@ -136,7 +132,7 @@ std::optional<std::string> Files::ReadAll(const std::filesystem::path& file, siz
     // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if none comes. Reads of a
     // regular file ignore the flag.
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(reason());
+    if (fd < 0) return fail(SystemReason(errno));
     auto closeAndFail = [&](const std::string& why) {
         ::close(fd);
         return fail(why);
@@ -145,7 +141,7 @@ std::optional<std::string> Files::ReadAll(const std::filesystem::path& file, siz
         return closeAndFail("larger than " + std::to_string(maxBytes) + " bytes");
     };
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return closeAndFail(reason());
+    if (::fstat(fd, &info) != 0) return closeAndFail(SystemReason(errno));
     if (!S_ISREG(info.st_mode))
         return closeAndFail(S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file");
     if (static_cast<uintmax_t>(info.st_size) > maxBytes) return tooLarge();
@@ -155,7 +151,7 @@ std::optional<std::string> Files::ReadAll(const std::filesystem::path& file, siz
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return closeAndFail(reason());
+        if (n < 0) return closeAndFail(SystemReason(errno));
         if (n == 0) break;
         // The file may have grown since it was measured.
         if (static_cast<size_t>(n) > maxBytes - out.size()) return tooLarge();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/SystemError.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -55,7 +56,7 @@ bool makeFolders(const fs::path& folder, std::string& failure) {
     if (fs::is_directory(folder, ec)) return true;
     if (!makeFolders(folder.parent_path(), failure)) return false;
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        failure = "cannot create folder " + folder.string() + ": " + std::strerror(errno);
+        failure = "cannot create folder " + folder.string() + ": " + SystemReason(errno);
         return false;
     }
     return true;
@@ -67,7 +68,7 @@ bool prepareFile(const fs::path& file, std::string& failure) {
     if (!makeFolders(file.parent_path(), failure)) return false;
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        failure = "cannot open " + file.string() + ": " + std::strerror(errno);
+        failure = "cannot open " + file.string() + ": " + SystemReason(errno);
         return false;
     }
     ::fchmod(fd, 0600);

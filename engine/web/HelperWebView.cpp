@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/SystemError.h"
 #include "engine/web/helper/HelperEvents.h"
 #include "engine/web/helper/HelperProtocol.h"
 
@@ -15,7 +16,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <thread>
 
 extern char** environ;
@@ -61,7 +61,7 @@ HelperWebView::~HelperWebView() {
 void HelperWebView::Open(const WebViewOptions& options) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-        Died(std::string("Could not connect to the web view helper: ") + std::strerror(errno));
+        Died(std::string("Could not connect to the web view helper: ") + SystemReason(errno));
         return;
     }
     const std::string path = HelperPath();
@@ -76,7 +76,7 @@ void HelperWebView::Open(const WebViewOptions& options) {
     close(pair[1]);
     if (spawned != 0) {
         close(pair[0]);
-        Died("Could not start the web view helper " + path + ": " + std::strerror(spawned));
+        Died("Could not start the web view helper " + path + ": " + SystemReason(spawned));
         return;
     }
     pid_ = pid;

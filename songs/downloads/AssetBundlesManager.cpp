@@ -6,6 +6,7 @@
 #include "engine/audio/Mp3Decoder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/SystemError.h"
 #include "songs/downloads/SongDownload.h"
 #include "songs/downloads/SongManifest.h"
 #include "text/Localisation.h"
@@ -102,7 +103,7 @@ std::string AssetBundlesManager::FindSong(const std::string& title, const std::s
         if (older == name || !fs::is_regular_file(folder / older, ec)) return {};
         if (::rename((folder / older).c_str(), path.c_str()) != 0) {
             engine::Log::Warning("Cannot move the song file " + older + " to " + name + ": " +
-                                 std::strerror(errno));
+                                 engine::SystemReason(errno));
             return {};
         }
         SyncFolder(folder);
