@@ -31,9 +31,6 @@ inline constexpr std::string_view CancelledOnScreen3D = "CancelledOnScreen3D";
 // Vector2: the finger's movement since the last frame, in pixels.
 inline constexpr std::string_view MovedOnArea3D = "MovedOnArea3D";
 
-// Named handlers the 3D reader asks the touched object for (none is required).
-inline constexpr std::string_view HoldOnObject3D = "HoldOnObject3D";
-inline constexpr std::string_view ClickedOnObject3D = "ClickedOnObject3D";
-inline constexpr std::string_view ExitOnObject3D = "ExitOnObject3D";
+// The named handlers the 3D reader asks the touched object for are in AppMessages.h.
 
 } // namespace AppEvents
