@@ -2,6 +2,7 @@
 
 #include "shell/boxes/BoxCovers.h"
 #include "shell/boxes/Box_ParentalGate.h"
+#include "shell/input/AppMessages.h"
 
 #include <utility>
 
@@ -35,7 +36,8 @@ void Box_MoreProfile::Started() {
                                          &btnBlockedPlayers, &btnLastEvents};
     for (size_t i = 0; i < std::size(buttons); ++i)
         if (*buttons[i])
-            (*buttons[i])->AddEventListener(gameObject(), kTabs[i].first, "onSelectionChanged");
+            (*buttons[i])
+                ->AddEventListener(gameObject(), kTabs[i].first, AppMessages::onSelectionChanged);
 }
 
 void Box_MoreProfile::ShowTab(MoreProfileType) {

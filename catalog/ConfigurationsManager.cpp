@@ -2,6 +2,7 @@
 
 #include "catalog/VD_Configuration.h"
 #include "catalog/VD_Setting.h"
+#include "client/ClientMessages.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Extensions.h"
@@ -38,7 +39,8 @@ std::optional<VD_JObject> ParseObject(std::string_view text) {
 } // namespace
 
 ConfigurationsManager::ConfigurationsManager() {
-    Handle<int32_t>("onMessageBoxOKClicked", [this](int32_t code) { onMessageBoxOKClicked(code); });
+    Handle<int32_t>(ClientMessages::onMessageBoxOKClicked,
+                    [this](int32_t code) { onMessageBoxOKClicked(code); });
 }
 
 DateTime ConfigurationsManager::Now() const {

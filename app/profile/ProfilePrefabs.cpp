@@ -1,10 +1,13 @@
 #include "app/profile/ProfilePrefabs.h"
 
+#include "accounts/AccountsMessages.h"
+#include "app/look/DesignMessages.h"
 #include "app/look/ShellWidgets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "shell/input/AppMessages.h"
 
 #include <cmath>
 #include <string>
@@ -330,26 +333,28 @@ Box_Settings* ProfilePrefabs::SettingsBox(GameObject* parent, const ShellArt& ar
     box->btnMyanmar =
         Switch(p, "Myanmar", {140, -470}, {260, 90}, colors::EnglishSongs, "ID_Myanmar", art);
     // The English toggle is the design's own: the box wires only the Myanmar one.
-    box->btnEnglish->AddEventListener(f.root, "onEnglish", "");
+    box->btnEnglish->AddEventListener(f.root, AccountsMessages::onEnglish, {});
 
     box->btnRate = Wide(p, "Rate", -590, colors::Alphabets, "ID_RateApp", art);
     box->btnUpdateConfig =
         Wide(p, "UpdateConfig", -700, colors::AlphabetSongs, "ID_UpdateSongs", art);
     box->btnClearCaches = Wide(p, "ClearCaches", -810, colors::Songs, "ID_ClearCaches", art);
-    box->btnClearCaches->AddEventListener(f.root, "onClearCaches", "onSelectionChanged");
+    box->btnClearCaches->AddEventListener(f.root, AccountsMessages::onClearCaches,
+                                          AppMessages::onSelectionChanged);
 
     LabelAt(p, "GateCaption", {0.5f, 1}, {-110, -920}, {340, 80}, "ID_GateSetting", 28, colors::Ink,
             art, ui::TextAnchor::MiddleLeft);
     box->btnParentalGate =
         Switch(p, "ParentalGate", {180, -920}, {200, 80}, colors::Confirm, "ID_On", art, "ID_Off");
-    box->btnParentalGate->AddEventListener(f.root, "onParentalGateOn", "onParentalGateOff");
+    box->btnParentalGate->AddEventListener(f.root, AccountsMessages::onParentalGateOn,
+                                           AccountsMessages::onParentalGateOff);
 
     // The credits are one tap further, beside the back button.
     f.back->gameObject()->GetComponent<ui::RectTransform>()->SetAnchoredPosition({-150, 75});
     UI_Button* credits = W::Button(p, "Credits", {0.5f, 0}, {150, 75}, {280, 100}, colors::Banner,
                                    "ID_Credits", 34, art);
-    credits->AddEventListener(f.root, "onCredits", "onSelectionChanged");
-    box->Handle("onCredits", [] {
+    credits->AddEventListener(f.root, DesignMessages::onCredits, AppMessages::onSelectionChanged);
+    box->Handle(DesignMessages::onCredits, [] {
         if (Box_Credits* c = Box_Credits::instance()) c->Show();
     });
     return box;
@@ -412,7 +417,7 @@ Box_ParentalGate* ProfilePrefabs::ParentalGate(GameObject* parent, const ShellAr
                                    {140, 140}, palette[i % 5], "ID_GateDigit1", 64, art);
         if (auto* face = key->gameObject()->GetComponent<ui::Image>()) face->sprite = art.Circle();
         key->bChangeAtStart = false;
-        key->AddEventListener(f.root, "onDigit", "onSelectionChanged");
+        key->AddEventListener(f.root, AppMessages::onDigit, AppMessages::onSelectionChanged);
         box->btnDigits.push_back(key);
     }
     box->objDigits = digits;
@@ -449,8 +454,8 @@ Box_EarnFreeCoins* ProfilePrefabs::EarnFreeCoinsBox(GameObject* parent,
         fit->text = caption;
         fit->minimumSize = 14;
     }
-    coin->AddEventListener(f.root, "onOpen", "onSelectionChanged");
-    box->Handle("onOpen", [box] { box->Show(); });
+    coin->AddEventListener(f.root, DesignMessages::onOpen, AppMessages::onSelectionChanged);
+    box->Handle(DesignMessages::onOpen, [box] { box->Show(); });
     return box;
 }
 
