@@ -10,8 +10,9 @@
 #include "shell/input/AppMessages.h"
 
 namespace {
-constexpr const char* kHandlers[] = {"onFacebookPage", "onFacebookChat", "onCallPhone01",
-                                     "onCallPhone02"};
+constexpr engine::MessageName kHandlers[] = {
+    AccountsMessages::onFacebookPage, AccountsMessages::onFacebookChat,
+    AccountsMessages::onCallPhone01, AccountsMessages::onCallPhone02};
 } // namespace
 
 Box_CustomerService::Box_CustomerService() {

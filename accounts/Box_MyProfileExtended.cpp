@@ -26,9 +26,13 @@ Box_MyProfileExtended::Box_MyProfileExtended() {
     Handle<int32_t>(ClientMessages::onMessageBoxOKClicked,
                     [this](int32_t c) { onMessageBoxOKClicked(c); });
     Handle<int32_t>(ClientMessages::onMessageBoxCancelledClicked, [](int32_t) {});
-    for (const char* name : {"Ooredoo", "Telenor", "MPT", "Mytel"})
-        Handle(std::string(AccountsMessages::onVerify) + name,
-               [this, name] { onVerifyPhone(name); });
+    const std::pair<engine::MessageName, const char*> phones[] = {
+        {AccountsMessages::onVerifyOoredoo, "Ooredoo"},
+        {AccountsMessages::onVerifyTelenor, "Telenor"},
+        {AccountsMessages::onVerifyMPT, "MPT"},
+        {AccountsMessages::onVerifyMytel, "Mytel"}};
+    for (const auto& [handler, name] : phones)
+        Handle(handler, [this, name] { onVerifyPhone(name); });
 }
 
 void Box_MyProfileExtended::Started() {
@@ -36,11 +40,11 @@ void Box_MyProfileExtended::Started() {
     if (btnLogout)
         btnLogout->AddEventListener(gameObject(), AccountsMessages::onLogout,
                                     AppMessages::onSelectionChanged);
-    const std::pair<engine::Ref<UI_Button>&, const char*> panels[] = {
-        {btnVerifyOoredoo, "onVerifyOoredoo"},
-        {btnVerifyTelenor, "onVerifyTelenor"},
-        {btnVerifyMPT, "onVerifyMPT"},
-        {btnVerifyMyTel, "onVerifyMytel"}};
+    const std::pair<engine::Ref<UI_Button>&, engine::MessageName> panels[] = {
+        {btnVerifyOoredoo, AccountsMessages::onVerifyOoredoo},
+        {btnVerifyTelenor, AccountsMessages::onVerifyTelenor},
+        {btnVerifyMPT, AccountsMessages::onVerifyMPT},
+        {btnVerifyMyTel, AccountsMessages::onVerifyMytel}};
     for (const auto& [button, handler] : panels)
         if (button)
             button->AddEventListener(gameObject(), handler, AppMessages::onSelectionChanged);

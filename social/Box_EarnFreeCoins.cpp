@@ -24,12 +24,12 @@ Box_EarnFreeCoins::Box_EarnFreeCoins() {
 }
 
 void Box_EarnFreeCoins::Started() {
-    const std::pair<engine::Ref<UI_Button>&, const char*> buttons[] = {
-        {btnRateGame, "onRateGame"},
-        {btnShareOnMessenger, "onShareOnMessenger"},
-        {btnShareOnFacebook, "onShareOnFacebook"},
-        {btnInviteFriends, "onInviteFriends"},
-        {btnWatchVideo, "onWatchVideo"}};
+    const std::pair<engine::Ref<UI_Button>&, engine::MessageName> buttons[] = {
+        {btnRateGame, SocialMessages::onRateGame},
+        {btnShareOnMessenger, SocialMessages::onShareOnMessenger},
+        {btnShareOnFacebook, AppMessages::onShareOnFacebook},
+        {btnInviteFriends, SocialMessages::onInviteFriends},
+        {btnWatchVideo, SocialMessages::onWatchVideo}};
     for (const auto& [button, handler] : buttons)
         if (button)
             button->AddEventListener(gameObject(), handler, AppMessages::onSelectionChanged);

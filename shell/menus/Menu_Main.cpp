@@ -40,18 +40,18 @@ void Menu_Main::Started() {
     Menu::Started();
     const struct {
         engine::Ref<UI_Button>& button;
-        const char* handler;
+        engine::MessageName handler;
     } table[] = {
-        {btnSongs, "onSongs"},
-        {btnPoems, "onPoems"},
-        {btnEnglishSongs, "onEnglishSongs"},
-        {btnAlphabetSongs, "onAlphabetSongs"},
-        {btnAlphabets, "onAlphabets"},
-        {btnProfile, "onProfile"},
-        {btnSettings, "onSettings"},
-        {btnHelp, "onHelp"},
-        {btnMoreGames, "onMoreGames"},
-        {btnShareOnFacebook, "onShareOnFacebook"},
+        {btnSongs, AppMessages::onSongs},
+        {btnPoems, AppMessages::onPoems},
+        {btnEnglishSongs, AppMessages::onEnglishSongs},
+        {btnAlphabetSongs, AppMessages::onAlphabetSongs},
+        {btnAlphabets, AppMessages::onAlphabets},
+        {btnProfile, AppMessages::onProfile},
+        {btnSettings, AppMessages::onSettings},
+        {btnHelp, AppMessages::onHelp},
+        {btnMoreGames, AppMessages::onMoreGames},
+        {btnShareOnFacebook, AppMessages::onShareOnFacebook},
     };
     for (const auto& row : table)
         if (row.button)

@@ -35,8 +35,10 @@ void Menu_AlphabetSongs::Started() {
     Menu::Started();
     const struct {
         engine::Ref<UI_Button>& button;
-        const char* handler;
-    } buttons[] = {{btnMenu, "onMenu"}, {btnNext, "onNext"}, {btnPrevious, "onPrevious"}};
+        engine::MessageName handler;
+    } buttons[] = {{btnMenu, SongsMessages::onMenu},
+                   {btnNext, SongsMessages::onNext},
+                   {btnPrevious, SongsMessages::onPrevious}};
     for (const auto& b : buttons)
         if (b.button)
             b.button->AddEventListener(gameObject(), b.handler, AppMessages::onSelectionChanged);

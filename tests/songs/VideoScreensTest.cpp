@@ -192,7 +192,7 @@ TEST_F(FullScreenVideo, AVideoThatOpensSaysSoUntilItsPictureIsThere) {
 TEST_F(FullScreenVideo, PlayPauseTwiceReturnsToPlayingWithThePauseElementsOut) {
     const engine::GameObject* target = screen->btnPlayPause->listener.get();
     ASSERT_EQ(target, screen->gameObject());
-    ASSERT_EQ(screen->btnPlayPause->message, "onPlayPause");
+    ASSERT_EQ(screen->btnPlayPause->message.view(), "onPlayPause");
 
     screen->gameObject()->SendMessage(SongsMessages::onPlayPause);
     Play(screen->mediaPlayer.get(), 0.3);
