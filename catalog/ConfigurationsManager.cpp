@@ -1,5 +1,6 @@
 #include "catalog/ConfigurationsManager.h"
 
+#include "catalog/CatalogEvents.h"
 #include "catalog/VD_Configuration.h"
 #include "catalog/VD_Setting.h"
 #include "client/ClientMessages.h"
@@ -139,7 +140,7 @@ void ConfigurationsManager::CheckConfigurations() {
                 config->serverConfig.BonusCredits = bonus;
     });
     VD_Profile::ConfigLastUpdateTime(VD_Extensions::ConvertToISODate(Now()));
-    engine::Messenger::Invoke<bool>("OnConfigurationsUpdated", true);
+    engine::Messenger::Invoke<bool>(CatalogEvents::OnConfigurationsUpdated, true);
 }
 
 ConfigurationsManager::ParsedConfigs ConfigurationsManager::ParseTexts(std::string_view game,

@@ -1,7 +1,8 @@
 #pragma once
-// The name of a handler, a message or a named step. The constructor is explicit, so code passes
-// a name declared once in a table (the *Messages.h files of each layer) and a misspelt name does
-// not compile; scripts/check-message-names keeps literals to those tables.
+// The name of a handler, a message, a named step or an event of the Messenger. The constructor is
+// explicit, so code passes a name declared once in a table (the *Messages.h and *Events.h files
+// of each layer) and a misspelt name does not compile; scripts/check-message-names keeps
+// literals to those tables.
 
 #include <string>
 #include <string_view>

@@ -56,14 +56,14 @@ protected:
         for (auto name : {AppEvents::ClickedOnScreen, AppEvents::ClickOnEmptyArea,
                           AppEvents::CancelledOnScreen})
             Messenger::AddListener<TouchInfo>(name, [this, name](TouchInfo t) {
-                log.push_back({std::string(name), t.touchPos, t.touchIndex});
+                log.push_back({name.str(), t.touchPos, t.touchIndex});
             });
         for (auto name : {AppEvents::ClickedOnScreen3D, AppEvents::CancelledOnScreen3D})
             Messenger::AddListener<TouchInfo3D>(name, [this, name](TouchInfo3D t) {
-                log.push_back({std::string(name), t.touchPos, t.touchIndex});
+                log.push_back({name.str(), t.touchPos, t.touchIndex});
             });
         Messenger::AddListener<Vector2>(AppEvents::MovedOnArea3D, [this](Vector2 d) {
-            log.push_back({std::string(AppEvents::MovedOnArea3D), {d.x, d.y, 0}, -1});
+            log.push_back({AppEvents::MovedOnArea3D.str(), {d.x, d.y, 0}, -1});
         });
     }
     ~InputReaderTest() override {
