@@ -1,29 +1,32 @@
 #include "accounts/Box_CustomerService.h"
 
+#include "accounts/AccountsMessages.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "client/VD_NativeWrapper.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "shell/boxes/BoxCovers.h"
 #include "shell/boxes/Box_ParentalGate.h"
+#include "shell/input/AppMessages.h"
 
 namespace {
-constexpr const char* kHandlers[] = {"onFacebookPage", "onFacebookChat", "onCallPhone01",
-                                     "onCallPhone02"};
+constexpr engine::MessageName kHandlers[] = {
+    AccountsMessages::onFacebookPage, AccountsMessages::onFacebookChat,
+    AccountsMessages::onCallPhone01, AccountsMessages::onCallPhone02};
 } // namespace
 
 Box_CustomerService::Box_CustomerService() {
-    Handle("onFacebookPage", [this] { onFacebookPage(); });
-    Handle("onFacebookChat", [this] { onFacebookChat(); });
-    Handle("onCallPhone01", [this] { onCallPhone01(); });
-    Handle("onCallPhone02", [this] { onCallPhone02(); });
+    Handle(AccountsMessages::onFacebookPage, [this] { onFacebookPage(); });
+    Handle(AccountsMessages::onFacebookChat, [this] { onFacebookChat(); });
+    Handle(AccountsMessages::onCallPhone01, [this] { onCallPhone01(); });
+    Handle(AccountsMessages::onCallPhone02, [this] { onCallPhone02(); });
 }
 
 void Box_CustomerService::Started() {
     for (size_t i = 0; i < btnCustomerServices.size() && i < std::size(kHandlers); ++i)
         if (btnCustomerServices[i])
             btnCustomerServices[i]->AddEventListener(gameObject(), kHandlers[i],
-                                                     "onSelectionChanged");
+                                                     AppMessages::onSelectionChanged);
 }
 
 void Box_CustomerService::Show() {

@@ -1,23 +1,25 @@
 #include "accounts/Box_MoreProfile.h"
 
+#include "accounts/AccountsMessages.h"
 #include "shell/boxes/BoxCovers.h"
 #include "shell/boxes/Box_ParentalGate.h"
+#include "shell/input/AppMessages.h"
 
 #include <utility>
 
 namespace {
-const std::pair<const char*, MoreProfileType> kTabs[] = {
-    {"onNotes", MoreProfileType::Notes},
-    {"onMyThings", MoreProfileType::MyThings},
-    {"onMyGifts", MoreProfileType::MyGifts},
-    {"onMyTransfers", MoreProfileType::MyTransfers},
-    {"onMyClan", MoreProfileType::MyClan},
-    {"onClans", MoreProfileType::Clans},
-    {"onReferrals", MoreProfileType::Referrals},
-    {"onFriends", MoreProfileType::Friends},
-    {"onSearchPlayers", MoreProfileType::SearchPlayers},
-    {"onBlockedPlayers", MoreProfileType::BlockedPlayers},
-    {"onLastEvents", MoreProfileType::LastEvents},
+const std::pair<engine::MessageName, MoreProfileType> kTabs[] = {
+    {AccountsMessages::onNotes, MoreProfileType::Notes},
+    {AccountsMessages::onMyThings, MoreProfileType::MyThings},
+    {AccountsMessages::onMyGifts, MoreProfileType::MyGifts},
+    {AccountsMessages::onMyTransfers, MoreProfileType::MyTransfers},
+    {AccountsMessages::onMyClan, MoreProfileType::MyClan},
+    {AccountsMessages::onClans, MoreProfileType::Clans},
+    {AccountsMessages::onReferrals, MoreProfileType::Referrals},
+    {AccountsMessages::onFriends, MoreProfileType::Friends},
+    {AccountsMessages::onSearchPlayers, MoreProfileType::SearchPlayers},
+    {AccountsMessages::onBlockedPlayers, MoreProfileType::BlockedPlayers},
+    {AccountsMessages::onLastEvents, MoreProfileType::LastEvents},
 };
 } // namespace
 
@@ -35,7 +37,8 @@ void Box_MoreProfile::Started() {
                                          &btnBlockedPlayers, &btnLastEvents};
     for (size_t i = 0; i < std::size(buttons); ++i)
         if (*buttons[i])
-            (*buttons[i])->AddEventListener(gameObject(), kTabs[i].first, "onSelectionChanged");
+            (*buttons[i])
+                ->AddEventListener(gameObject(), kTabs[i].first, AppMessages::onSelectionChanged);
 }
 
 void Box_MoreProfile::ShowTab(MoreProfileType) {

@@ -1,10 +1,12 @@
 #include "accounts/Box_MyProfile.h"
 
+#include "accounts/AccountsMessages.h"
 #include "accounts/Box_MoreProfile.h"
 #include "accounts/VD_User.h"
 #include "client/VD_ClientUi.h"
 #include "shell/boxes/BoxCovers.h"
 #include "shell/boxes/Box_ParentalGate.h"
+#include "shell/input/AppMessages.h"
 #include "shell/menus/MainMenuManager.h"
 #include "shell/state/GlobalVariables.h"
 
@@ -17,12 +19,14 @@ std::string Member(const GlobalVariables::Record& record, const char* key) {
 } // namespace
 
 Box_MyProfile::Box_MyProfile() {
-    Handle("onRefresh", [this] { onRefresh(); });
-    Handle("onMore", [this] { onMore(); });
+    Handle(AccountsMessages::onRefresh, [this] { onRefresh(); });
+    Handle(AccountsMessages::onMore, [this] { onMore(); });
 }
 
 void Box_MyProfile::Started() {
-    if (btnRefresh) btnRefresh->AddEventListener(gameObject(), "onRefresh", "onSelectionChanged");
+    if (btnRefresh)
+        btnRefresh->AddEventListener(gameObject(), AccountsMessages::onRefresh,
+                                     AppMessages::onSelectionChanged);
 }
 
 void Box_MyProfile::Show() {

@@ -1,7 +1,9 @@
 #include "accounts/Box_MyProfileExtended.h"
 
+#include "accounts/AccountsMessages.h"
 #include "accounts/VD_Player.h"
 #include "accounts/VD_User.h"
+#include "client/ClientMessages.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_FailureText.h"
@@ -12,6 +14,7 @@
 #include "profile/PlayerProfile.h"
 #include "shell/boxes/Box_Message.h"
 #include "shell/boxes/Box_ParentalGate.h"
+#include "shell/input/AppMessages.h"
 #include "shell/menus/MainMenuManager.h"
 #include "shell/state/FacebookSignIn.h"
 #include "shell/state/GlobalVariables.h"
@@ -19,23 +22,32 @@
 #include <sstream>
 
 Box_MyProfileExtended::Box_MyProfileExtended() {
-    Handle("onLogout", [this] { onLogout(); });
-    Handle<int32_t>("onMessageBoxOKClicked", [this](int32_t c) { onMessageBoxOKClicked(c); });
-    Handle<int32_t>("onMessageBoxCancelledClicked", [](int32_t) {});
-    for (const char* name : {"Ooredoo", "Telenor", "MPT", "Mytel"})
-        Handle(std::string("onVerify") + name, [this, name] { onVerifyPhone(name); });
+    Handle(AccountsMessages::onLogout, [this] { onLogout(); });
+    Handle<int32_t>(ClientMessages::onMessageBoxOKClicked,
+                    [this](int32_t c) { onMessageBoxOKClicked(c); });
+    Handle<int32_t>(ClientMessages::onMessageBoxCancelledClicked, [](int32_t) {});
+    const std::pair<engine::MessageName, const char*> phones[] = {
+        {AccountsMessages::onVerifyOoredoo, "Ooredoo"},
+        {AccountsMessages::onVerifyTelenor, "Telenor"},
+        {AccountsMessages::onVerifyMPT, "MPT"},
+        {AccountsMessages::onVerifyMytel, "Mytel"}};
+    for (const auto& [handler, name] : phones)
+        Handle(handler, [this, name] { onVerifyPhone(name); });
 }
 
 void Box_MyProfileExtended::Started() {
     Box_MyProfile::Started();
-    if (btnLogout) btnLogout->AddEventListener(gameObject(), "onLogout", "onSelectionChanged");
-    const std::pair<engine::Ref<UI_Button>&, const char*> panels[] = {
-        {btnVerifyOoredoo, "onVerifyOoredoo"},
-        {btnVerifyTelenor, "onVerifyTelenor"},
-        {btnVerifyMPT, "onVerifyMPT"},
-        {btnVerifyMyTel, "onVerifyMytel"}};
+    if (btnLogout)
+        btnLogout->AddEventListener(gameObject(), AccountsMessages::onLogout,
+                                    AppMessages::onSelectionChanged);
+    const std::pair<engine::Ref<UI_Button>&, engine::MessageName> panels[] = {
+        {btnVerifyOoredoo, AccountsMessages::onVerifyOoredoo},
+        {btnVerifyTelenor, AccountsMessages::onVerifyTelenor},
+        {btnVerifyMPT, AccountsMessages::onVerifyMPT},
+        {btnVerifyMyTel, AccountsMessages::onVerifyMytel}};
     for (const auto& [button, handler] : panels)
-        if (button) button->AddEventListener(gameObject(), handler, "onSelectionChanged");
+        if (button)
+            button->AddEventListener(gameObject(), handler, AppMessages::onSelectionChanged);
 }
 
 void Box_MyProfileExtended::Show() {

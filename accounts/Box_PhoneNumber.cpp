@@ -1,15 +1,19 @@
 #include "accounts/Box_PhoneNumber.h"
 
+#include "accounts/AccountsMessages.h"
 #include "accounts/FBAccountKit.h"
+#include "shell/input/AppMessages.h"
 #include "shell/state/GlobalVariables.h"
 
 Box_PhoneNumber::Box_PhoneNumber() {
-    Handle("onVerify", [this] { onVerify(); });
+    Handle(AccountsMessages::onVerify, [this] { onVerify(); });
 }
 
 void Box_PhoneNumber::Started() {
     HUDBox::Started();
-    if (btnVerify) btnVerify->AddEventListener(gameObject(), "onVerify", "onSelectionChanged");
+    if (btnVerify)
+        btnVerify->AddEventListener(gameObject(), AccountsMessages::onVerify,
+                                    AppMessages::onSelectionChanged);
 }
 
 std::string Box_PhoneNumber::CleanNumber(std::string_view typed) {

@@ -1,21 +1,27 @@
 #include "accounts/Box_Ratings.h"
 
+#include "accounts/AccountsMessages.h"
 #include "catalog/Config_Links.h"
 #include "engine/core/Application.h"
 #include "profile/VD_Profile.h"
 #include "shell/boxes/BoxCovers.h"
 #include "shell/boxes/Box_ParentalGate.h"
+#include "shell/input/AppMessages.h"
 #include "shell/state/MyUtility.h"
 
 Box_Ratings::Box_Ratings() {
-    Handle("onRate", [this] { onRate(); });
-    Handle("onNever", [this] { onNever(); });
+    Handle(AccountsMessages::onRate, [this] { onRate(); });
+    Handle(AccountsMessages::onNever, [this] { onNever(); });
 }
 
 void Box_Ratings::Started() {
     if (txtTitle) txtTitle->SetText(MyUtility::TextWith("ID_RatingMessage", "1000"), false, false);
-    if (btnRate) btnRate->AddEventListener(gameObject(), "onRate", "onSelectionChanged");
-    if (btnNever) btnNever->AddEventListener(gameObject(), "onNever", "onSelectionChanged");
+    if (btnRate)
+        btnRate->AddEventListener(gameObject(), AccountsMessages::onRate,
+                                  AppMessages::onSelectionChanged);
+    if (btnNever)
+        btnNever->AddEventListener(gameObject(), AccountsMessages::onNever,
+                                   AppMessages::onSelectionChanged);
 }
 
 void Box_Ratings::Show() {

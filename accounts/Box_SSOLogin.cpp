@@ -2,6 +2,7 @@
 
 #include "accounts/VD_Player.h"
 #include "accounts/VD_User.h"
+#include "client/ClientMessages.h"
 #include "client/VD_Events.h"
 #include "client/VD_FailureText.h"
 #include "client/VD_Json.h"
@@ -12,6 +13,7 @@
 #include "profile/VD_Profile.h"
 #include "shell/boxes/Box_BusyIndicator.h"
 #include "shell/boxes/Box_Message.h"
+#include "shell/input/AppMessages.h"
 #include "shell/menus/MainMenuManager.h"
 #include "shell/state/GlobalVariables.h"
 #include "text/Localisation.h"
@@ -32,9 +34,10 @@ void OpenMenu(MenuType type) {
 } // namespace
 
 Box_SSOLogin::Box_SSOLogin() {
-    Handle("Hide", [this] { Hide(); });
-    Handle<int32_t>("onMessageBoxOKClicked", [this](int32_t c) { onMessageBoxOKClicked(c); });
-    Handle<int32_t>("onMessageBoxCancelledClicked",
+    Handle(AppMessages::Hide, [this] { Hide(); });
+    Handle<int32_t>(ClientMessages::onMessageBoxOKClicked,
+                    [this](int32_t c) { onMessageBoxOKClicked(c); });
+    Handle<int32_t>(ClientMessages::onMessageBoxCancelledClicked,
                     [this](int32_t c) { onMessageBoxCancelledClicked(c); });
 }
 
@@ -119,7 +122,7 @@ int Box_SSOLogin::callbackAuthorize(const engine::HttpResult& result) {
         engine::Log::Info("Player authorized!");
         VD_Events::FireUserAuthorisedEvent(true);
         Show();
-        Invoke("Hide", GreetingSeconds);
+        Invoke(AppMessages::Hide, GreetingSeconds);
         GlobalVariables::bAuthorised = true;
         if (txtStatus) {
             const auto player = VD_Player::Player();

@@ -1,7 +1,9 @@
 #include "accounts/Box_Settings.h"
 
+#include "accounts/AccountsMessages.h"
 #include "catalog/Config_Links.h"
 #include "catalog/MyConfigurationsManager.h"
+#include "client/ClientMessages.h"
 #include "client/VD_CacheManager.h"
 #include "client/VD_ClientUi.h"
 #include "engine/core/Application.h"
@@ -10,34 +12,39 @@
 #include "shell/boxes/BoxCovers.h"
 #include "shell/boxes/Box_ParentalGate.h"
 #include "shell/input/AppEvents.h"
+#include "shell/input/AppMessages.h"
 #include "text/Localisation.h"
 
 Box_Settings::Box_Settings() {
-    Handle("onMyanmar", [this] { onMyanmar(); });
-    Handle("onEnglish", [this] { onEnglish(); });
-    Handle<float>("onSliderSFX", [this](float v) { onSliderSFX(v); });
-    Handle<float>("onSliderMusic", [this](float v) { onSliderMusic(v); });
-    Handle("onRate", [this] { onRate(); });
-    Handle("onUpdateConfig", [this] { onUpdateConfig(); });
-    Handle("onClearCaches", [this] { onClearCaches(); });
-    Handle("onParentalGateOn", [this] { onParentalGate(true); });
-    Handle("onParentalGateOff", [this] { onParentalGate(false); });
-    Handle<int32_t>("onMessageBoxOKClicked", [this](int32_t c) { onMessageBoxOKClicked(c); });
-    Handle<int32_t>("onMessageBoxCancelledClicked", [](int32_t) {});
+    Handle(AccountsMessages::onMyanmar, [this] { onMyanmar(); });
+    Handle(AccountsMessages::onEnglish, [this] { onEnglish(); });
+    Handle<float>(AccountsMessages::onSliderSFX, [this](float v) { onSliderSFX(v); });
+    Handle<float>(AccountsMessages::onSliderMusic, [this](float v) { onSliderMusic(v); });
+    Handle(AccountsMessages::onRate, [this] { onRate(); });
+    Handle(AccountsMessages::onUpdateConfig, [this] { onUpdateConfig(); });
+    Handle(AccountsMessages::onClearCaches, [this] { onClearCaches(); });
+    Handle(AccountsMessages::onParentalGateOn, [this] { onParentalGate(true); });
+    Handle(AccountsMessages::onParentalGateOff, [this] { onParentalGate(false); });
+    Handle<int32_t>(ClientMessages::onMessageBoxOKClicked,
+                    [this](int32_t c) { onMessageBoxOKClicked(c); });
+    Handle<int32_t>(ClientMessages::onMessageBoxCancelledClicked, [](int32_t) {});
 }
 
 void Box_Settings::Started() {
-    if (btnMyanmar) btnMyanmar->AddEventListener(gameObject(), "onMyanmar", "");
-    if (btnRate) btnRate->AddEventListener(gameObject(), "onRate", "onSelectionChanged");
+    if (btnMyanmar) btnMyanmar->AddEventListener(gameObject(), AccountsMessages::onMyanmar, {});
+    if (btnRate)
+        btnRate->AddEventListener(gameObject(), AccountsMessages::onRate,
+                                  AppMessages::onSelectionChanged);
     if (btnUpdateConfig)
-        btnUpdateConfig->AddEventListener(gameObject(), "onUpdateConfig", "onSelectionChanged");
+        btnUpdateConfig->AddEventListener(gameObject(), AccountsMessages::onUpdateConfig,
+                                          AppMessages::onSelectionChanged);
     if (sliderSFX) {
         sliderSFX->Value(PlayerProfile::VolumeSFX());
-        sliderSFX->AddEventListener(gameObject(), "onSliderSFX");
+        sliderSFX->AddEventListener(gameObject(), AccountsMessages::onSliderSFX);
     }
     if (sliderMusic) {
         sliderMusic->Value(PlayerProfile::VolumeMusic());
-        sliderMusic->AddEventListener(gameObject(), "onSliderMusic");
+        sliderMusic->AddEventListener(gameObject(), AccountsMessages::onSliderMusic);
     }
     ShowChoices();
 }

@@ -1,13 +1,15 @@
 #include "accounts/Menu_AccountKit.h"
 
+#include "accounts/AccountsMessages.h"
 #include "accounts/Box_PhoneNumber.h"
 #include "client/VD_Events.h"
+#include "shell/input/AppMessages.h"
 #include "shell/menus/MainMenuManager.h"
 
 Menu_AccountKit::Menu_AccountKit() {
     bDisableBackButton = false;
     bHideAtStart = true;
-    Handle("onStart", [this] { onStart(); });
+    Handle(AccountsMessages::onStart, [this] { onStart(); });
 }
 
 void Menu_AccountKit::Open() {
@@ -22,7 +24,9 @@ void Menu_AccountKit::SetupMenu() {
 
 void Menu_AccountKit::Started() {
     Menu::Started();
-    if (btnStart) btnStart->AddEventListener(gameObject(), "onStart", "onSelectionChanged");
+    if (btnStart)
+        btnStart->AddEventListener(gameObject(), AccountsMessages::onStart,
+                                   AppMessages::onSelectionChanged);
 }
 
 void Menu_AccountKit::OnScriptEnable() {

@@ -1,25 +1,28 @@
 #include "accounts/Menu_Login.h"
 
+#include "accounts/AccountsMessages.h"
 #include "client/VD_Events.h"
 #include "engine/core/Log.h"
 #include "shell/boxes/Box_BusyIndicator.h"
 #include "shell/boxes/Box_Message.h"
+#include "shell/input/AppMessages.h"
 #include "shell/state/FacebookSignIn.h"
 
 Menu_Login::Menu_Login() {
     bDisableBackButton = true;
     bHideAtStart = true;
-    Handle("onFacebookLogin", [this] { onFacebookLogin(); });
-    Handle("onLoginWithOthers", [this] { onLoginWithOthers(); });
+    Handle(AccountsMessages::onFacebookLogin, [this] { onFacebookLogin(); });
+    Handle(AccountsMessages::onLoginWithOthers, [this] { onLoginWithOthers(); });
 }
 
 void Menu_Login::Started() {
     Menu::Started();
     if (btnFacebookLogin)
-        btnFacebookLogin->AddEventListener(gameObject(), "onFacebookLogin", "onSelectionChanged");
+        btnFacebookLogin->AddEventListener(gameObject(), AccountsMessages::onFacebookLogin,
+                                           AppMessages::onSelectionChanged);
     if (btnLoginWithOthers)
-        btnLoginWithOthers->AddEventListener(gameObject(), "onLoginWithOthers",
-                                             "onSelectionChanged");
+        btnLoginWithOthers->AddEventListener(gameObject(), AccountsMessages::onLoginWithOthers,
+                                             AppMessages::onSelectionChanged);
 }
 
 void Menu_Login::OnScriptEnable() {

@@ -1,21 +1,26 @@
 #include "accounts/Menu_LoginWithOthers.h"
 
+#include "accounts/AccountsMessages.h"
 #include "accounts/SignInReply.h"
 #include "accounts/VD_User.h"
 #include "shell/boxes/Box_BusyIndicator.h"
+#include "shell/input/AppMessages.h"
 
 Menu_LoginWithOthers::Menu_LoginWithOthers() {
     bDisableBackButton = true;
     bHideAtStart = true;
-    Handle("onLogin", [this] { onLogin(); });
-    Handle("onCreateAccount", [this] { onCreateAccount(); });
+    Handle(AccountsMessages::onLogin, [this] { onLogin(); });
+    Handle(AccountsMessages::onCreateAccount, [this] { onCreateAccount(); });
 }
 
 void Menu_LoginWithOthers::Started() {
     Menu::Started();
-    if (btnLogin) btnLogin->AddEventListener(gameObject(), "onLogin", "onSelectionChanged");
+    if (btnLogin)
+        btnLogin->AddEventListener(gameObject(), AccountsMessages::onLogin,
+                                   AppMessages::onSelectionChanged);
     if (btnCreateAccount)
-        btnCreateAccount->AddEventListener(gameObject(), "onCreateAccount", "onSelectionChanged");
+        btnCreateAccount->AddEventListener(gameObject(), AccountsMessages::onCreateAccount,
+                                           AppMessages::onSelectionChanged);
 }
 
 void Menu_LoginWithOthers::DestroyMenu() {

@@ -1,9 +1,11 @@
 #include "accounts/Menu_Register.h"
 
+#include "accounts/AccountsMessages.h"
 #include "accounts/SignInReply.h"
 #include "accounts/VD_User.h"
 #include "client/VD_Extensions.h"
 #include "shell/boxes/Box_BusyIndicator.h"
+#include "shell/input/AppMessages.h"
 #include "shell/menus/MainMenuManager.h"
 
 #include <date/date.h>
@@ -19,7 +21,7 @@ std::string TextOf(const engine::Ref<engine::ui::InputField>& field) {
 Menu_Register::Menu_Register() {
     bDisableBackButton = true;
     bHideAtStart = true;
-    Handle("onRegister", [this] { onRegister(); });
+    Handle(AccountsMessages::onRegister, [this] { onRegister(); });
 }
 
 void Menu_Register::Open() {
@@ -29,7 +31,8 @@ void Menu_Register::Open() {
 void Menu_Register::Started() {
     Menu::Started();
     if (btnRegister)
-        btnRegister->AddEventListener(gameObject(), "onRegister", "onSelectionChanged");
+        btnRegister->AddEventListener(gameObject(), AccountsMessages::onRegister,
+                                      AppMessages::onSelectionChanged);
 }
 
 void Menu_Register::DestroyMenu() {

@@ -1,7 +1,9 @@
 #include "catalog/ConfigurationsManager.h"
 
+#include "catalog/CatalogEvents.h"
 #include "catalog/VD_Configuration.h"
 #include "catalog/VD_Setting.h"
+#include "client/ClientMessages.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Extensions.h"
@@ -38,7 +40,8 @@ std::optional<VD_JObject> ParseObject(std::string_view text) {
 } // namespace
 
 ConfigurationsManager::ConfigurationsManager() {
-    Handle<int32_t>("onMessageBoxOKClicked", [this](int32_t code) { onMessageBoxOKClicked(code); });
+    Handle<int32_t>(ClientMessages::onMessageBoxOKClicked,
+                    [this](int32_t code) { onMessageBoxOKClicked(code); });
 }
 
 DateTime ConfigurationsManager::Now() const {
@@ -137,7 +140,7 @@ void ConfigurationsManager::CheckConfigurations() {
                 config->serverConfig.BonusCredits = bonus;
     });
     VD_Profile::ConfigLastUpdateTime(VD_Extensions::ConvertToISODate(Now()));
-    engine::Messenger::Invoke<bool>("OnConfigurationsUpdated", true);
+    engine::Messenger::Invoke<bool>(CatalogEvents::OnConfigurationsUpdated, true);
 }
 
 ConfigurationsManager::ParsedConfigs ConfigurationsManager::ParseTexts(std::string_view game,

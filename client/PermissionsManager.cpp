@@ -1,5 +1,6 @@
 #include "client/PermissionsManager.h"
 
+#include "client/ClientMessages.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
@@ -11,7 +12,8 @@ PermissionsManager* PermissionsManager::instance() {
 }
 
 void PermissionsManager::Awake() {
-    Handle<int>("onMessageBoxOKClicked", [this](int code) { onMessageBoxOKClicked(code); });
+    Handle<int>(ClientMessages::onMessageBoxOKClicked,
+                [this](int code) { onMessageBoxOKClicked(code); });
 }
 
 void PermissionsManager::OnEnable() {

@@ -7,29 +7,32 @@
 #include "engine/core/Application.h"
 #include "shell/boxes/BoxCovers.h"
 #include "shell/boxes/Box_ParentalGate.h"
+#include "shell/input/AppMessages.h"
 #include "shell/state/FacebookSignIn.h"
 #include "shell/state/MyUtility.h"
+#include "social/SocialMessages.h"
 #include "text/Localisation.h"
 
 #include <string>
 
 Box_EarnFreeCoins::Box_EarnFreeCoins() {
-    Handle("onRateGame", [this] { onRateGame(); });
-    Handle("onShareOnMessenger", [this] { onShareOnMessenger(); });
-    Handle("onShareOnFacebook", [this] { onShareOnFacebook(); });
-    Handle("onInviteFriends", [this] { onInviteFriends(); });
-    Handle("onWatchVideo", [this] { onWatchVideo(); });
+    Handle(SocialMessages::onRateGame, [this] { onRateGame(); });
+    Handle(SocialMessages::onShareOnMessenger, [this] { onShareOnMessenger(); });
+    Handle(AppMessages::onShareOnFacebook, [this] { onShareOnFacebook(); });
+    Handle(SocialMessages::onInviteFriends, [this] { onInviteFriends(); });
+    Handle(SocialMessages::onWatchVideo, [this] { onWatchVideo(); });
 }
 
 void Box_EarnFreeCoins::Started() {
-    const std::pair<engine::Ref<UI_Button>&, const char*> buttons[] = {
-        {btnRateGame, "onRateGame"},
-        {btnShareOnMessenger, "onShareOnMessenger"},
-        {btnShareOnFacebook, "onShareOnFacebook"},
-        {btnInviteFriends, "onInviteFriends"},
-        {btnWatchVideo, "onWatchVideo"}};
+    const std::pair<engine::Ref<UI_Button>&, engine::MessageName> buttons[] = {
+        {btnRateGame, SocialMessages::onRateGame},
+        {btnShareOnMessenger, SocialMessages::onShareOnMessenger},
+        {btnShareOnFacebook, AppMessages::onShareOnFacebook},
+        {btnInviteFriends, SocialMessages::onInviteFriends},
+        {btnWatchVideo, SocialMessages::onWatchVideo}};
     for (const auto& [button, handler] : buttons)
-        if (button) button->AddEventListener(gameObject(), handler, "onSelectionChanged");
+        if (button)
+            button->AddEventListener(gameObject(), handler, AppMessages::onSelectionChanged);
 }
 
 void Box_EarnFreeCoins::OnScriptEnable() {

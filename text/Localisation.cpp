@@ -41,12 +41,12 @@ std::string NetworkCountry() {
 
 Localisation::Localisation(std::string languageConfig, std::string platformConfig)
     : LanguageConfig(std::move(languageConfig)), PlatformConfig(std::move(platformConfig)) {
-    Handle("ChangeLanguageAgain", [this] { ChangeLanguageAgain(); });
+    Handle(ChangeLanguageAgainStep, [this] { ChangeLanguageAgain(); });
 }
 
 void Localisation::Awake() {
     ChooseLanguage();
-    Invoke("ChangeLanguageAgain", 0.2f);
+    Invoke(ChangeLanguageAgainStep, 0.2f);
     LoadTables();
 }
 

@@ -17,7 +17,10 @@ class Localisation : public engine::Behaviour {
     ENGINE_COMPONENT(Localisation)
 public:
     // Sent with true after every language change.
-    static constexpr std::string_view LanguageChangedEvent = "OnLanguageChanged";
+    static constexpr engine::MessageName LanguageChangedEvent{"OnLanguageChanged"};
+    // Its own named step: at wake it announces the chosen language again a moment later, once
+    // the first screens listen. The text layer's one message name, so it is declared here.
+    static constexpr engine::MessageName ChangeLanguageAgainStep{"ChangeLanguageAgain"};
 
     static Localisation* instance() { return engine::SceneSingleton<Localisation>::instance(); }
 

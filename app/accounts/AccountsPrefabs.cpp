@@ -1,9 +1,11 @@
 #include "app/accounts/AccountsPrefabs.h"
 
+#include "app/look/DesignMessages.h"
 #include "app/look/LanguageSwitch.h"
 #include "app/look/ShellWidgets.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "shell/input/AppMessages.h"
 #include "text/DisplayText.h"
 
 #include <map>
@@ -112,7 +114,8 @@ UI_Button* LanguageButton(GameObject* root, const ShellArt& art) {
     UI_Button* language =
         TopButton(root, "Language", Colors::EnglishSongs, "ID_Language", art, 255);
     language->gameObject()->AddComponent<LanguageSwitch>();
-    language->AddEventListener(language->gameObject(), "onLanguage", "onSelectionChanged");
+    language->AddEventListener(language->gameObject(), DesignMessages::onLanguage,
+                               AppMessages::onSelectionChanged);
     return language;
 }
 

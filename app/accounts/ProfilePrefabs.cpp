@@ -1,10 +1,13 @@
 #include "app/accounts/ProfilePrefabs.h"
 
+#include "accounts/AccountsMessages.h"
+#include "app/look/DesignMessages.h"
 #include "app/look/ShellWidgets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "shell/input/AppMessages.h"
 
 #include <cmath>
 #include <string>
@@ -285,27 +288,29 @@ Box_Settings* ProfilePrefabs::SettingsBox(GameObject* parent, const ShellArt& ar
     box->btnMyanmar =
         Switch(p, "Myanmar", {140, -470}, {260, 90}, Colors::EnglishSongs, "ID_Myanmar", art);
     // The English toggle is the design's own: the box wires only the Myanmar one.
-    box->btnEnglish->AddEventListener(f.root, "onEnglish", "");
+    box->btnEnglish->AddEventListener(f.root, AccountsMessages::onEnglish, {});
 
     box->btnRate = W::WideButton(p, "Rate", -590, Colors::Alphabets, "ID_RateApp", art);
     box->btnUpdateConfig =
         W::WideButton(p, "UpdateConfig", -700, Colors::AlphabetSongs, "ID_UpdateSongs", art);
     box->btnClearCaches =
         W::WideButton(p, "ClearCaches", -810, Colors::Songs, "ID_ClearCaches", art);
-    box->btnClearCaches->AddEventListener(f.root, "onClearCaches", "onSelectionChanged");
+    box->btnClearCaches->AddEventListener(f.root, AccountsMessages::onClearCaches,
+                                          AppMessages::onSelectionChanged);
 
     W::LabelAt(p, "GateCaption", {0.5f, 1}, {-110, -920}, {340, 80}, "ID_GateSetting", 28,
                Colors::Ink, art, ui::TextAnchor::MiddleLeft);
     box->btnParentalGate =
         Switch(p, "ParentalGate", {180, -920}, {200, 80}, Colors::Confirm, "ID_On", art, "ID_Off");
-    box->btnParentalGate->AddEventListener(f.root, "onParentalGateOn", "onParentalGateOff");
+    box->btnParentalGate->AddEventListener(f.root, AccountsMessages::onParentalGateOn,
+                                           AccountsMessages::onParentalGateOff);
 
     // The credits are one tap further, beside the back button.
     f.back->gameObject()->GetComponent<ui::RectTransform>()->SetAnchoredPosition({-150, 75});
     UI_Button* credits = W::Button(p, "Credits", {0.5f, 0}, {150, 75}, {280, 100}, Colors::Banner,
                                    "ID_Credits", 34, art);
-    credits->AddEventListener(f.root, "onCredits", "onSelectionChanged");
-    box->Handle("onCredits", [] {
+    credits->AddEventListener(f.root, DesignMessages::onCredits, AppMessages::onSelectionChanged);
+    box->Handle(DesignMessages::onCredits, [] {
         if (Box_Credits* c = Box_Credits::instance()) c->Show();
     });
     return box;

@@ -6,6 +6,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
+#include "shell/input/AppMessages.h"
+#include "songs/SongsMessages.h"
 #include "songs/lessons/AlphabetCard.h"
 #include "songs/lessons/btnChooseAlphabet.h"
 
@@ -132,7 +134,7 @@ engine::Prefab LessonPrefabs::Card(const ShellArt& shell, const LessonArt& lesso
             // A tap on the card sings its song again.
             auto* tap = o->AddComponent<UI_Button>();
             tap->bChangeFont = false;
-            tap->AddEventListener(o, "PlayAudio", "onSelectionChanged");
+            tap->AddEventListener(o, SongsMessages::PlayAudio, AppMessages::onSelectionChanged);
 
             ui::Image* circle =
                 W::Panel(o, "Title", {0.5f, 1}, {0, -135}, {220, 220}, Colors::AlphabetSongs, art);

@@ -1,11 +1,12 @@
 #include "app/look/LanguageSwitch.h"
 
+#include "app/look/DesignMessages.h"
 #include "text/Localisation.h"
 
 namespace app {
 
 LanguageSwitch::LanguageSwitch() {
-    Handle("onLanguage", [this] { onLanguage(); });
+    Handle(DesignMessages::onLanguage, [this] { onLanguage(); });
 }
 
 void LanguageSwitch::onLanguage() {

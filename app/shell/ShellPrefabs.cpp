@@ -1,9 +1,11 @@
 #include "app/shell/ShellPrefabs.h"
 
+#include "app/look/DesignMessages.h"
 #include "app/look/LanguageSwitch.h"
 #include "app/look/ShellWidgets.h"
 #include "app/shell/BusySpinner.h"
 #include "engine/ui/Image.h"
+#include "shell/input/AppMessages.h"
 
 #include <cmath>
 
@@ -144,7 +146,8 @@ Menu_Main* ShellPrefabs::MainMenu(GameObject* parent, const ShellArt& art) {
     menu->btnAlphabetSongs = made[3];
     menu->btnAlphabets = made[4];
     // The language button is the screen's own, not one of the category or action buttons.
-    language->AddEventListener(language->gameObject(), "onLanguage", "onSelectionChanged");
+    language->AddEventListener(language->gameObject(), DesignMessages::onLanguage,
+                               AppMessages::onSelectionChanged);
     return menu;
 }
 
@@ -236,7 +239,7 @@ Box_ParentalGate* ShellPrefabs::ParentalGate(GameObject* parent, const ShellArt&
                                    {140, 140}, palette[i % 5], "ID_GateDigit1", 64, art);
         if (auto* face = key->gameObject()->GetComponent<ui::Image>()) face->sprite = art.Circle();
         key->bChangeAtStart = false;
-        key->AddEventListener(f.root, "onDigit", "onSelectionChanged");
+        key->AddEventListener(f.root, AppMessages::onDigit, AppMessages::onSelectionChanged);
         box->btnDigits.push_back(key);
     }
     box->objDigits = digits;

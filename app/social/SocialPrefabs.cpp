@@ -1,11 +1,13 @@
 #include "app/social/SocialPrefabs.h"
 
+#include "app/look/DesignMessages.h"
 #include "app/look/ShellWidgets.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/ScrollRect.h"
+#include "shell/input/AppMessages.h"
 
 #include <cmath>
 #include <vector>
@@ -150,8 +152,8 @@ Box_EarnFreeCoins* SocialPrefabs::EarnFreeCoinsBox(GameObject* parent,
         fit->text = caption;
         fit->minimumSize = 14;
     }
-    coin->AddEventListener(f.root, "onOpen", "onSelectionChanged");
-    box->Handle("onOpen", [box] { box->Show(); });
+    coin->AddEventListener(f.root, DesignMessages::onOpen, AppMessages::onSelectionChanged);
+    box->Handle(DesignMessages::onOpen, [box] { box->Show(); });
     return box;
 }
 

@@ -1,11 +1,13 @@
 #include "app/songs/SongDemo.h"
 
+#include "app/look/DesignMessages.h"
 #include "app/look/ShellWidgets.h"
 #include "app/songs/SongPrefabs.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/ui/Canvas.h"
 #include "shell/pools/SpawnManager.h"
 #include "shell/state/GlobalVariables.h"
+#include "songs/SongsMessages.h"
 #include "text/Localisation.h"
 #include "text/UI_FontManager.h"
 
@@ -22,8 +24,8 @@ class SongDemoScreen : public engine::Behaviour {
 public:
     engine::Ref<LyricsReader> reader;
     SongDemoScreen() {
-        Handle("OnSongRepeat", [this] { Reload(); });
-        Handle("OnSongChanged", [this] { Reload(); });
+        Handle(SongsMessages::OnSongRepeat, [this] { Reload(); });
+        Handle(SongsMessages::OnSongChanged, [this] { Reload(); });
     }
     void Reload() {
         if (reader) reader->ParseLyrics(reader->strLyrics);
@@ -64,8 +66,8 @@ SongDemo SongDemo::Build(const ShellArt& art, const std::string& songFile,
     engine::Ref<LyricsReader> readerRef = view.reader;
     engine::Ref<AudioPlayer> playerRef = view.player;
     engine::Ref<GameObject> screenRef(screen);
-    view.reader->Invoke("DemoStart", 0.05f);
-    view.reader->Handle("DemoStart", [readerRef, playerRef, screenRef, song] {
+    view.reader->Invoke(DesignMessages::DemoStart, 0.05f);
+    view.reader->Handle(DesignMessages::DemoStart, [readerRef, playerRef, screenRef, song] {
         if (!readerRef || !playerRef) return;
         playerRef->StreamAudio(screenRef.get(), song);
         playerRef->SetupAudio();

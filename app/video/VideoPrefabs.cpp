@@ -6,6 +6,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "engine/video/VideoPlayer.h"
+#include "shell/input/AppMessages.h"
+#include "songs/SongsMessages.h"
 
 #include <cmath>
 
@@ -134,8 +136,8 @@ Menu_VideoFullScreen* VideoPrefabs::VideoFullScreenMenu(GameObject* parent, cons
     menu->pauseAnimators = {dim, pop};
     // The screen's own elements come in with it; the pause elements only with a pause.
     menu->itemAnimators = {pausePop, backPop};
-    tapToPause->AddEventListener(root, "onPlayPause", "onSelectionChanged");
-    play->AddEventListener(root, "onPlayPause", "onSelectionChanged");
+    tapToPause->AddEventListener(root, SongsMessages::onPlayPause, AppMessages::onSelectionChanged);
+    play->AddEventListener(root, SongsMessages::onPlayPause, AppMessages::onSelectionChanged);
     return menu;
 }
 

@@ -52,9 +52,9 @@ BENCHMARK(BM_HeadlessFrame)
 void BM_MessengerDeliver(benchmark::State& state) {
     int sum = 0;
     for (int i = 0; i < state.range(0); ++i)
-        Messenger::AddListener<int>("OnScore", [&sum](int v) { sum += v; });
+        Messenger::AddListener<int>(MessageName("OnScore"), [&sum](int v) { sum += v; });
     for (auto _ : state) {
-        Messenger::Invoke<int>("OnScore", 1);
+        Messenger::Invoke<int>(MessageName("OnScore"), 1);
         benchmark::DoNotOptimize(sum);
     }
     Messenger::Cleanup();

@@ -22,51 +22,51 @@ bool Behaviour::isActiveAndEnabled() const {
     return enabled_ && gameObject() && gameObject()->activeInHierarchy();
 }
 
-void Behaviour::Handle(std::string name, std::function<void()> fn) {
-    handlers_[std::move(name)] = [fn = std::move(fn)](const Arg*) {
+void Behaviour::Handle(MessageName name, std::function<void()> fn) {
+    handlers_[name.str()] = [fn = std::move(fn)](const Arg*) {
         fn();
         return HandlerResult::Handled;
     };
 }
 
-bool Behaviour::HasHandler(std::string_view name) const {
-    return handlers_.find(std::string(name)) != handlers_.end();
+bool Behaviour::HasHandler(MessageName name) const {
+    return handlers_.find(name.str()) != handlers_.end();
 }
 
-HandlerResult Behaviour::RunHandler(std::string_view name, const Arg* arg) {
-    auto it = handlers_.find(std::string(name));
+HandlerResult Behaviour::RunHandler(MessageName name, const Arg* arg) {
+    auto it = handlers_.find(name.str());
     if (it == handlers_.end()) return HandlerResult::Missing;
     // Copied, so that a handler may replace itself while it runs.
     Handler fn = it->second;
     return fn(arg);
 }
 
-void Behaviour::Invoke(std::string name, float delay) {
-    if (world_) world_->AddInvoke(this, std::move(name), delay, -1);
+void Behaviour::Invoke(MessageName name, float delay) {
+    if (world_) world_->AddInvoke(this, name.str(), delay, -1);
 }
 
-void Behaviour::InvokeRepeating(std::string name, float delay, float rate) {
+void Behaviour::InvokeRepeating(MessageName name, float delay, float rate) {
     if (rate <= 0.00001f) {
-        Log::Error("Invoke repeat rate has to be larger than 0.00001: " + name);
+        Log::Error("Invoke repeat rate has to be larger than 0.00001: " + name.str());
         return;
     }
-    if (world_) world_->AddInvoke(this, std::move(name), delay, rate);
+    if (world_) world_->AddInvoke(this, name.str(), delay, rate);
 }
 
 void Behaviour::CancelInvoke() {
     if (world_) world_->CancelInvokes(this, {}, true);
 }
 
-void Behaviour::CancelInvoke(std::string_view name) {
-    if (world_) world_->CancelInvokes(this, name, false);
+void Behaviour::CancelInvoke(MessageName name) {
+    if (world_) world_->CancelInvokes(this, name.view(), false);
 }
 
 bool Behaviour::IsInvoking() const {
     return world_ && world_->HasInvoke(this, {}, true);
 }
 
-bool Behaviour::IsInvoking(std::string_view name) const {
-    return world_ && world_->HasInvoke(this, name, false);
+bool Behaviour::IsInvoking(MessageName name) const {
+    return world_ && world_->HasInvoke(this, name.view(), false);
 }
 
 SequenceHandle Behaviour::StartSequence(Sequence sequence) {

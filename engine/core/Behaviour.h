@@ -14,6 +14,7 @@
 
 #include "engine/core/Arg.h"
 #include "engine/core/Component.h"
+#include "engine/core/MessageName.h"
 #include "engine/core/Sequence.h"
 
 #include <functional>
@@ -50,11 +51,11 @@ public:
     virtual void OnApplicationQuit() {}
 
     // Named handlers: a sender asks for one by name with at most one argument.
-    void Handle(std::string name, std::function<void()> fn);
+    void Handle(MessageName name, std::function<void()> fn);
     template <class A>
-    void Handle(std::string name, std::function<void(A)> fn) {
+    void Handle(MessageName name, std::function<void(A)> fn) {
         using Plain = std::remove_cvref_t<A>;
-        handlers_[std::move(name)] = [fn = std::move(fn)](const Arg* arg) {
+        handlers_[name.str()] = [fn = std::move(fn)](const Arg* arg) {
             if (!arg) return HandlerResult::WrongArgument;
             auto value = ArgAs<Plain>(*arg);
             if (!value) return HandlerResult::WrongArgument;
@@ -62,17 +63,17 @@ public:
             return HandlerResult::Handled;
         };
     }
-    bool HasHandler(std::string_view name) const;
+    bool HasHandler(MessageName name) const;
     // A handler without a parameter ignores an argument; one with a parameter needs one that fits.
-    HandlerResult RunHandler(std::string_view name, const Arg* arg = nullptr);
+    HandlerResult RunHandler(MessageName name, const Arg* arg = nullptr);
 
     // Named scheduled steps, on game time. They run while the behaviour lives, even when disabled.
-    void Invoke(std::string name, float delay);
-    void InvokeRepeating(std::string name, float delay, float rate);
+    void Invoke(MessageName name, float delay);
+    void InvokeRepeating(MessageName name, float delay, float rate);
     void CancelInvoke();
-    void CancelInvoke(std::string_view name);
+    void CancelInvoke(MessageName name);
     bool IsInvoking() const;
-    bool IsInvoking(std::string_view name) const;
+    bool IsInvoking(MessageName name) const;
 
     // Timed sequences owned by this behaviour.
     SequenceHandle StartSequence(Sequence sequence);

@@ -133,7 +133,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     }
 }
 
-bool GameObject::SendMessage(std::string_view handler, const Arg* arg, SendOptions options) {
+bool GameObject::SendMessage(MessageName handler, const Arg* arg, SendOptions options) {
     bool handled = false;
     bool wrongArgument = false;
     if (activeInHierarchy_ && !pendingDestroy_) {
@@ -157,10 +157,9 @@ bool GameObject::SendMessage(std::string_view handler, const Arg* arg, SendOptio
         }
     }
     if (wrongArgument)
-        Log::Error("Handler " + std::string(handler) + " on " + name_ +
-                   " does not take that argument");
+        Log::Error("Handler " + handler.str() + " on " + name_ + " does not take that argument");
     if (!handled && options == SendOptions::RequireReceiver)
-        Log::Error("SendMessage " + std::string(handler) + " has no receiver on " + name_);
+        Log::Error("SendMessage " + handler.str() + " has no receiver on " + name_);
     return handled;
 }
 

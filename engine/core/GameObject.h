@@ -108,9 +108,9 @@ public:
 
     // Runs the named handler on every behaviour of this object. Returns whether one ran.
     // Nothing is delivered to an inactive or dying object.
-    bool SendMessage(std::string_view handler, const Arg* arg = nullptr,
+    bool SendMessage(MessageName handler, const Arg* arg = nullptr,
                      SendOptions options = SendOptions::DontRequireReceiver);
-    bool SendMessage(std::string_view handler, const Arg& arg,
+    bool SendMessage(MessageName handler, const Arg& arg,
                      SendOptions options = SendOptions::DontRequireReceiver) {
         return SendMessage(handler, &arg, options);
     }

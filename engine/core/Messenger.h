@@ -5,6 +5,8 @@
 // thread. A listener removed during a delivery is not called after its removal; one added
 // during a delivery is first called by the next delivery.
 
+#include "engine/core/MessageName.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -125,29 +127,29 @@ void RegisterTableCleanup(std::function<void()> clear);
 class Messenger {
 public:
     template <class... Args>
-    static ListenerId AddListener(std::string_view name,
+    static ListenerId AddListener(MessageName name,
                                   std::type_identity_t<std::function<void(Args...)>> handler) {
         EnsureCleanup<Args...>();
-        return detail::EventTable<Args...>::Get().Add(name, std::move(handler));
+        return detail::EventTable<Args...>::Get().Add(name.view(), std::move(handler));
     }
-    static ListenerId AddListener(std::string_view name, std::function<void()> handler) {
+    static ListenerId AddListener(MessageName name, std::function<void()> handler) {
         return AddListener<>(name, std::move(handler));
     }
 
     template <class... Args>
-    static bool RemoveListener(std::string_view name, ListenerId id) {
-        return detail::EventTable<Args...>::Get().Remove(name, id);
+    static bool RemoveListener(MessageName name, ListenerId id) {
+        return detail::EventTable<Args...>::Get().Remove(name.view(), id);
     }
 
     template <class... Args>
-    static void Invoke(std::string_view name, std::type_identity_t<Args>... args) {
-        detail::EventTable<Args...>::Get().Invoke(name, args...);
+    static void Invoke(MessageName name, std::type_identity_t<Args>... args) {
+        detail::EventTable<Args...>::Get().Invoke(name.view(), args...);
     }
-    static void Invoke(std::string_view name) { detail::EventTable<>::Get().Invoke(name); }
+    static void Invoke(MessageName name) { detail::EventTable<>::Get().Invoke(name.view()); }
 
     template <class... Args>
-    static size_t ListenerCount(std::string_view name) {
-        return detail::EventTable<Args...>::Get().Count(name);
+    static size_t ListenerCount(MessageName name) {
+        return detail::EventTable<Args...>::Get().Count(name.view());
     }
 
     // Drops every listener of every signature (tests, and the application's end).

@@ -298,7 +298,7 @@ void World::NotifyQuit() {
 // ---- named steps ----
 
 void World::AddInvoke(Behaviour* owner, std::string name, float delay, float rate) {
-    if (!owner->HasHandler(name))
+    if (!owner->HasHandler(MessageName(name)))
         Log::Warning("Trying to Invoke method: " + std::string(owner->TypeName()) + "." + name +
                      " couldn't be called.");
     invokes_.push_back(
@@ -383,7 +383,7 @@ void World::RunInvokes() {
         else
             invokes_[i].cancelled = true;
         if (owner->pendingDestroy_) continue;
-        if (owner->RunHandler(name) == HandlerResult::Missing)
+        if (owner->RunHandler(MessageName(name)) == HandlerResult::Missing)
             Log::Warning("Trying to Invoke method: " + std::string(owner->TypeName()) + "." + name +
                          " couldn't be called.");
     }

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/pool/PoolMessages.h"
 
 #include <algorithm>
 
@@ -89,7 +90,7 @@ GameObject* ObjectPool::Spawn(const Prefab& prefab, Vector3 position, GameObject
     if (auto* from = instance->GetComponent<PooledFrom>()) ++from->use;
     spawned_.push_back(instance);
     instance->SetActive(true);
-    instance->SendMessage("OnSpawned");
+    instance->SendMessage(engine::PoolMessages::OnSpawned);
     return instance;
 }
 
@@ -103,7 +104,7 @@ void ObjectPool::Despawn(GameObject* instance) {
         return;
     }
     spawned_.erase(it);
-    instance->SendMessage("OnDespawned");
+    instance->SendMessage(engine::PoolMessages::OnDespawned);
     instance->SetActive(false);
     instance->SetParent(gameObject());
     auto* from = instance->GetComponent<PooledFrom>();

@@ -1,10 +1,11 @@
 #include "shell/animators/ParticleController.h"
 
 #include "shell/animators/ShurikenParticleController.h"
+#include "shell/input/AppMessages.h"
 #include "shell/pools/VD_SpawnManager.h"
 
 ParticleController::ParticleController() {
-    Handle("StopEmitter", [this] { StopEmitter(); });
+    Handle(AppMessages::StopEmitter, [this] { StopEmitter(); });
 }
 
 void ParticleController::Awake() {
@@ -13,7 +14,7 @@ void ParticleController::Awake() {
 }
 
 void ParticleController::StartEmitter(float stopTime) {
-    if (stopTime != 0) Invoke("StopEmitter", stopTime);
+    if (stopTime != 0) Invoke(AppMessages::StopEmitter, stopTime);
 }
 
 void ParticleController::StopEmitter() {
@@ -25,5 +26,5 @@ void ShurikenParticleController::StartEmitter(float stopTime, bool ManualDestroy
     if (ManualDestroy)
         engine::GameObject::Destroy(gameObject(), stopTime);
     else
-        Invoke("StopEmitter", stopTime);
+        Invoke(AppMessages::StopEmitter, stopTime);
 }

@@ -1,9 +1,10 @@
 #include "shell/boxes/BottomTabBox.h"
 
 #include "shell/input/AppEvents.h"
+#include "shell/input/AppMessages.h"
 
 BottomTabBox::BottomTabBox() {
-    Handle("CheckTabBox", [this] {
+    Handle(AppMessages::CheckTabBox, [this] {
         if (bActive) Hide();
     });
 }
@@ -20,5 +21,5 @@ void BottomTabBox::OnScriptDisable() {
 }
 
 void BottomTabBox::TabButtonChanged(bool) {
-    Invoke("CheckTabBox", 0.05f);
+    Invoke(AppMessages::CheckTabBox, 0.05f);
 }

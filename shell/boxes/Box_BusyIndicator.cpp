@@ -2,41 +2,42 @@
 
 #include "engine/core/Messenger.h"
 #include "shell/input/AppEvents.h"
+#include "shell/input/AppMessages.h"
 
 Box_BusyIndicator::Box_BusyIndicator() {
-    Handle("Hide", [this] { Hide(); });
+    Handle(AppMessages::Hide, [this] { Hide(); });
 }
 
 void Box_BusyIndicator::Show() {
     HUDBox::Show();
     if (objBackground) objBackground->SetActive(true);
-    Invoke("Hide", 5);
+    Invoke(AppMessages::Hide, 5);
 }
 
 void Box_BusyIndicator::ShowWithoutBackground() {
     HUDBox::Show();
     if (objBackground) objBackground->SetActive(false);
-    Invoke("Hide", 5);
+    Invoke(AppMessages::Hide, 5);
 }
 
 void Box_BusyIndicator::Show(const std::string& idStatus, bool bLocalise) {
     HUDBox::Show();
     if (txtStatus) txtStatus->SetText(idStatus, bLocalise, ELanguage::None, false);
-    Invoke("Hide", 10);
+    Invoke(AppMessages::Hide, 10);
 }
 
 void Box_BusyIndicator::Hide() {
     HUDBox::Hide();
-    CancelInvoke("Hide");
+    CancelInvoke(AppMessages::Hide);
 }
 
 void Box_BusyIndicator::Hide(float delay) {
-    CancelInvoke("Hide");
-    Invoke("Hide", delay);
+    CancelInvoke(AppMessages::Hide);
+    Invoke(AppMessages::Hide, delay);
 }
 
 void Box_BusyIndicator::onBack() {
     Hide();
-    CancelInvoke("Hide");
+    CancelInvoke(AppMessages::Hide);
     engine::Messenger::Invoke<bool>(AppEvents::BusyindicatorHide, true);
 }

@@ -1,5 +1,6 @@
 #include "shell/boxes/Box_Message.h"
 
+#include "client/ClientMessages.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -37,7 +38,7 @@ void Box_Message::onEnter() {
     Hide();
     if (listener) {
         const engine::Arg code = returnedCode;
-        listener->SendMessage("onMessageBoxOKClicked", &code);
+        listener->SendMessage(ClientMessages::onMessageBoxOKClicked, &code);
     }
 }
 
@@ -45,6 +46,6 @@ void Box_Message::onBack() {
     Hide();
     if (listener) {
         const engine::Arg code = returnedCode;
-        listener->SendMessage("onMessageBoxCancelledClicked", &code);
+        listener->SendMessage(ClientMessages::onMessageBoxCancelledClicked, &code);
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "profile/PlayerProfile.h"
+#include "shell/input/AppMessages.h"
 #include "shell/state/MyUtility.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ constexpr const char* kDigits[] = {"ID_GateDigit1", "ID_GateDigit2", "ID_GateDig
 } // namespace
 
 Box_ParentalGate::Box_ParentalGate() {
-    Handle<int32_t>("onDigit", [this](int32_t position) {
+    Handle<int32_t>(AppMessages::onDigit, [this](int32_t position) {
         if (position >= 0 && static_cast<size_t>(position) < dealt_.size())
             OnDigit(dealt_[static_cast<size_t>(position)]);
     });

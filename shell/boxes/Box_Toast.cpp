@@ -1,7 +1,9 @@
 #include "shell/boxes/Box_Toast.h"
 
+#include "shell/input/AppMessages.h"
+
 Box_Toast::Box_Toast() {
-    Handle("Hide", [this] { Hide(); });
+    Handle(AppMessages::Hide, [this] { Hide(); });
 }
 
 void Box_Toast::Show(const std::string& strText, bool) {
@@ -9,5 +11,5 @@ void Box_Toast::Show(const std::string& strText, bool) {
     if (txtToast) txtToast->SetText(strText, true, ELanguage::None, false);
     HUDBox::Show();
     CancelInvoke();
-    Invoke("Hide", 4);
+    Invoke(AppMessages::Hide, 4);
 }

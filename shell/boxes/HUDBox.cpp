@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "shell/input/AppEvents.h"
+#include "shell/input/AppMessages.h"
 #include "shell/input/BackKey.h"
 #include "shell/state/GlobalVariables.h"
 #include "shell/state/SoundManager.h"
@@ -23,11 +24,11 @@ std::vector<engine::Ref<HUDBox>>& ShownBoxes() {
 } // namespace
 
 HUDBox::HUDBox() {
-    Handle("onBack", [this] { onBack(); });
-    Handle("onEnter", [this] { onEnter(); });
-    Handle("MakeActive", [this] { MakeActive(); });
-    Handle("DeactivatePopupBox", [this] { DeactivatePopupBox(); });
-    Handle("onSelectionChanged", [] {});
+    Handle(AppMessages::onBack, [this] { onBack(); });
+    Handle(AppMessages::onEnter, [this] { onEnter(); });
+    Handle(AppMessages::MakeActive, [this] { MakeActive(); });
+    Handle(AppMessages::DeactivatePopupBox, [this] { DeactivatePopupBox(); });
+    Handle(AppMessages::onSelectionChanged, [] {});
 }
 
 void HUDBox::Awake() {
@@ -53,8 +54,12 @@ void HUDBox::Awake() {
 }
 
 void HUDBox::Start() {
-    if (btnBack) btnBack->AddEventListener(gameObject(), "onBack", "onSelectionChanged");
-    if (btnEnter) btnEnter->AddEventListener(gameObject(), "onEnter", "onSelectionChanged");
+    if (btnBack)
+        btnBack->AddEventListener(gameObject(), AppMessages::onBack,
+                                  AppMessages::onSelectionChanged);
+    if (btnEnter)
+        btnEnter->AddEventListener(gameObject(), AppMessages::onEnter,
+                                   AppMessages::onSelectionChanged);
     Started();
 }
 
@@ -115,11 +120,11 @@ void HUDBox::PlaySound(const std::shared_ptr<engine::AudioClip>& clip) {
 void HUDBox::Show() {
     if (!canvasGroup) return;
     // A deactivation still due from an earlier hide must not switch this showing off.
-    CancelInvoke("DeactivatePopupBox");
+    CancelInvoke(AppMessages::DeactivatePopupBox);
     shownFrame_ = engine::Time::frameCount();
     PlaySound(audioOpened);
     SetChildrenActive(true);
-    Invoke("MakeActive", transitionTime);
+    Invoke(AppMessages::MakeActive, transitionTime);
     MarkShown();
     SetInput(true);
     Tween::Cancel(gameObject(), TweenKind::Value);
@@ -132,14 +137,14 @@ void HUDBox::Show() {
 }
 
 void HUDBox::Show(bool) {
-    CancelInvoke("DeactivatePopupBox");
+    CancelInvoke(AppMessages::DeactivatePopupBox);
     shownFrame_ = engine::Time::frameCount();
     PlaySound(audioOpened);
     SetChildrenActive(true, ignoredObject.get());
     MarkShown();
     SetInput(true);
     bActive = true;
-    Invoke("MakeActive", transitionTime);
+    Invoke(AppMessages::MakeActive, transitionTime);
     Tween::Cancel(gameObject(), TweenKind::Value);
     OnCanvasAlphaUpdate(1);
     for (auto& a : itemAnimators)
@@ -186,7 +191,7 @@ void HUDBox::Hide(bool bInstant) {
 
 void HUDBox::onHided() {
     bActive = false;
-    Invoke("DeactivatePopupBox", 0.2f);
+    Invoke(AppMessages::DeactivatePopupBox, 0.2f);
 }
 
 void HUDBox::onEnter() {

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Physics.h"
 #include "shell/input/AppEvents.h"
+#include "shell/input/AppMessages.h"
 #include "shell/input/TouchInfo3D.h"
 
 #include <optional>
@@ -50,12 +51,12 @@ void InputManager3D::Update() {
         Physics::Raycast(ray, cam->farClipPlane, layerBitMask);
     if (hit && hit->object) {
         const engine::Arg arg = TouchInfo3D{{}, curTouchPos_, touch.fingerId};
-        hit->object->SendMessage(AppEvents::HoldOnObject3D, arg);
+        hit->object->SendMessage(AppMessages::HoldOnObject3D, arg);
         lastTouchedObj = hit->object;
     } else if (lastTouchedObj) {
         engine::Ref<engine::GameObject> left = lastTouchedObj;
         lastTouchedObj = nullptr;
-        left->SendMessage(AppEvents::ExitOnObject3D);
+        left->SendMessage(AppMessages::ExitOnObject3D);
     }
 
     switch (touch.phase) {
@@ -65,7 +66,7 @@ void InputManager3D::Update() {
         curTouchPos_ = cam->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
         const TouchInfo3D info{{}, {curTouchPos_.x, curTouchPos_.y, 0}, touch.fingerId};
         if (hit && hit->object)
-            hit->object->SendMessage(AppEvents::ClickedOnObject3D, engine::Arg(info));
+            hit->object->SendMessage(AppMessages::ClickedOnObject3D, engine::Arg(info));
         engine::Messenger::Invoke<TouchInfo3D>(AppEvents::ClickedOnScreen3D, info);
         break;
     }
@@ -81,7 +82,7 @@ void InputManager3D::Update() {
         if (lastTouchedObj) {
             engine::Ref<engine::GameObject> left = lastTouchedObj;
             lastTouchedObj = nullptr;
-            left->SendMessage(AppEvents::ExitOnObject3D);
+            left->SendMessage(AppMessages::ExitOnObject3D);
         }
         break;
     }

@@ -6,6 +6,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/core/World.h"
 #include "shell/boxes/FadeManager.h"
+#include "shell/input/AppMessages.h"
 
 MainMenuManager* MainMenuManager::instance() {
     if (auto* kept = engine::SceneSingleton<MainMenuManager>::kept()) return kept;
@@ -77,7 +78,7 @@ engine::Sequence MainMenuManager::GoToVideoMenu(std::string streamingPath) {
     CreateMenu(MenuType::VideoFullScreenMenu);
     if (Menu* screen = objVideoFullScreenMenu.get()) {
         const engine::Arg path = streamingPath;
-        screen->RunHandler("PlayVideo", &path);
+        screen->RunHandler(AppMessages::PlayVideo, &path);
     }
     co_await engine::Wait(0.3f);
     if (FadeManager* fade = FadeManager::instance()) fade->Hide();

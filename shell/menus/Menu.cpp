@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "shell/boxes/FadeManager.h"
 #include "shell/boxes/HUDBox.h"
+#include "shell/input/AppMessages.h"
 #include "shell/input/BackKey.h"
 #include "shell/menus/IngameMenuManager.h"
 #include "shell/menus/MainMenuManager.h"
@@ -14,11 +15,11 @@ using engine::Tween;
 using engine::TweenKind;
 
 Menu::Menu() {
-    Handle("onBack", [this] { onBack(); });
-    Handle("onSelectionChanged", [] {});
-    Handle("SetActive", [this] { SetActive(); });
-    Handle("CheckMenuActive", [this] { CheckMenuActive(); });
-    Handle("SetUnActive", [this] { SetUnActive(); });
+    Handle(AppMessages::onBack, [this] { onBack(); });
+    Handle(AppMessages::onSelectionChanged, [] {});
+    Handle(AppMessages::SetActive, [this] { SetActive(); });
+    Handle(AppMessages::CheckMenuActive, [this] { CheckMenuActive(); });
+    Handle(AppMessages::SetUnActive, [this] { SetUnActive(); });
 }
 
 void Menu::Awake() {
@@ -33,14 +34,16 @@ void Menu::Awake() {
 }
 
 void Menu::Start() {
-    if (btnBack) btnBack->AddEventListener(gameObject(), "onBack", "onSelectionChanged");
+    if (btnBack)
+        btnBack->AddEventListener(gameObject(), AppMessages::onBack,
+                                  AppMessages::onSelectionChanged);
     panel = gameObject()->GetComponent<engine::ui::CanvasGroup>();
     Started();
 }
 
 void Menu::Started() {
     rectTransform = gameObject()->GetComponent<engine::ui::RectTransform>();
-    if (bHideAtStart) Invoke("SetUnActive", 0.2f);
+    if (bHideAtStart) Invoke(AppMessages::SetUnActive, 0.2f);
 }
 
 void Menu::Update() {
@@ -74,13 +77,13 @@ void Menu::SetupMenu() {
     Show();
     for (auto& a : itemAnimators)
         if (a) a->ShowAnimations();
-    Invoke("CheckMenuActive", 1);
+    Invoke(AppMessages::CheckMenuActive, 1);
     SetPanelInput(true);
 }
 
 void Menu::Show() {
     SetPanelInput(true);
-    Invoke("SetActive", 0.5f);
+    Invoke(AppMessages::SetActive, 0.5f);
     FadePanel(0, 1, 0);
 }
 
@@ -99,7 +102,7 @@ void Menu::DestroyMenu() {
     Hide();
     for (auto& a : itemAnimators)
         if (a) a->HideAnimations(0);
-    Invoke("SetUnActive", 0.5f);
+    Invoke(AppMessages::SetUnActive, 0.5f);
 }
 
 void Menu::Hide() {

@@ -1,6 +1,7 @@
 #include "shell/menus/Menu_Main.h"
 
 #include "catalog/VD_Application.h"
+#include "client/ClientMessages.h"
 #include "client/PermissionsManager.h"
 #include "client/VD_Events.h"
 #include "client/VD_NativeWrapper.h"
@@ -10,6 +11,7 @@
 #include "profile/VD_Profile.h"
 #include "shell/boxes/Box_Message.h"
 #include "shell/boxes/Box_ParentalGate.h"
+#include "shell/input/AppMessages.h"
 #include "shell/menus/MainMenuManager.h"
 #include "shell/state/FacebookSignIn.h"
 #include "shell/state/GlobalVariables.h"
@@ -18,18 +20,19 @@
 Menu_Main::Menu_Main() {
     bDisableBackButton = true;
     bHideAtStart = true;
-    Handle("onSongs", [this] { onSongs(); });
-    Handle("onPoems", [this] { onPoems(); });
-    Handle("onEnglishSongs", [this] { onEnglishSongs(); });
-    Handle("onAlphabetSongs", [this] { onAlphabetSongs(); });
-    Handle("onAlphabets", [this] { onAlphabets(); });
-    Handle("onProfile", [this] { onProfile(); });
-    Handle("onSettings", [this] { onSettings(); });
-    Handle("onHelp", [this] { onHelp(); });
-    Handle("onMoreGames", [this] { onMoreGames(); });
-    Handle("onShareOnFacebook", [this] { onShareOnFacebook(); });
-    Handle<int32_t>("onMessageBoxOKClicked", [this](int32_t c) { onMessageBoxOKClicked(c); });
-    Handle<int32_t>("onMessageBoxCancelledClicked",
+    Handle(AppMessages::onSongs, [this] { onSongs(); });
+    Handle(AppMessages::onPoems, [this] { onPoems(); });
+    Handle(AppMessages::onEnglishSongs, [this] { onEnglishSongs(); });
+    Handle(AppMessages::onAlphabetSongs, [this] { onAlphabetSongs(); });
+    Handle(AppMessages::onAlphabets, [this] { onAlphabets(); });
+    Handle(AppMessages::onProfile, [this] { onProfile(); });
+    Handle(AppMessages::onSettings, [this] { onSettings(); });
+    Handle(AppMessages::onHelp, [this] { onHelp(); });
+    Handle(AppMessages::onMoreGames, [this] { onMoreGames(); });
+    Handle(AppMessages::onShareOnFacebook, [this] { onShareOnFacebook(); });
+    Handle<int32_t>(ClientMessages::onMessageBoxOKClicked,
+                    [this](int32_t c) { onMessageBoxOKClicked(c); });
+    Handle<int32_t>(ClientMessages::onMessageBoxCancelledClicked,
                     [this](int32_t c) { onMessageBoxCancelledClicked(c); });
 }
 
@@ -37,22 +40,23 @@ void Menu_Main::Started() {
     Menu::Started();
     const struct {
         engine::Ref<UI_Button>& button;
-        const char* handler;
+        engine::MessageName handler;
     } table[] = {
-        {btnSongs, "onSongs"},
-        {btnPoems, "onPoems"},
-        {btnEnglishSongs, "onEnglishSongs"},
-        {btnAlphabetSongs, "onAlphabetSongs"},
-        {btnAlphabets, "onAlphabets"},
-        {btnProfile, "onProfile"},
-        {btnSettings, "onSettings"},
-        {btnHelp, "onHelp"},
-        {btnMoreGames, "onMoreGames"},
-        {btnShareOnFacebook, "onShareOnFacebook"},
+        {btnSongs, AppMessages::onSongs},
+        {btnPoems, AppMessages::onPoems},
+        {btnEnglishSongs, AppMessages::onEnglishSongs},
+        {btnAlphabetSongs, AppMessages::onAlphabetSongs},
+        {btnAlphabets, AppMessages::onAlphabets},
+        {btnProfile, AppMessages::onProfile},
+        {btnSettings, AppMessages::onSettings},
+        {btnHelp, AppMessages::onHelp},
+        {btnMoreGames, AppMessages::onMoreGames},
+        {btnShareOnFacebook, AppMessages::onShareOnFacebook},
     };
     for (const auto& row : table)
         if (row.button)
-            row.button->AddEventListener(gameObject(), row.handler, "onSelectionChanged");
+            row.button->AddEventListener(gameObject(), row.handler,
+                                         AppMessages::onSelectionChanged);
 }
 
 void Menu_Main::OnScriptEnable() {

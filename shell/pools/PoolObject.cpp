@@ -1,10 +1,11 @@
 #include "shell/pools/PoolObject.h"
 
 #include "engine/core/GameObject.h"
+#include "shell/input/AppMessages.h"
 #include "shell/pools/VD_SpawnManager.h"
 
 PoolObject::PoolObject() {
-    Handle("OnSpawn", [this] { OnSpawn(); });
+    Handle(AppMessages::OnSpawn, [this] { OnSpawn(); });
 }
 
 void PoolObject::DeSpawn() {
@@ -13,7 +14,7 @@ void PoolObject::DeSpawn() {
 }
 
 void PoolObject::Spawn() {
-    Invoke("OnSpawn", 0.05f);
+    Invoke(AppMessages::OnSpawn, 0.05f);
 }
 
 void PoolObject::Spawn(float despawnTime) {

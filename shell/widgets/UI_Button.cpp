@@ -1,11 +1,12 @@
 #include "shell/widgets/UI_Button.h"
 
 #include "engine/tween/Tween.h"
+#include "shell/input/AppMessages.h"
 #include "shell/state/GlobalVariables.h"
 #include "shell/state/SoundManager.h"
 
 UI_Button::UI_Button() {
-    Handle("SetClickable", [this] { SetClickable(); });
+    Handle(AppMessages::SetClickable, [this] { SetClickable(); });
 }
 
 void UI_Button::Awake() {
@@ -32,15 +33,15 @@ void UI_Button::Started() {
 void UI_Button::OnEnable() {
     FontSelector::OnEnable();
     bCanClick = false;
-    Invoke("SetClickable", delayAmount);
+    Invoke(AppMessages::SetClickable, delayAmount);
 }
 
-void UI_Button::AddEventListener(engine::GameObject* target, std::string handler,
-                                 std::string selectionHandler) {
+void UI_Button::AddEventListener(engine::GameObject* target, engine::MessageName handler,
+                                 engine::MessageName selectionHandler) {
     Started();
     listener = target;
-    message = std::move(handler);
-    popupMessage = std::move(selectionHandler);
+    message = handler;
+    popupMessage = selectionHandler;
 }
 
 void UI_Button::SetInteractable(bool value) {
@@ -76,5 +77,5 @@ void UI_Button::onClicked() {
     if (bScaleOnClicked) engine::Tween::Scale(gameObject(), origScale, 0.1f);
     bCanClick = false;
     GlobalVariables::canButtonClick = false;
-    Invoke("SetClickable", delayAmount);
+    Invoke(AppMessages::SetClickable, delayAmount);
 }

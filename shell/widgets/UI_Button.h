@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/MessageName.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -32,8 +33,8 @@ public:
     int32_t btnIndex = -1;
     float delayAmount = 0.2f;
     engine::Vector3 origScale{1, 1, 1};
-    std::string message;
-    std::string popupMessage;
+    engine::MessageName message;
+    engine::MessageName popupMessage;
     bool bCanClick = true;
     engine::Color origIconColor{1, 1, 1, 1};
 
@@ -44,8 +45,8 @@ public:
     void Started() override;
     void OnEnable() override;
 
-    void AddEventListener(engine::GameObject* target, std::string handler,
-                          std::string selectionHandler);
+    void AddEventListener(engine::GameObject* target, engine::MessageName handler,
+                          engine::MessageName selectionHandler);
     void SetInteractable(bool value);
     void SetClickable();
 

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/net/HttpClient.h"
 #include "engine/render/ImageCodec.h"
+#include "shell/input/AppMessages.h"
 #include "shell/state/MyUtility.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void UI_Image::Show(const std::shared_ptr<engine::render::Texture>& texture) {
 }
 
 void UI_Image::TellListener() {
-    if (listener) listener->SendMessage("OnImageDownloaded");
+    if (listener) listener->SendMessage(AppMessages::OnImageDownloaded);
 }
 
 void UI_Image::LoadImage(const std::string& fb_id, bool bFacebookProfile,

@@ -12,9 +12,9 @@ void UI_Slider::Awake() {
     if (txtValue && slider) Mirror(slider->value());
 }
 
-void UI_Slider::AddEventListener(engine::GameObject* target, std::string handler) {
+void UI_Slider::AddEventListener(engine::GameObject* target, engine::MessageName handler) {
     listener = target;
-    message = std::move(handler);
+    message = handler;
 }
 
 void UI_Slider::SetInteractable(bool value) {
@@ -31,7 +31,7 @@ void UI_Slider::OnValueChanged(float value) {
     if (listener) {
         const engine::Arg arg = value;
         if (!listener->SendMessage(message, &arg))
-            engine::Log::Error("SendMessage " + message + " has no receiver on " +
+            engine::Log::Error("SendMessage " + message.str() + " has no receiver on " +
                                listener->name());
     }
     if (txtValue) Mirror(value);

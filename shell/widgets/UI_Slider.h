@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MessageName.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -15,12 +16,12 @@ class UI_Slider : public engine::Behaviour {
 public:
     engine::Ref<engine::ui::Text> txtValue;
     std::shared_ptr<engine::AudioClip> audioValueChanged;
-    std::string message;
+    engine::MessageName message;
     engine::Ref<engine::ui::Slider> slider;
     engine::Ref<engine::GameObject> listener;
 
     void Awake() override;
-    void AddEventListener(engine::GameObject* target, std::string handler);
+    void AddEventListener(engine::GameObject* target, engine::MessageName handler);
     float Value() const { return slider ? slider->value() : 0; }
     void Value(float value) {
         if (slider) slider->SetValue(value);

@@ -1,11 +1,12 @@
 #include "shell/widgets/UI_ToggleButton.h"
 
 #include "engine/core/Log.h"
+#include "shell/input/AppMessages.h"
 #include "shell/state/GlobalVariables.h"
 #include "shell/state/SoundManager.h"
 
 UI_ToggleButton::UI_ToggleButton() {
-    Handle("MakeClickable", [this] { MakeClickable(); });
+    Handle(AppMessages::MakeClickable, [this] { MakeClickable(); });
 }
 
 void UI_ToggleButton::Start() {
@@ -18,11 +19,11 @@ void UI_ToggleButton::Start() {
     Started();
 }
 
-void UI_ToggleButton::AddEventListener(engine::GameObject* target, std::string onMessage,
-                                       std::string offMessage) {
+void UI_ToggleButton::AddEventListener(engine::GameObject* target, engine::MessageName onMessage,
+                                       engine::MessageName offMessage) {
     listener = target;
-    message = std::move(onMessage);
-    deselectedMessage = std::move(offMessage);
+    message = onMessage;
+    deselectedMessage = offMessage;
 }
 
 void UI_ToggleButton::ToggleOnOff(bool value) {
@@ -35,7 +36,7 @@ void UI_ToggleButton::onClicked(bool value) {
     if (audioClicked)
         if (SoundManager* sound = SoundManager::instance())
             sound->PlayAudioClip(audioClicked, gameObject()->WorldPosition(), 1);
-    Invoke("MakeClickable", 0.2f);
+    Invoke(AppMessages::MakeClickable, 0.2f);
     const engine::Arg state = value;
     if (value) {
         listener->SendMessage(message, &state);

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/MessageName.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
@@ -17,8 +18,8 @@ public:
     engine::Ref<engine::ui::Toggle> btnMain;
     engine::Ref<engine::GameObject> listener;
     std::shared_ptr<engine::AudioClip> audioClicked;
-    std::string message;
-    std::string deselectedMessage;
+    engine::MessageName message;
+    engine::MessageName deselectedMessage;
     bool bClickable = true;
 
     UI_ToggleButton();
@@ -28,8 +29,8 @@ public:
     virtual void ToggleOnOff(bool value);
     virtual void onClicked(bool value);
 
-    void AddEventListener(engine::GameObject* target, std::string onMessage,
-                          std::string offMessage);
+    void AddEventListener(engine::GameObject* target, engine::MessageName onMessage,
+                          engine::MessageName offMessage);
     bool IsOn() const { return btnMain && btnMain->isOn(); }
     void SetInteractable(bool value);
     void SetToggleGroup(engine::ui::ToggleGroup* group);

@@ -3,9 +3,11 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "shell/boxes/Box_ParentalGate.h"
+#include "shell/input/AppMessages.h"
+#include "social/SocialMessages.h"
 
 MoreGameItem::MoreGameItem() {
-    Handle("onDownload", [this] { onDownload(); });
+    Handle(SocialMessages::onDownload, [this] { onDownload(); });
 }
 
 void MoreGameItem::Started() {
@@ -13,7 +15,8 @@ void MoreGameItem::Started() {
     // Once: a pooled item starts again each time it is reused.
     if (wired_ || !btnDownload) return;
     wired_ = true;
-    btnDownload->AddEventListener(gameObject(), "onDownload", "onSelectionChanged");
+    btnDownload->AddEventListener(gameObject(), SocialMessages::onDownload,
+                                  AppMessages::onSelectionChanged);
 }
 
 void MoreGameItem::Initialise(const VD_Advertisement& advert) {

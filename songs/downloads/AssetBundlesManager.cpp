@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/SystemError.h"
+#include "songs/SongsMessages.h"
 #include "songs/downloads/SongDownload.h"
 #include "songs/downloads/SongManifest.h"
 #include "text/Localisation.h"
@@ -178,7 +179,7 @@ void AssetBundlesManager::SetStatus(const std::string& fileName) {
     txtStatus->SetText(text, false, false);
 }
 
-void AssetBundlesManager::Report(engine::GameObject* to, const char* message) {
+void AssetBundlesManager::Report(engine::GameObject* to, engine::MessageName message) {
     if (to) to->SendMessage(message);
 }
 
@@ -198,7 +199,7 @@ engine::Sequence AssetBundlesManager::CheckAudio(engine::GameObject* listenerIn,
     audioContents = {audioContent};
     const std::string url = AudioUrl(audioContent);
     if (!FindSong(audioContent.title, url).empty()) {
-        Report(listener.get(), "AudioDownloaded");
+        Report(listener.get(), SongsMessages::AudioDownloaded);
         // Only a box that is up closes (and sounds its closing).
         if (IsShown()) Hide();
         co_return;
@@ -226,13 +227,13 @@ engine::Sequence AssetBundlesManager::CheckAudios(engine::GameObject* listenerIn
         } else {
             ++curDownloadingVideoIndex;
             // A list of one is a single-song run: its screen learns that the song is there.
-            if (count == 1) Report(listener.get(), "AudioDownloaded");
+            if (count == 1) Report(listener.get(), SongsMessages::AudioDownloaded);
         }
     }
     Hide();
     if (count > 1 && listener && !allSent_) {
         allSent_ = true;
-        Report(listener.get(), "AllAudiosDownloaded");
+        Report(listener.get(), SongsMessages::AllAudiosDownloaded);
     }
 }
 
@@ -263,12 +264,12 @@ engine::Sequence AssetBundlesManager::DownloadSong(engine::GameObject* listenerI
         if (download->succeeded()) {
             if (single && listenerIn) {
                 Hide();
-                Report(to.get(), "AudioDownloaded");
+                Report(to.get(), SongsMessages::AudioDownloaded);
             }
         } else {
             if (single && listenerIn) {
                 Hide();
-                Report(to.get(), "AudioFailedToDownload");
+                Report(to.get(), SongsMessages::AudioFailedToDownload);
             }
             engine::Log::Warning("Could not download " + fileName + std::string(kExtension) + ": " +
                                  download->error());
@@ -281,7 +282,7 @@ engine::Sequence AssetBundlesManager::DownloadSong(engine::GameObject* listenerI
     if (static_cast<size_t>(curDownloadingVideoIndex) >= audioContents.size() &&
         audioContents.size() > 1 && to) {
         allSent_ = true;
-        Report(to.get(), "AllAudiosDownloaded");
+        Report(to.get(), SongsMessages::AllAudiosDownloaded);
         Hide();
     }
 }

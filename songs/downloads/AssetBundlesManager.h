@@ -84,7 +84,7 @@ private:
                                   std::string fileName, std::int64_t catalogSize);
     void NewRun();
     void SetStatus(const std::string& fileName);
-    void Report(engine::GameObject* to, const char* message);
+    void Report(engine::GameObject* to, engine::MessageName message);
 
     std::weak_ptr<SongDownload> current_;
     uint64_t run_ = 0;     // a new run or a cancel makes the older runs' sequences stand down

@@ -3,6 +3,8 @@
 #include "catalog/Config_Links.h"
 #include "client/VD_NativeWrapper.h"
 #include "engine/core/Application.h"
+#include "shell/input/AppMessages.h"
+#include "songs/SongsMessages.h"
 
 namespace {
 bool InMyanmar() {
@@ -11,12 +13,13 @@ bool InMyanmar() {
 } // namespace
 
 Box_Download::Box_Download() {
-    Handle("onDirectDownload", [this] { onDirectDownload(); });
+    Handle(SongsMessages::onDirectDownload, [this] { onDirectDownload(); });
 }
 
 void Box_Download::Started() {
     if (btnDirectDownload)
-        btnDirectDownload->AddEventListener(gameObject(), "onDirectDownload", "onSelectionChanged");
+        btnDirectDownload->AddEventListener(gameObject(), SongsMessages::onDirectDownload,
+                                            AppMessages::onSelectionChanged);
 }
 
 void Box_Download::Show() {

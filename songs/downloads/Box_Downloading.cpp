@@ -2,31 +2,32 @@
 
 #include "engine/core/Messenger.h"
 #include "shell/input/AppEvents.h"
+#include "shell/input/AppMessages.h"
 
 Box_Downloading::Box_Downloading() {
-    Handle("Hide", [this] { Hide(); });
+    Handle(AppMessages::Hide, [this] { Hide(); });
 }
 
 void Box_Downloading::Show() {
     HUDBox::Show();
-    CancelInvoke("Hide");
-    Invoke("Hide", 10);
+    CancelInvoke(AppMessages::Hide);
+    Invoke(AppMessages::Hide, 10);
 }
 
 void Box_Downloading::Show(bool bInstant) {
     HUDBox::Show(bInstant);
-    CancelInvoke("Hide");
-    Invoke("Hide", 10);
+    CancelInvoke(AppMessages::Hide);
+    Invoke(AppMessages::Hide, 10);
 }
 
 void Box_Downloading::Hide() {
-    CancelInvoke("Hide");
+    CancelInvoke(AppMessages::Hide);
     HUDBox::Hide();
 }
 
 void Box_Downloading::Hide(float delay) {
-    CancelInvoke("Hide");
-    Invoke("Hide", delay);
+    CancelInvoke(AppMessages::Hide);
+    Invoke(AppMessages::Hide, delay);
 }
 
 void Box_Downloading::onBack() {

@@ -2,13 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "shell/state/SoundManager.h"
+#include "songs/SongsMessages.h"
 #include "songs/lessons/Menu_AlphabetSongs.h"
 #include "text/Quorin.h"
 
 using Sorvane::Quorin;
 
 AlphabetCard::AlphabetCard() {
-    Handle("PlayAudio", [this] { PlayAudio(); });
+    Handle(SongsMessages::PlayAudio, [this] { PlayAudio(); });
 }
 
 void AlphabetCard::Awake() {

@@ -1,11 +1,16 @@
 #include "songs/lessons/AnswerButton.h"
 
+#include "shell/input/AppMessages.h"
+#include "songs/SongsMessages.h"
+
 AnswerButton::AnswerButton() {
-    Handle("onAnswer", [this] { onAnswer(); });
+    Handle(SongsMessages::onAnswer, [this] { onAnswer(); });
 }
 
 void AnswerButton::Start() {
-    if (btnAnswer) btnAnswer->AddEventListener(gameObject(), "onAnswer", "onSelectionChanged");
+    if (btnAnswer)
+        btnAnswer->AddEventListener(gameObject(), SongsMessages::onAnswer,
+                                    AppMessages::onSelectionChanged);
     if (!animatedObject) animatedObject = gameObject()->GetComponent<AnimatedObject>();
 }
 

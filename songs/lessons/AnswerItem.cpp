@@ -1,6 +1,7 @@
 #include "songs/lessons/AnswerItem.h"
 
 #include "engine/core/Arg.h"
+#include "songs/SongsMessages.h"
 
 void AnswerItem::Initialise(engine::GameObject* target, const std::string& answer) {
     listener = target;
@@ -9,5 +10,5 @@ void AnswerItem::Initialise(engine::GameObject* target, const std::string& answe
 }
 
 void AnswerItem::onAnswer() {
-    if (listener) listener->SendMessage("OnAnswerItemClicked", engine::Arg(strAnswer));
+    if (listener) listener->SendMessage(SongsMessages::OnAnswerItemClicked, engine::Arg(strAnswer));
 }

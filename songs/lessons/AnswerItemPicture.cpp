@@ -1,6 +1,7 @@
 #include "songs/lessons/AnswerItemPicture.h"
 
 #include "engine/core/Arg.h"
+#include "songs/SongsMessages.h"
 
 void AnswerItemPicture::Initialise(engine::GameObject* target, int32_t index,
                                    const engine::ui::Sprite& spriteAnswer) {
@@ -10,5 +11,6 @@ void AnswerItemPicture::Initialise(engine::GameObject* target, int32_t index,
 }
 
 void AnswerItemPicture::onAnswer() {
-    if (listener) listener->SendMessage("OnAnswerItemPictureClicked", engine::Arg(answerIndex));
+    if (listener)
+        listener->SendMessage(SongsMessages::OnAnswerItemPictureClicked, engine::Arg(answerIndex));
 }

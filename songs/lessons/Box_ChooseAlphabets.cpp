@@ -2,12 +2,14 @@
 
 #include "engine/core/Arg.h"
 #include "shell/pools/SpawnManager.h"
+#include "songs/SongsMessages.h"
 #include "songs/lessons/btnChooseAlphabet.h"
 
 #include <algorithm>
 
 Box_ChooseAlphabets::Box_ChooseAlphabets() {
-    Handle<int32_t>("OnAlphabetChosen", [this](int32_t index) { OnAlphabetChosen(index); });
+    Handle<int32_t>(SongsMessages::OnAlphabetChosen,
+                    [this](int32_t index) { OnAlphabetChosen(index); });
 }
 
 void Box_ChooseAlphabets::Started() {
@@ -37,6 +39,6 @@ void Box_ChooseAlphabets::Show(engine::GameObject* target) {
 }
 
 void Box_ChooseAlphabets::OnAlphabetChosen(int32_t index) {
-    if (listener) listener->SendMessage("OnAlphabetChosen", engine::Arg(index));
+    if (listener) listener->SendMessage(SongsMessages::OnAlphabetChosen, engine::Arg(index));
     Hide();
 }

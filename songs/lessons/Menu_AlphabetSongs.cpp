@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "shell/boxes/FadeManager.h"
+#include "shell/input/AppMessages.h"
 #include "shell/pools/SpawnManager.h"
+#include "songs/SongsMessages.h"
 #include "songs/lessons/Box_ChooseAlphabets.h"
 #include "songs/lessons/LessonSound.h"
 
@@ -21,21 +23,25 @@ T At(const std::vector<T>& items, int32_t k) {
 Menu_AlphabetSongs::Menu_AlphabetSongs() {
     bDisableBackButton = true;
     bHideAtStart = true;
-    Handle("onMenu", [this] { onMenu(); });
-    Handle("onNext", [this] { onNext(); });
-    Handle("onPrevious", [this] { onPrevious(); });
-    Handle("ApplyProgress", [this] { ApplyProgress(); });
-    Handle<int32_t>("OnAlphabetChosen", [this](int32_t index) { OnAlphabetChosen(index); });
+    Handle(SongsMessages::onMenu, [this] { onMenu(); });
+    Handle(SongsMessages::onNext, [this] { onNext(); });
+    Handle(SongsMessages::onPrevious, [this] { onPrevious(); });
+    Handle(SongsMessages::ApplyProgress, [this] { ApplyProgress(); });
+    Handle<int32_t>(SongsMessages::OnAlphabetChosen,
+                    [this](int32_t index) { OnAlphabetChosen(index); });
 }
 
 void Menu_AlphabetSongs::Started() {
     Menu::Started();
     const struct {
         engine::Ref<UI_Button>& button;
-        const char* handler;
-    } buttons[] = {{btnMenu, "onMenu"}, {btnNext, "onNext"}, {btnPrevious, "onPrevious"}};
+        engine::MessageName handler;
+    } buttons[] = {{btnMenu, SongsMessages::onMenu},
+                   {btnNext, SongsMessages::onNext},
+                   {btnPrevious, SongsMessages::onPrevious}};
     for (const auto& b : buttons)
-        if (b.button) b.button->AddEventListener(gameObject(), b.handler, "onSelectionChanged");
+        if (b.button)
+            b.button->AddEventListener(gameObject(), b.handler, AppMessages::onSelectionChanged);
     alphabetTexts = nlohmann::ordered_json::parse(txtAlphabets, nullptr, false);
     if (!alphabetTexts.is_array()) {
         engine::Log::Error("The alphabet card texts are not a JSON array: the cards show none");
@@ -49,7 +55,7 @@ void Menu_AlphabetSongs::SetupMenu() {
     if (loadPictures) std::exchange(loadPictures, nullptr)();
     if (!bInitialised) MakeCards();
     if (FadeManager* fade = FadeManager::instance()) fade->Hide();
-    Invoke("ApplyProgress", 0.5f);
+    Invoke(SongsMessages::ApplyProgress, 0.5f);
 }
 
 void Menu_AlphabetSongs::MakeCards() {

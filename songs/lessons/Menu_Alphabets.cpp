@@ -1,6 +1,7 @@
 #include "songs/lessons/Menu_Alphabets.h"
 
 #include "shell/pools/SpawnManager.h"
+#include "songs/SongsMessages.h"
 #include "songs/lessons/LessonSound.h"
 #include "songs/lessons/TracedLetters.h"
 #include "songs/lessons/btnChooseAlphabet.h"
@@ -8,8 +9,9 @@
 Menu_Alphabets::Menu_Alphabets() {
     bDisableBackButton = true;
     bHideAtStart = true;
-    Handle<int32_t>("OnAlphabetChosen", [this](int32_t index) { OnAlphabetChosen(index); });
-    Handle<int32_t>("OnTraceChosen", [this](int32_t index) { OnTraceChosen(index); });
+    Handle<int32_t>(SongsMessages::OnAlphabetChosen,
+                    [this](int32_t index) { OnAlphabetChosen(index); });
+    Handle<int32_t>(SongsMessages::OnTraceChosen, [this](int32_t index) { OnTraceChosen(index); });
 }
 
 void Menu_Alphabets::Started() {

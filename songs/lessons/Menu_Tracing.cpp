@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CodePoints.h"
+#include "shell/input/AppMessages.h"
 #include "shell/menus/MainMenuManager.h"
+#include "songs/SongsMessages.h"
 #include "songs/lessons/Alphabets.h"
 #include "songs/lessons/LessonSound.h"
 #include "songs/lessons/TracedLetters.h"
@@ -20,18 +22,23 @@ constexpr int32_t kLetterCount = static_cast<int32_t>(Alphabets::kLetters.size()
 Menu_Tracing::Menu_Tracing() {
     bDisableBackButton = false;
     bHideAtStart = true;
-    Handle("OnNext", [this] { OnNext(); });
-    Handle("OnPrevious", [this] { OnPrevious(); });
-    Handle("OnListen", [this] { OnListen(); });
-    Handle("SayLetter", [this] { OnListen(); });
+    Handle(SongsMessages::OnNext, [this] { OnNext(); });
+    Handle(SongsMessages::OnPrevious, [this] { OnPrevious(); });
+    Handle(SongsMessages::OnListen, [this] { OnListen(); });
+    Handle(SongsMessages::SayLetter, [this] { OnListen(); });
 }
 
 void Menu_Tracing::Started() {
     Menu::Started();
-    if (btnNext) btnNext->AddEventListener(gameObject(), "OnNext", "onSelectionChanged");
+    if (btnNext)
+        btnNext->AddEventListener(gameObject(), SongsMessages::OnNext,
+                                  AppMessages::onSelectionChanged);
     if (btnPrevious)
-        btnPrevious->AddEventListener(gameObject(), "OnPrevious", "onSelectionChanged");
-    if (btnListen) btnListen->AddEventListener(gameObject(), "OnListen", "onSelectionChanged");
+        btnPrevious->AddEventListener(gameObject(), SongsMessages::OnPrevious,
+                                      AppMessages::onSelectionChanged);
+    if (btnListen)
+        btnListen->AddEventListener(gameObject(), SongsMessages::OnListen,
+                                    AppMessages::onSelectionChanged);
 }
 
 void Menu_Tracing::Open(int32_t letterIndex) {
@@ -58,7 +65,7 @@ std::shared_ptr<const LetterGuide> Menu_Tracing::Guide(int32_t k) {
 
 void Menu_Tracing::SetLetter(int32_t letterIndex) {
     index = ((letterIndex % kLetterCount) + kLetterCount) % kLetterCount;
-    CancelInvoke("SayLetter");
+    CancelInvoke(SongsMessages::SayLetter);
     HideStars();
     tracesPassed = tracesFailed = 0;
     if (!pad) return;
@@ -115,11 +122,11 @@ void Menu_Tracing::OnJudged(const TraceResult& result) {
         delay += 0.08f;
     }
     // The letter once more, after the praise.
-    Invoke("SayLetter", 0.9f);
+    Invoke(SongsMessages::SayLetter, 0.9f);
 }
 
 void Menu_Tracing::onBack() {
-    CancelInvoke("SayLetter");
+    CancelInvoke(SongsMessages::SayLetter);
     if (audioSource) audioSource->Stop();
     CreatePreviousMenu(MenuType::AlphabetsMenu);
     Deactivate();

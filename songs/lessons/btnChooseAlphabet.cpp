@@ -1,16 +1,22 @@
 #include "songs/lessons/btnChooseAlphabet.h"
 
 #include "engine/core/Arg.h"
+#include "shell/input/AppMessages.h"
+#include "songs/SongsMessages.h"
 #include "text/Quorin.h"
 
 btnChooseAlphabet::btnChooseAlphabet() {
-    Handle("onChoose", [this] { onChoose(); });
-    Handle("onTrace", [this] { onTrace(); });
+    Handle(SongsMessages::onChoose, [this] { onChoose(); });
+    Handle(SongsMessages::onTrace, [this] { onTrace(); });
 }
 
 void btnChooseAlphabet::Start() {
-    if (btnChoose) btnChoose->AddEventListener(gameObject(), "onChoose", "onSelectionChanged");
-    if (btnTrace) btnTrace->AddEventListener(gameObject(), "onTrace", "onSelectionChanged");
+    if (btnChoose)
+        btnChoose->AddEventListener(gameObject(), SongsMessages::onChoose,
+                                    AppMessages::onSelectionChanged);
+    if (btnTrace)
+        btnTrace->AddEventListener(gameObject(), SongsMessages::onTrace,
+                                   AppMessages::onSelectionChanged);
 }
 
 void btnChooseAlphabet::Initialise(engine::GameObject* target, int32_t value,
@@ -31,11 +37,11 @@ void btnChooseAlphabet::SetInteractable(bool val) {
 }
 
 void btnChooseAlphabet::onChoose() {
-    if (listener) listener->SendMessage("OnAlphabetChosen", engine::Arg(index));
+    if (listener) listener->SendMessage(SongsMessages::OnAlphabetChosen, engine::Arg(index));
 }
 
 void btnChooseAlphabet::onTrace() {
-    if (listener) listener->SendMessage("OnTraceChosen", engine::Arg(index));
+    if (listener) listener->SendMessage(SongsMessages::OnTraceChosen, engine::Arg(index));
 }
 
 void btnChooseAlphabet::SetTraceable(bool on) {

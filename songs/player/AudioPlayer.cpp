@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "shell/state/GlobalVariables.h"
+#include "songs/SongsMessages.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,12 +25,12 @@ bool FileExists(const std::string& path) {
 } // namespace
 
 AudioPlayer::AudioPlayer() {
-    Handle("onPlayPause", [this] { onPlayPause(); });
-    Handle("onNext", [this] { onNext(); });
-    Handle("onPrevious", [this] { onPrevious(); });
-    Handle("onRepeat", [this] { onRepeat(); });
-    Handle("onKaraokeOn", [this] { onKaraokeOn(); });
-    Handle("onKaraokeOff", [this] { onKaraokeOff(); });
+    Handle(SongsMessages::onPlayPause, [this] { onPlayPause(); });
+    Handle(SongsMessages::onNext, [this] { onNext(); });
+    Handle(SongsMessages::onPrevious, [this] { onPrevious(); });
+    Handle(SongsMessages::onRepeat, [this] { onRepeat(); });
+    Handle(SongsMessages::onKaraokeOn, [this] { onKaraokeOn(); });
+    Handle(SongsMessages::onKaraokeOff, [this] { onKaraokeOff(); });
 }
 
 std::string AudioPlayer::DefaultFilePath(const VD_AudioContent& content) {
@@ -54,11 +55,13 @@ void AudioPlayer::Start() {
     if (Buffer && streamPlayer) Buffer->SetRange(0, streamPlayer->maxBufferTime);
 
     engine::GameObject* self = gameObject();
-    if (btnPlayPause) btnPlayPause->AddEventListener(self, "onPlayPause", "");
-    if (btnNext) btnNext->AddEventListener(self, "onNext", "");
-    if (btnPrevious) btnPrevious->AddEventListener(self, "onPrevious", "");
-    if (btnRepeat) btnRepeat->AddEventListener(self, "onRepeat", "");
-    if (toggleKaraoke) toggleKaraoke->AddEventListener(self, "onKaraokeOn", "onKaraokeOff");
+    if (btnPlayPause) btnPlayPause->AddEventListener(self, SongsMessages::onPlayPause, {});
+    if (btnNext) btnNext->AddEventListener(self, SongsMessages::onNext, {});
+    if (btnPrevious) btnPrevious->AddEventListener(self, SongsMessages::onPrevious, {});
+    if (btnRepeat) btnRepeat->AddEventListener(self, SongsMessages::onRepeat, {});
+    if (toggleKaraoke)
+        toggleKaraoke->AddEventListener(self, SongsMessages::onKaraokeOn,
+                                        SongsMessages::onKaraokeOff);
 
     if (filePlayer) filePlayer->onTime = [this](float t) { Update_UI_songTime(t); };
     if (streamPlayer) {
@@ -222,7 +225,7 @@ void AudioPlayer::onNext() {
     current->index = current->index + 1;
     if (current->index >= int32_t(list.size()) || current->index < 0) current->index = 0;
     current->audioContent = list[size_t(current->index)];
-    if (engine::GameObject* l = listener.get()) l->SendMessage("OnSongChanged");
+    if (engine::GameObject* l = listener.get()) l->SendMessage(SongsMessages::OnSongChanged);
     StreamAudio(listener.get(), current->audioContent);
 }
 
@@ -235,13 +238,13 @@ void AudioPlayer::onPrevious() {
     if (current->index < 0 || current->index >= int32_t(list.size()))
         current->index = int32_t(list.size()) - 1;
     current->audioContent = list[size_t(current->index)];
-    if (engine::GameObject* l = listener.get()) l->SendMessage("OnSongChanged");
+    if (engine::GameObject* l = listener.get()) l->SendMessage(SongsMessages::OnSongChanged);
 }
 
 void AudioPlayer::onRepeat() {
     Stop();
     Play();
-    if (engine::GameObject* l = listener.get()) l->SendMessage("OnSongRepeat");
+    if (engine::GameObject* l = listener.get()) l->SendMessage(SongsMessages::OnSongRepeat);
 }
 
 void AudioPlayer::onKaraokeOn() {

@@ -2,19 +2,20 @@
 
 #include "catalog/AudioContentStruct.h"
 #include "catalog/CatalogText.h"
+#include "songs/SongsMessages.h"
 #include "songs/downloads/AssetBundlesManager.h"
 
 #include <string>
 
 AudioContentItem::AudioContentItem() {
-    Handle("onItemClicked", [this] { onItemClicked(); });
+    Handle(SongsMessages::onItemClicked, [this] { onItemClicked(); });
 }
 
 void AudioContentItem::Started() {
     // A pooled row starts once, however often it is handed out again.
     if (bound_ || !btnItem) return;
     bound_ = true;
-    btnItem->AddEventListener(gameObject(), "onItemClicked", "");
+    btnItem->AddEventListener(gameObject(), SongsMessages::onItemClicked, {});
 }
 
 void AudioContentItem::Initialise(int32_t newIndex, engine::GameObject* newListener,
@@ -38,5 +39,6 @@ void AudioContentItem::CheckDownloaded() {
 
 void AudioContentItem::onItemClicked() {
     if (engine::GameObject* to = listener.get())
-        to->SendMessage("OnAudioSelected", engine::Arg(AudioContentStruct{audioContent, index}));
+        to->SendMessage(SongsMessages::OnAudioSelected,
+                        engine::Arg(AudioContentStruct{audioContent, index}));
 }

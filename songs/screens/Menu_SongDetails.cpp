@@ -3,17 +3,18 @@
 #include "catalog/CatalogText.h"
 #include "shell/menus/MainMenuManager.h"
 #include "shell/state/GlobalVariables.h"
+#include "songs/SongsMessages.h"
 #include "songs/downloads/AssetBundlesManager.h"
 #include "songs/screens/SongScreens.h"
 
 Menu_SongDetails::Menu_SongDetails() {
     bDisableBackButton = true;
     bHideAtStart = true;
-    Handle("AudioDownloaded", [this] { AudioDownloaded(); });
+    Handle(SongsMessages::AudioDownloaded, [this] { AudioDownloaded(); });
     // The manager has already raised its toast; play then streams the song.
-    Handle("AudioFailedToDownload", [] {});
-    Handle("OnSongChanged", [this] { OnSongChanged(); });
-    Handle("OnSongRepeat", [this] { OnSongRepeat(); });
+    Handle(SongsMessages::AudioFailedToDownload, [] {});
+    Handle(SongsMessages::OnSongChanged, [this] { OnSongChanged(); });
+    Handle(SongsMessages::OnSongRepeat, [this] { OnSongRepeat(); });
 }
 
 void Menu_SongDetails::SetupMenu() {

@@ -1,19 +1,21 @@
 #include "songs/screens/Menu_SongsList.h"
 
+#include "shell/input/AppMessages.h"
 #include "shell/menus/MainMenuManager.h"
 #include "shell/pools/SpawnManager.h"
 #include "shell/state/GlobalVariables.h"
+#include "songs/SongsMessages.h"
 #include "songs/downloads/AssetBundlesManager.h"
 #include "songs/screens/SongScreens.h"
 
 Menu_SongsList::Menu_SongsList() {
     bDisableBackButton = true;
     bHideAtStart = true;
-    Handle("onDownloadAll", [this] { onDownloadAll(); });
-    Handle<AudioContentStruct>("OnAudioSelected",
+    Handle(SongsMessages::onDownloadAll, [this] { onDownloadAll(); });
+    Handle<AudioContentStruct>(SongsMessages::OnAudioSelected,
                                [this](AudioContentStruct chosen) { OnAudioSelected(chosen); });
-    Handle("AllAudiosDownloaded", [this] { SetupMenu(); });
-    Handle<std::string>("OnVideoGroupChanged",
+    Handle(SongsMessages::AllAudiosDownloaded, [this] { SetupMenu(); });
+    Handle<std::string>(SongsMessages::OnVideoGroupChanged,
                         [this](std::string groupID) { InitialiseItems(groupID); });
 }
 
@@ -21,7 +23,8 @@ void Menu_SongsList::Started() {
     Menu::Started();
     if (bound_ || !btnDownloadAll) return;
     bound_ = true;
-    btnDownloadAll->AddEventListener(gameObject(), "onDownloadAll", "onSelectionChanged");
+    btnDownloadAll->AddEventListener(gameObject(), SongsMessages::onDownloadAll,
+                                     AppMessages::onSelectionChanged);
 }
 
 void Menu_SongsList::SetupMenu() {

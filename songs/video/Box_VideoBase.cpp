@@ -1,8 +1,10 @@
 #include "songs/video/Box_VideoBase.h"
 
+#include "songs/SongsMessages.h"
+
 Box_VideoBase::Box_VideoBase() {
-    Handle("EndVideo", [this] { EndVideo(); });
-    Handle("StopVideo", [this] { StopVideo(); });
+    Handle(SongsMessages::EndVideo, [this] { EndVideo(); });
+    Handle(SongsMessages::StopVideo, [this] { StopVideo(); });
 }
 
 void Box_VideoBase::Show() {

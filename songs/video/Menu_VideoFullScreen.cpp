@@ -1,12 +1,15 @@
 #include "songs/video/Menu_VideoFullScreen.h"
 
+#include "shell/input/AppMessages.h"
 #include "shell/menus/MainMenuManager.h"
+#include "songs/SongsMessages.h"
 
 Menu_VideoFullScreen::Menu_VideoFullScreen() {
     bDisableBackButton = true;
     bHideAtStart = true;
-    Handle("onPlayPause", [this] { onPlayPause(); });
-    Handle<std::string>("PlayVideo", [this](const std::string& path) { PlayVideo(path); });
+    Handle(SongsMessages::onPlayPause, [this] { onPlayPause(); });
+    Handle<std::string>(AppMessages::PlayVideo,
+                        [this](const std::string& path) { PlayVideo(path); });
 }
 
 void Menu_VideoFullScreen::Started() {
@@ -14,7 +17,8 @@ void Menu_VideoFullScreen::Started() {
     // A player given after the screen was enabled is listened to from here.
     OnScriptEnable();
     if (btnPlayPause)
-        btnPlayPause->AddEventListener(gameObject(), "onPlayPause", "onSelectionChanged");
+        btnPlayPause->AddEventListener(gameObject(), SongsMessages::onPlayPause,
+                                       AppMessages::onSelectionChanged);
 }
 
 void Menu_VideoFullScreen::SetupMenu() {

@@ -1,12 +1,14 @@
 #include "songs/video/VideoGroupItem.h"
 
+#include "songs/SongsMessages.h"
+
 VideoGroupItem::VideoGroupItem() {
-    Handle("onItemClicked", [this] { onItemClicked(); });
+    Handle(SongsMessages::onItemClicked, [this] { onItemClicked(); });
 }
 
 void VideoGroupItem::Started() {
     // Selection only: a tab turned off by its group's next selection says nothing.
-    if (btnItem) btnItem->AddEventListener(gameObject(), "onItemClicked", "");
+    if (btnItem) btnItem->AddEventListener(gameObject(), SongsMessages::onItemClicked, {});
 }
 
 void VideoGroupItem::Initialise(engine::GameObject* newListener,
@@ -25,5 +27,5 @@ void VideoGroupItem::ToggleOn(bool bToggle) {
 void VideoGroupItem::onItemClicked() {
     if (!listener) return;
     const engine::Arg id = videoGroup.my_id;
-    listener->SendMessage("OnVideoGroupChanged", &id);
+    listener->SendMessage(SongsMessages::OnVideoGroupChanged, &id);
 }

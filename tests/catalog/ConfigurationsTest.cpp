@@ -1,5 +1,6 @@
 // The server configuration: fetched at most hourly for a signed-in user, kept in the profile,
 // parsed on a worker, announced; the failure boxes and the typed values read from it.
+#include "catalog/CatalogEvents.h"
 #include "catalog/MyConfigurationsManager.h"
 #include "client/VD_Config.h"
 #include "client/VD_Extensions.h"
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         CatalogFixture::SetUp();
         SignIn();
-        engine::Messenger::AddListener<bool>("OnConfigurationsUpdated",
+        engine::Messenger::AddListener<bool>(CatalogEvents::OnConfigurationsUpdated,
                                              [this](bool value) { announced.push_back(value); });
     }
 

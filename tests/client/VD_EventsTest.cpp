@@ -1,6 +1,7 @@
 // The client event hub and the permission replies.
 #include "client/VD_Events.h"
 
+#include "client/ClientMessages.h"
 #include "client/PermissionsManager.h"
 #include "client/VD_AndroidReceiver.h"
 #include "client/VD_ClientUi.h"
@@ -166,12 +167,12 @@ TEST_F(EventsTest, TheManagerOffersTheSettingsPageForARefusalForGood) {
     EXPECT_EQ(ui->text, "ID_NeedSMSPermission");
     EXPECT_EQ(ui->buttons, VD_ClientUi::OK_CANCEL);
     EXPECT_EQ(ui->code, 7);
-    manager->RunHandler("onMessageBoxOKClicked", nullptr);
+    manager->RunHandler(ClientMessages::onMessageBoxOKClicked, nullptr);
     engine::Arg other(3);
-    manager->RunHandler("onMessageBoxOKClicked", &other);
+    manager->RunHandler(ClientMessages::onMessageBoxOKClicked, &other);
     EXPECT_TRUE(plugin->CallsOf("GotoAppSettings").empty());
     engine::Arg seven(7);
-    manager->RunHandler("onMessageBoxOKClicked", &seven);
+    manager->RunHandler(ClientMessages::onMessageBoxOKClicked, &seven);
     EXPECT_EQ(plugin->CallsOf("GotoAppSettings").size(), 1u);
     manager->gameObject()->SetActive(false);
     EXPECT_EQ(VD_Events::OnAndroidPermissionCallback.Count(), 0u);

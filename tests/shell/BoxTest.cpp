@@ -1,6 +1,7 @@
 // Popup boxes: the message box's buttons and answers per type, toast and busy-indicator
 // time-outs, the fade screen's announcement, tab boxes and the back key.
 
+#include "client/ClientMessages.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "shell/boxes/BottomTabBox.h"
@@ -9,6 +10,7 @@
 #include "shell/boxes/Box_Toast.h"
 #include "shell/boxes/FadeManager.h"
 #include "shell/input/AppEvents.h"
+#include "shell/input/AppMessages.h"
 #include "tests/shell/ShellFixture.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +26,9 @@ class Answers : public engine::Behaviour {
     ENGINE_COMPONENT(Answers)
 public:
     Answers() {
-        Handle<int32_t>("onMessageBoxOKClicked",
+        Handle<int32_t>(ClientMessages::onMessageBoxOKClicked,
                         [this](int32_t c) { log.push_back("ok " + std::to_string(c)); });
-        Handle<int32_t>("onMessageBoxCancelledClicked",
+        Handle<int32_t>(ClientMessages::onMessageBoxCancelledClicked,
                         [this](int32_t c) { log.push_back("cancel " + std::to_string(c)); });
     }
     std::vector<std::string> log;
@@ -229,7 +231,7 @@ TEST_F(BoxTest, BusyBackKeyHidesAndAnnounces) {
     PressBack();
     EXPECT_EQ(heard, 1);
     EXPECT_TRUE(log.Contains("Pressed Back Button from : Busy"));
-    EXPECT_FALSE(busy->IsInvoking("Hide"));
+    EXPECT_FALSE(busy->IsInvoking(AppMessages::Hide));
 }
 
 TEST_F(BoxTest, FadeUncoverAnnouncesOncePerHideIncludingTheFirst) {

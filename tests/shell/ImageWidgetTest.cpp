@@ -6,6 +6,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpPump.h"
 #include "engine/render/ImageCodec.h"
+#include "shell/input/AppMessages.h"
 #include "shell/widgets/UI_Image.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/InTestServer.h"
@@ -39,7 +40,7 @@ class Arrivals : public engine::Behaviour {
     ENGINE_COMPONENT(Arrivals)
 public:
     Arrivals() {
-        Handle("OnImageDownloaded", [this] { ++count; });
+        Handle(AppMessages::OnImageDownloaded, [this] { ++count; });
     }
     int count = 0;
 };

@@ -8,6 +8,7 @@
 #include "engine/ui/BoxCollider.h"
 #include "engine/ui/Camera.h"
 #include "shell/input/AppEvents.h"
+#include "shell/input/AppMessages.h"
 #include "shell/input/InputManager3D.h"
 #include "shell/input/TouchInfo.h"
 #include "shell/input/TouchInfo3D.h"
@@ -33,13 +34,13 @@ struct Seen {
 struct Receiver : Behaviour {
     std::vector<Seen>* log = nullptr;
     void Awake() override {
-        Handle<TouchInfo3D>(std::string(AppEvents::HoldOnObject3D), [this](TouchInfo3D t) {
+        Handle<TouchInfo3D>(AppMessages::HoldOnObject3D, [this](TouchInfo3D t) {
             log->push_back({"Hold:" + gameObject()->name(), t.touchPos, t.touchIndex});
         });
-        Handle<TouchInfo3D>(std::string(AppEvents::ClickedOnObject3D), [this](TouchInfo3D t) {
+        Handle<TouchInfo3D>(AppMessages::ClickedOnObject3D, [this](TouchInfo3D t) {
             log->push_back({"Click:" + gameObject()->name(), t.touchPos, t.touchIndex});
         });
-        Handle(std::string(AppEvents::ExitOnObject3D), [this] {
+        Handle(AppMessages::ExitOnObject3D, [this] {
             log->push_back({"Exit:" + gameObject()->name(), {}, -1});
         });
     }
@@ -55,14 +56,14 @@ protected:
         for (auto name : {AppEvents::ClickedOnScreen, AppEvents::ClickOnEmptyArea,
                           AppEvents::CancelledOnScreen})
             Messenger::AddListener<TouchInfo>(name, [this, name](TouchInfo t) {
-                log.push_back({std::string(name), t.touchPos, t.touchIndex});
+                log.push_back({name.str(), t.touchPos, t.touchIndex});
             });
         for (auto name : {AppEvents::ClickedOnScreen3D, AppEvents::CancelledOnScreen3D})
             Messenger::AddListener<TouchInfo3D>(name, [this, name](TouchInfo3D t) {
-                log.push_back({std::string(name), t.touchPos, t.touchIndex});
+                log.push_back({name.str(), t.touchPos, t.touchIndex});
             });
         Messenger::AddListener<Vector2>(AppEvents::MovedOnArea3D, [this](Vector2 d) {
-            log.push_back({std::string(AppEvents::MovedOnArea3D), {d.x, d.y, 0}, -1});
+            log.push_back({AppEvents::MovedOnArea3D.str(), {d.x, d.y, 0}, -1});
         });
     }
     ~InputReaderTest() override {

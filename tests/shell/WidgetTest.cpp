@@ -6,6 +6,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "shell/input/AppEvents.h"
+#include "shell/input/AppMessages.h"
 #include "shell/widgets/FontSelector.h"
 #include "shell/widgets/ImageSelector.h"
 #include "shell/widgets/UI_Button.h"
@@ -24,15 +25,24 @@ namespace {
 
 using engine::GameObject;
 
+// The test's own handler names.
+namespace {
+constexpr engine::MessageName onTap{"onTap"};
+constexpr engine::MessageName onOn{"onOn"};
+constexpr engine::MessageName onOff{"onOff"};
+constexpr engine::MessageName onValue{"onValue"};
+constexpr engine::MessageName onMissing{"onMissing"};
+} // namespace
+
 // A listener that records the handlers run on it and their arguments.
 class Recorder : public engine::Behaviour {
     ENGINE_COMPONENT(Recorder)
 public:
     Recorder() {
-        Handle<int32_t>("onTap", [this](int32_t i) { taps.push_back(i); });
-        Handle<bool>("onOn", [this](bool v) { ons.push_back(v); });
-        Handle<bool>("onOff", [this](bool v) { offs.push_back(v); });
-        Handle<float>("onValue", [this](float v) { values.push_back(v); });
+        Handle<int32_t>(onTap, [this](int32_t i) { taps.push_back(i); });
+        Handle<bool>(onOn, [this](bool v) { ons.push_back(v); });
+        Handle<bool>(onOff, [this](bool v) { offs.push_back(v); });
+        Handle<float>(onValue, [this](float v) { values.push_back(v); });
     }
     std::vector<int32_t> taps;
     std::vector<bool> ons, offs;
@@ -50,7 +60,7 @@ protected:
         o->AddComponent<engine::ui::Button>();
         auto* b = o->AddComponent<UI_Button>();
         b->btnIndex = index;
-        b->AddEventListener(listener->gameObject(), "onTap", "onSelectionChanged");
+        b->AddEventListener(listener->gameObject(), onTap, AppMessages::onSelectionChanged);
         return b;
     }
     static void Tap(UI_Button* b) { b->btnMain->Press(); }
@@ -87,7 +97,7 @@ TEST_F(WidgetTest, AButtonJustShownIgnoresATap) {
 
 TEST_F(WidgetTest, AListenerWithoutTheHandlerIgnoresTheClick) {
     UI_Button* b = MakeButton(3);
-    b->message = "onMissing";
+    b->message = onMissing;
     Run(0.25);
     Tap(b);
     EXPECT_TRUE(listener->taps.empty());
@@ -228,7 +238,7 @@ TEST_F(WidgetTest, ToggleOnClosesTheGateToggleOffLeavesItOpen) {
     auto* o = GameObject::Create("Toggle");
     auto* toggle = o->AddComponent<engine::ui::Toggle>();
     auto* t = o->AddComponent<UI_ToggleButton>();
-    t->AddEventListener(listener->gameObject(), "onOn", "onOff");
+    t->AddEventListener(listener->gameObject(), onOn, onOff);
     runner().Step();
     t->ToggleOnOff(true);
     EXPECT_EQ(listener->ons, (std::vector<bool>{true}));
@@ -252,7 +262,7 @@ TEST_F(WidgetTest, SliderReportsAndMirrorsItsValue) {
     s->txtValue = label;
     o->SetActive(true);
     EXPECT_EQ(label->text(), "0");
-    s->AddEventListener(listener->gameObject(), "onValue");
+    s->AddEventListener(listener->gameObject(), onValue);
     s->Value(0.5f);
     EXPECT_EQ(listener->values, (std::vector<float>{0.5f}));
     EXPECT_EQ(label->text(), "0.5");
@@ -261,7 +271,7 @@ TEST_F(WidgetTest, SliderReportsAndMirrorsItsValue) {
     EXPECT_EQ(listener->values.size(), 2u);
 
     engine::LogCapture log;
-    s->message = "onMissing";
+    s->message = onMissing;
     slider->SetValue(0.25f);
     EXPECT_TRUE(log.Contains("onMissing"));
 }

@@ -4,6 +4,7 @@
 
 #include "engine/tween/Ease.h"
 #include "shell/state/GlobalVariables.h"
+#include "songs/SongsMessages.h"
 #include "songs/lessons/AnswerItemPicture.h"
 #include "tests/songs/LessonsFixture.h"
 
@@ -19,8 +20,10 @@ class Quiz : public engine::Behaviour {
     ENGINE_COMPONENT(Quiz)
 public:
     Quiz() {
-        Handle<std::string>("OnAnswerItemClicked", [this](std::string a) { texts.push_back(a); });
-        Handle<int32_t>("OnAnswerItemPictureClicked", [this](int32_t i) { indices.push_back(i); });
+        Handle<std::string>(SongsMessages::OnAnswerItemClicked,
+                            [this](std::string a) { texts.push_back(a); });
+        Handle<int32_t>(SongsMessages::OnAnswerItemPictureClicked,
+                        [this](int32_t i) { indices.push_back(i); });
     }
     std::vector<std::string> texts;
     std::vector<int32_t> indices;

@@ -10,6 +10,7 @@
 #include "engine/net/HttpPump.h"
 #include "engine/ui/Button.h"
 #include "shell/state/GlobalVariables.h"
+#include "songs/SongsMessages.h"
 #include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -51,8 +52,8 @@ struct Listener : engine::Behaviour {
 public:
     int changed = 0, repeated = 0;
     Listener() {
-        Handle("OnSongChanged", [this] { ++changed; });
-        Handle("OnSongRepeat", [this] { ++repeated; });
+        Handle(SongsMessages::OnSongChanged, [this] { ++changed; });
+        Handle(SongsMessages::OnSongRepeat, [this] { ++repeated; });
     }
 };
 

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "shell/boxes/Box_Toast.h"
 #include "shell/boxes/ShellClientUi.h"
+#include "songs/SongsMessages.h"
 #include "songs/downloads/AssetBundlesManager.h"
 #include "songs/downloads/SongManifest.h"
 #include "tests/shell/ShellFixture.h"
@@ -39,8 +40,10 @@ struct DownloadListener : engine::Behaviour {
 public:
     std::vector<std::string> messages;
     DownloadListener() {
-        for (const char* m : {"AudioDownloaded", "AudioFailedToDownload", "AllAudiosDownloaded"})
-            Handle(m, [this, m] { messages.emplace_back(m); });
+        for (engine::MessageName m :
+             {SongsMessages::AudioDownloaded, SongsMessages::AudioFailedToDownload,
+              SongsMessages::AllAudiosDownloaded})
+            Handle(m, [this, m] { messages.emplace_back(m.view()); });
     }
     size_t Count(const std::string& m) const {
         return static_cast<size_t>(std::count(messages.begin(), messages.end(), m));

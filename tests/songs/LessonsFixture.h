@@ -15,10 +15,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "shell/boxes/FadeManager.h"
+#include "shell/input/AppMessages.h"
 #include "shell/menus/MainMenuManager.h"
 #include "shell/pools/PoolObject.h"
 #include "shell/pools/SpawnManager.h"
 #include "shell/state/SoundManager.h"
+#include "songs/SongsMessages.h"
 #include "songs/lessons/AlphabetCard.h"
 #include "songs/lessons/Box_ChooseAlphabets.h"
 #include "songs/lessons/Menu_AlphabetSongs.h"
@@ -119,7 +121,8 @@ protected:
                     o->AddComponent<engine::ui::RectTransform>();
                     o->AddComponent<engine::ui::Button>();
                     auto* tap = o->AddComponent<UI_Button>();
-                    tap->AddEventListener(o, "PlayAudio", "onSelectionChanged");
+                    tap->AddEventListener(o, SongsMessages::PlayAudio,
+                                          AppMessages::onSelectionChanged);
                     auto* picture = engine::GameObject::Create("Picture", o);
                     picture->AddComponent<engine::ui::RectTransform>();
                     auto* card = o->AddComponent<AlphabetCard>();

@@ -13,6 +13,7 @@
 #include "engine/video/FfmpegVideoBackend.h"
 #include "shell/boxes/FadeManager.h"
 #include "shell/menus/MainMenuManager.h"
+#include "songs/SongsMessages.h"
 #include "songs/video/Box_VideoBase.h"
 #include "songs/video/Menu_VideoFullScreen.h"
 #include "songs/video/VideoGroupItem.h"
@@ -191,9 +192,9 @@ TEST_F(FullScreenVideo, AVideoThatOpensSaysSoUntilItsPictureIsThere) {
 TEST_F(FullScreenVideo, PlayPauseTwiceReturnsToPlayingWithThePauseElementsOut) {
     const engine::GameObject* target = screen->btnPlayPause->listener.get();
     ASSERT_EQ(target, screen->gameObject());
-    ASSERT_EQ(screen->btnPlayPause->message, "onPlayPause");
+    ASSERT_EQ(screen->btnPlayPause->message.view(), "onPlayPause");
 
-    screen->gameObject()->SendMessage("onPlayPause");
+    screen->gameObject()->SendMessage(SongsMessages::onPlayPause);
     Play(screen->mediaPlayer.get(), 0.3);
     EXPECT_TRUE(screen->bPause);
     EXPECT_EQ(screen->mediaPlayer->state(), engine::VideoPlayer::State::Paused);
@@ -205,7 +206,7 @@ TEST_F(FullScreenVideo, PlayPauseTwiceReturnsToPlayingWithThePauseElementsOut) {
     Play(screen->mediaPlayer.get(), 0.3);
     EXPECT_EQ(screen->mediaPlayer->time(), pausedAt);
 
-    screen->gameObject()->SendMessage("onPlayPause");
+    screen->gameObject()->SendMessage(SongsMessages::onPlayPause);
     Play(screen->mediaPlayer.get(), 0.3);
     EXPECT_FALSE(screen->bPause);
     EXPECT_TRUE(screen->mediaPlayer->isPlaying());
@@ -353,7 +354,7 @@ class TabListener : public engine::Behaviour {
     ENGINE_COMPONENT(TabListener)
 public:
     TabListener() {
-        Handle<std::string>("OnVideoGroupChanged",
+        Handle<std::string>(SongsMessages::OnVideoGroupChanged,
                             [this](const std::string& id) { chosen.push_back(id); });
     }
     std::vector<std::string> chosen;
@@ -411,7 +412,7 @@ class GroupVideos : public engine::Behaviour {
     ENGINE_COMPONENT(GroupVideos)
 public:
     GroupVideos() {
-        Handle<std::string>("OnVideoGroupChanged", [this](const std::string& id) {
+        Handle<std::string>(SongsMessages::OnVideoGroupChanged, [this](const std::string& id) {
             if (id == group && manager) manager->StartSequence(manager->GoToVideoMenu(Clip()));
         });
     }

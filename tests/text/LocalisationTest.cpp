@@ -208,7 +208,8 @@ TEST_F(LocalisationTest, BridgeNotReadyStartsInEnglish) {
 
 TEST_F(LocalisationTest, StartAnnouncesTheLanguageAfterAFifthOfASecond) {
     std::vector<bool> events;
-    Messenger::AddListener<bool>("OnLanguageChanged", [&](bool v) { events.push_back(v); });
+    Messenger::AddListener<bool>(Localisation::LanguageChangedEvent,
+                                 [&](bool v) { events.push_back(v); });
     PlayerProfile::Language("Myanmar_Zawgyi");
     Localisation* loc = Make(kApp);
     runner().RunFor(0.15);
@@ -224,7 +225,7 @@ TEST_F(LocalisationTest, SwitchingThereAndBackAnnouncesTwiceAndStoresTheLast) {
     Localisation* loc = Make(kApp, kPlatform);
     runner().RunFor(0.3); // past the start's own announcement
     std::vector<ELanguage> seen;
-    Messenger::AddListener<bool>("OnLanguageChanged", [&](bool v) {
+    Messenger::AddListener<bool>(Localisation::LanguageChangedEvent, [&](bool v) {
         EXPECT_TRUE(v);
         // Listeners see the new language and its stored name already.
         seen.push_back(Localisation::instance()->Language());

@@ -13,10 +13,11 @@ class Target : public Behaviour {
     ENGINE_COMPONENT(Target)
 public:
     void Awake() override {
-        Handle("onBack", [this] { ++backs; });
-        Handle<int>("onAnswer", [this](int code) { answers.push_back(code); });
-        Handle<std::string>("onText", [this](const std::string& t) { texts.push_back(t); });
-        Handle("Tick", [this] { ticks.push_back(Time::time()); });
+        Handle(MessageName("onBack"), [this] { ++backs; });
+        Handle<int>(MessageName("onAnswer"), [this](int code) { answers.push_back(code); });
+        Handle<std::string>(MessageName("onText"),
+                            [this](const std::string& t) { texts.push_back(t); });
+        Handle(MessageName("Tick"), [this] { ticks.push_back(Time::time()); });
     }
     int backs = 0;
     std::vector<int> answers;
@@ -28,11 +29,12 @@ TEST(DispatchTest, RunsHandlersByNameWithAtMostOneArgument) {
     HeadlessRunner runner;
     GameObject* o = GameObject::Create("box");
     auto* t = o->AddComponent<Target>();
-    EXPECT_TRUE(o->SendMessage("onBack"));
-    EXPECT_TRUE(o->SendMessage("onAnswer", Arg(2)));
-    EXPECT_TRUE(o->SendMessage("onAnswer", Arg(3.0f))) << "numbers convert";
-    EXPECT_TRUE(o->SendMessage("onText", Arg(std::string("hi"))));
-    EXPECT_TRUE(o->SendMessage("onBack", Arg(7))) << "a handler without a parameter ignores one";
+    EXPECT_TRUE(o->SendMessage(MessageName("onBack")));
+    EXPECT_TRUE(o->SendMessage(MessageName("onAnswer"), Arg(2)));
+    EXPECT_TRUE(o->SendMessage(MessageName("onAnswer"), Arg(3.0f))) << "numbers convert";
+    EXPECT_TRUE(o->SendMessage(MessageName("onText"), Arg(std::string("hi"))));
+    EXPECT_TRUE(o->SendMessage(MessageName("onBack"), Arg(7)))
+        << "a handler without a parameter ignores one";
     EXPECT_EQ(t->backs, 2);
     EXPECT_EQ(t->answers, (std::vector<int>{2, 3}));
     EXPECT_EQ(t->texts, (std::vector<std::string>{"hi"}));
@@ -43,9 +45,9 @@ TEST(DispatchTest, MissingHandlerIsIgnoredOrReportedPerCall) {
     GameObject* o = GameObject::Create("box");
     o->AddComponent<Target>();
     LogCapture log;
-    EXPECT_FALSE(o->SendMessage("onNothing"));
+    EXPECT_FALSE(o->SendMessage(MessageName("onNothing")));
     EXPECT_TRUE(log.Records().empty());
-    EXPECT_FALSE(o->SendMessage("onNothing", nullptr, SendOptions::RequireReceiver));
+    EXPECT_FALSE(o->SendMessage(MessageName("onNothing"), nullptr, SendOptions::RequireReceiver));
     EXPECT_TRUE(log.Contains("onNothing"));
 }
 
@@ -54,8 +56,8 @@ TEST(DispatchTest, WrongArgumentIsReportedAndNotRun) {
     GameObject* o = GameObject::Create("box");
     auto* t = o->AddComponent<Target>();
     LogCapture log;
-    EXPECT_FALSE(o->SendMessage("onAnswer"));
-    EXPECT_FALSE(o->SendMessage("onAnswer", Arg(std::string("x"))));
+    EXPECT_FALSE(o->SendMessage(MessageName("onAnswer")));
+    EXPECT_FALSE(o->SendMessage(MessageName("onAnswer"), Arg(std::string("x"))));
     EXPECT_TRUE(t->answers.empty());
     EXPECT_EQ(log.Count("does not take that argument"), 2u);
 }
@@ -65,25 +67,25 @@ TEST(DispatchTest, InactiveOrDyingTargetReceivesNothing) {
     GameObject* o = GameObject::Create("box");
     auto* t = o->AddComponent<Target>();
     o->SetActive(false);
-    EXPECT_FALSE(o->SendMessage("onBack"));
+    EXPECT_FALSE(o->SendMessage(MessageName("onBack")));
     o->SetActive(true);
     GameObject::Destroy(o);
-    EXPECT_FALSE(o->SendMessage("onBack"));
+    EXPECT_FALSE(o->SendMessage(MessageName("onBack")));
     EXPECT_EQ(t->backs, 0);
 }
 
 TEST(NamedStepsTest, InvokeAfterDelayOnGameTime) {
     HeadlessRunner runner({.frameSeconds = 0.1});
     auto* t = GameObject::Create("o")->AddComponent<Target>();
-    t->Invoke("Tick", 0.25f);
-    EXPECT_TRUE(t->IsInvoking("Tick"));
+    t->Invoke(MessageName("Tick"), 0.25f);
+    EXPECT_TRUE(t->IsInvoking(MessageName("Tick")));
     EXPECT_TRUE(t->IsInvoking());
     runner.StepFrames(2);
     EXPECT_TRUE(t->ticks.empty());
     runner.Step();
     ASSERT_EQ(t->ticks.size(), 1u);
     EXPECT_NEAR(t->ticks[0], 0.3, 1e-9);
-    EXPECT_FALSE(t->IsInvoking("Tick"));
+    EXPECT_FALSE(t->IsInvoking(MessageName("Tick")));
     runner.StepFrames(5);
     EXPECT_EQ(t->ticks.size(), 1u);
 }
@@ -91,11 +93,11 @@ TEST(NamedStepsTest, InvokeAfterDelayOnGameTime) {
 TEST(NamedStepsTest, RepeatingAndCancel) {
     HeadlessRunner runner({.frameSeconds = 0.1});
     auto* t = GameObject::Create("o")->AddComponent<Target>();
-    t->InvokeRepeating("Tick", 0.1f, 0.2f);
+    t->InvokeRepeating(MessageName("Tick"), 0.1f, 0.2f);
     runner.RunFor(1.0);
     // Due at 0.1, 0.3, 0.5, 0.7, 0.9.
     EXPECT_EQ(t->ticks.size(), 5u);
-    t->CancelInvoke("Tick");
+    t->CancelInvoke(MessageName("Tick"));
     EXPECT_FALSE(t->IsInvoking());
     runner.RunFor(1.0);
     EXPECT_EQ(t->ticks.size(), 5u);
@@ -105,9 +107,9 @@ TEST(NamedStepsTest, CancelAllLeavesOtherBehavioursAlone) {
     HeadlessRunner runner({.frameSeconds = 0.1});
     auto* a = GameObject::Create("a")->AddComponent<Target>();
     auto* b = GameObject::Create("b")->AddComponent<Target>();
-    a->Invoke("Tick", 0.1f);
-    a->Invoke("onBack", 0.1f);
-    b->Invoke("Tick", 0.1f);
+    a->Invoke(MessageName("Tick"), 0.1f);
+    a->Invoke(MessageName("onBack"), 0.1f);
+    b->Invoke(MessageName("Tick"), 0.1f);
     a->CancelInvoke();
     runner.StepFrames(3);
     EXPECT_TRUE(a->ticks.empty());
@@ -119,12 +121,12 @@ TEST(NamedStepsTest, RunWhileDisabledStopWithOwner) {
     HeadlessRunner runner({.frameSeconds = 0.1});
     GameObject* o = GameObject::Create("o");
     auto* t = o->AddComponent<Target>();
-    t->Invoke("Tick", 0.1f);
+    t->Invoke(MessageName("Tick"), 0.1f);
     t->SetEnabled(false);
     runner.StepFrames(2);
     EXPECT_EQ(t->ticks.size(), 1u) << "a disabled behaviour's steps still run";
 
-    t->Invoke("Tick", 0.1f);
+    t->Invoke(MessageName("Tick"), 0.1f);
     GameObject::Destroy(o);
     runner.StepFrames(3); // must not touch the destroyed behaviour
 }
@@ -132,7 +134,7 @@ TEST(NamedStepsTest, RunWhileDisabledStopWithOwner) {
 TEST(NamedStepsTest, TimeScaleZeroHoldsGameTimeSteps) {
     HeadlessRunner runner({.frameSeconds = 0.1});
     auto* t = GameObject::Create("o")->AddComponent<Target>();
-    t->Invoke("Tick", 0.1f);
+    t->Invoke(MessageName("Tick"), 0.1f);
     Time::SetTimeScale(0);
     runner.StepFrames(5);
     EXPECT_TRUE(t->ticks.empty());
@@ -145,7 +147,7 @@ TEST(NamedStepsTest, MissingHandlerWarns) {
     HeadlessRunner runner;
     auto* t = GameObject::Create("o")->AddComponent<Target>();
     LogCapture log;
-    t->Invoke("NoSuchStep", 0);
+    t->Invoke(MessageName("NoSuchStep"), 0);
     EXPECT_TRUE(log.Contains("Trying to Invoke method: Target.NoSuchStep couldn't be called."));
 }
 

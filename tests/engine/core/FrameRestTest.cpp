@@ -19,7 +19,7 @@ struct Actor : Behaviour {
     int rings = 0;
     bool flag = false;
     void Awake() override {
-        Handle("Ring", [this] { ++rings; });
+        Handle(MessageName("Ring"), [this] { ++rings; });
     }
     Sequence WaitGame(float s) { co_await Wait(s); }
     Sequence WaitReal(float s) { co_await WaitRealtime(s); }
@@ -75,17 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
     FrameRestTest, WhatTheLoopAsksFor,
     ::testing::Values(
         DemandCase{"nothing at all", [](FrameRestTest&, Actor&) {}, std::nullopt},
-        DemandCase{"a named step", [](FrameRestTest&, Actor& a) { a.Invoke("Ring", 2.5f); }, 2.5},
+        DemandCase{"a named step",
+                   [](FrameRestTest&, Actor& a) { a.Invoke(MessageName("Ring"), 2.5f); }, 2.5},
         DemandCase{"a named step at half speed",
                    [](FrameRestTest& t, Actor& a) {
                        t.runner.world().clock().SetTimeScale(0.5f);
-                       a.Invoke("Ring", 2);
+                       a.Invoke(MessageName("Ring"), 2);
                    },
                    4.0},
         DemandCase{"a named step with time stopped",
                    [](FrameRestTest& t, Actor& a) {
                        t.runner.world().clock().SetTimeScale(0);
-                       a.Invoke("Ring", 2);
+                       a.Invoke(MessageName("Ring"), 2);
                    },
                    std::nullopt},
         DemandCase{"a timed wait",
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt},
         DemandCase{"a system's due time and a named step: the earlier",
                    [](FrameRestTest& t, Actor& a) {
-                       a.Invoke("Ring", 4);
+                       a.Invoke(MessageName("Ring"), 4);
                        World& w = t.runner.world();
                        t.runner.loop().AddDemand(
                            [&w] { return std::optional<double>(1.25 - w.clock().unscaledTime()); });
@@ -141,7 +142,7 @@ TEST_F(FrameRestTest, AFrameSomethingAskedForIsFollowedByOneMoreThenTheLoopRests
 TEST_F(FrameRestTest, ARestLastsUntilTheDueStepWhichComesOnTimeDespiteTheFrameCap) {
     // As on the desktop: a long frame counts a third of a second in game time, a rest in full.
     runner.world().clock().SetMaximumDeltaTime(1.0 / 3.0);
-    actor->Invoke("Ring", 5);
+    actor->Invoke(MessageName("Ring"), 5);
     double rested = 0;
     int turns = 0;
     while (actor->rings == 0 && turns < 10) {

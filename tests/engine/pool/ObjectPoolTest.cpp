@@ -2,6 +2,7 @@
 #include "engine/pool/ObjectPool.h"
 
 #include "engine/backend/HeadlessRunner.h"
+#include "engine/pool/PoolMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,8 @@ namespace {
 struct Item : Behaviour {
     int spawned = 0, despawned = 0;
     void Awake() override {
-        Handle("OnSpawned", [this] { ++spawned; });
-        Handle("OnDespawned", [this] { ++despawned; });
+        Handle(PoolMessages::OnSpawned, [this] { ++spawned; });
+        Handle(PoolMessages::OnDespawned, [this] { ++despawned; });
     }
 };
 
