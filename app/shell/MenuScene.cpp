@@ -34,7 +34,6 @@
 #include "social/facebook/Vondrel.h"
 #include "social/push/VD_PushNotificationsManager.h"
 #include "songs/lessons/TracedLetters.h"
-#include "songs/player/AudioPlayer.h"
 #include "text/UI_FontManager.h"
 
 namespace app {
@@ -81,9 +80,8 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     resources->AddComponent<VD_PushNotificationsManager>();
     // The main screen's once-per-run version check goes through the account records.
     Menu_Main::checkApplication = VD_Combinations::CheckApplication;
-    // A newer version is offered by its prompt; songs play from the files the downloads keep.
+    // A newer version is offered by its prompt.
     Menu_Main::showNewerVersion = &Box_Download::ShowInScene;
-    AudioPlayer::GetFilePath = &AssetBundlesManager::GetFilePath;
     // Facebook sign-in, sharing and invites.
     resources->AddComponent<Vondrel::Vondrel>();
     resources->AddComponent<FacebookManager>();

@@ -10,6 +10,7 @@
 #include "engine/net/HttpPump.h"
 #include "engine/ui/Button.h"
 #include "shell/state/GlobalVariables.h"
+#include "songs/downloads/AssetBundlesManager.h"
 #include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -88,7 +89,6 @@ protected:
     void SetUp() override {
         SongsFixture::SetUp();
         engine::Application::SetPersistentDataPath(data.path().string());
-        AudioPlayer::GetFilePath = nullptr;
         for (const char* title : {"Sun", "Moon", "Stars"})
             std::filesystem::copy_file(Fixture("tones3.mp3"), data / (std::string(title) + ".mp3"));
         GlobalVariables::curAudioContents = {Song("Sun"), Song("Moon"), Song("Stars")};
@@ -357,6 +357,20 @@ TEST_F(AudioPlayerTest, ATitleThatIsNoFileNameIsStreamedNotLookedUpOutside) {
     AudioPlayer* p = Build();
     p->StreamAudio(screen, Song("../Sun"));
     EXPECT_TRUE(p->bIsURL);
+}
+
+// A title too long to be a file name is kept by the downloads under its safe name; the player
+// finds it there, as it finds any downloaded song.
+TEST_F(AudioPlayerTest, ALongTitlePlaysFromTheFileTheDownloadsKeptUnderItsSafeName) {
+    const std::string title(300, 'a');
+    const std::string kept = AssetBundlesManager::GetAudioPath(title);
+    ASSERT_NE(std::filesystem::path(kept).filename(), title + ".mp3");
+    std::filesystem::copy_file(Fixture("tones3.mp3"), kept);
+    AudioPlayer* p = Build();
+    p->StreamAudio(screen, Song(title, "http://127.0.0.1:9/long.mp3"));
+    EXPECT_FALSE(p->bIsURL);
+    EXPECT_EQ(p->targetFilePath, kept);
+    Heard(p);
 }
 
 TEST_F(AudioPlayerTest, PlayerContractForwardsAndRefusesTheSleepCallback) {
