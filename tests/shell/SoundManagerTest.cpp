@@ -173,12 +173,6 @@ protected:
         dir = folder.path();
         std::filesystem::create_directories(dir / "MusicAndSFXs/SFXs");
         WriteWav(dir / "MusicAndSFXs/SFXs/SFX_Correct.wav", 4800);
-        GameResources::resourceDir = dir.string();
-    }
-    void TearDown() override {
-        GameResources::SFXs = {};
-        GameResources::resourceDir.clear();
-        SoundManagerTest::TearDown();
     }
     SoundManager* MakeWithPool() {
         pool = engine::ObjectPool::Create("ObjectPool");
@@ -199,7 +193,7 @@ protected:
 
 TEST_F(SoundEffectsTest, EffectsLoadByNameAndMissingOnesAreReported) {
     engine::LogCapture log;
-    engine::GameObject::Create("Resources")->AddComponent<GameResources>();
+    engine::GameObject::Create("Resources")->AddComponent<GameResources>(dir.string());
     ASSERT_NE(GameResources::Clip(SFXType::SFX_Correct), nullptr);
     EXPECT_NEAR(GameResources::Clip(SFXType::SFX_Correct)->length(), 0.1f, 1e-3);
     EXPECT_EQ(GameResources::Clip(SFXType::SFX_Wrong), nullptr);
