@@ -1,5 +1,6 @@
 #include "accounts/Box_MyProfileExtended.h"
 
+#include "accounts/Box_PhoneNumber.h"
 #include "accounts/VD_Player.h"
 #include "accounts/VD_User.h"
 #include "client/VD_ClientUi.h"
@@ -154,11 +155,10 @@ engine::Sequence Box_MyProfileExtended::ShowWhenFree(std::string title, std::str
 }
 
 void Box_MyProfileExtended::onVerifyPhone(const std::string& operatorName) {
-    Box_ParentalGate::Ask([operatorName] {
-        if (startPhoneVerification)
-            startPhoneVerification(operatorName);
-        else
-            engine::Log::Info("Phone verification for " + operatorName +
-                              " is not available in this build");
+    // Every operator's number goes through the one phone box, which asks for it and then runs
+    // the verification page.
+    engine::Ref<engine::GameObject> self(gameObject());
+    Box_ParentalGate::Ask([self] {
+        if (Box_PhoneNumber* box = Box_PhoneNumber::instance()) box->Open(self.get());
     });
 }

@@ -116,13 +116,6 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.playerInfo =
         ProfilePrefabs::MainScreenActions(s.mainMenu->gameObject(), s.mainMenu.get(), art);
     ProfilePrefabs::WireMainScreen();
-    // A phone panel's verify button (past the gate) asks for the number, then runs the page.
-    Box_MyProfileExtended::startPhoneVerification = [](const std::string&) {
-        if (Box_PhoneNumber* box = Box_PhoneNumber::instance())
-            box->Open(Box_MyProfileExtended::instance()
-                          ? Box_MyProfileExtended::instance()->gameObject()
-                          : nullptr);
-    };
     s.alphabetsMenu = LessonPrefabs::AlphabetsMenu(screens, art, lessons);
     s.alphabetSongsMenu = LessonPrefabs::AlphabetSongsMenu(screens, art, lessons);
     s.tracingMenu = LessonPrefabs::TracingMenu(screens, art, lessons);
