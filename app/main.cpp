@@ -3,7 +3,6 @@
 #include "app/gallery/Gallery.h"
 #include "app/look/ShellArt.h"
 #include "app/shell/MenuScene.h"
-#include "app/social/WebPagePanel.h"
 #include "app/songs/SongDemo.h"
 #include "app/startup/StartupScenes.h"
 #include "app/video/VideoLaunch.h"
@@ -108,10 +107,7 @@ int main(int argc, char** argv) {
         return key ? key->gameObject()->Path() : std::string();
     });
     if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
-    if (simulatedWebView) {
-        engine::SimulatedWebView::Install();
-        app::WebPagePanel::enabled = true;
-    }
+    if (simulatedWebView) engine::SimulatedWebView::Install();
 
     if (!playSong.empty()) {
         app::ShellArt art;
@@ -180,7 +176,8 @@ int main(int argc, char** argv) {
             ui.background = app::colors::Sky;
             engine::PumpEachFrame(ui.loop(), http);
             app::StartupScenes::Register(art, app::StartupScenes::ResourcesTemplate(*settings));
-            app::MenuScene::Register(art, LORRA_RESOURCE_DIR);
+            // On the simulated web view the main scene draws its page.
+            app::MenuScene::Register(art, LORRA_RESOURCE_DIR, simulatedWebView);
             engine::SceneManager::LoadSceneAsync(app::StartupScenes::PreSplashName);
             if (!playVideo.empty()) app::VideoLaunch::OpenWhenReady(ui.loop(), playVideo);
             // A playing video changes the picture every frame: no idle sleep meanwhile.

@@ -40,7 +40,7 @@ namespace app {
 
 using engine::GameObject;
 
-MenuScene MenuScene::Build(const ShellArt& art) {
+MenuScene MenuScene::Build(const ShellArt& art, bool webPagePanel) {
     MenuScene s;
 
     // The first start's language follows the device's network country.
@@ -149,7 +149,7 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     s.toast = ShellPrefabs::Toast(boxes, art);
     s.fade = ShellPrefabs::FadeScreen(root, art);
     // Over everything: the simulated web view's page, when the program uses one.
-    if (WebPagePanel::enabled) WebPagePanel::Build(root, art);
+    if (webPagePanel) WebPagePanel::Build(root, art);
     // The boxes that open over another box take the back key from the one below.
     for (HUDBox* cover : std::initializer_list<HUDBox*>{s.messageBox.get(), s.parentalGate.get(),
                                                         s.creditsBox.get(), s.moreProfileBox.get(),
@@ -174,9 +174,10 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     return s;
 }
 
-void MenuScene::Register(std::shared_ptr<ShellArt> art, std::string resourceFolder) {
+void MenuScene::Register(std::shared_ptr<ShellArt> art, std::string resourceFolder,
+                         bool webPagePanel) {
     engine::SceneManager::RegisterScene(
-        Name, [art](engine::SceneLoad&) { Build(*art); },
+        Name, [art, webPagePanel](engine::SceneLoad&) { Build(*art, webPagePanel); },
         [art, resourceFolder] {
             std::vector<std::function<void()>> steps;
             for (auto& part : ShellArt::SoundParts(resourceFolder))
