@@ -14,6 +14,7 @@
 #include "shell/pools/PoolObject.h"
 #include "shell/state/GameResources.h"
 #include "tests/profile/ProfileFixture.h"
+#include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ class SoundManagerTest : public ProfileFixture {
 protected:
     void SetUp() override {
         ProfileFixture::SetUp();
-        Messenger::Cleanup();
+        testing_support::ResetProcessState();
     }
-    void TearDown() override { Messenger::Cleanup(); }
+    void TearDown() override { testing_support::ResetProcessState(); }
 
     // The music object of a layout: its looping track's source, then the sound player.
     SoundManager* Make() {

@@ -13,6 +13,7 @@
 #include "songs/downloads/AssetBundlesManager.h"
 #include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
 
@@ -98,9 +99,8 @@ protected:
         listener = screen->AddComponent<Listener>();
     }
     void TearDown() override {
-        GlobalVariables::curAudioContents.clear();
-        GlobalVariables::audioContentStruct.reset();
         SongsFixture::TearDown();
+        testing_support::ResetProcessState();
     }
 
     // The player with every element of the design, or without the optional ones.
