@@ -1,6 +1,7 @@
 #include "accounts/Box_MyProfileExtended.h"
 
 #include "accounts/AccountsMessages.h"
+#include "accounts/Box_PhoneNumber.h"
 #include "accounts/VD_Player.h"
 #include "accounts/VD_User.h"
 #include "client/ClientMessages.h"
@@ -166,11 +167,10 @@ engine::Sequence Box_MyProfileExtended::ShowWhenFree(std::string title, std::str
 }
 
 void Box_MyProfileExtended::onVerifyPhone(const std::string& operatorName) {
-    Box_ParentalGate::Ask([operatorName] {
-        if (startPhoneVerification)
-            startPhoneVerification(operatorName);
-        else
-            engine::Log::Info("Phone verification for " + operatorName +
-                              " is not available in this build");
+    // Every operator's number goes through the one phone box, which asks for it and then runs
+    // the verification page.
+    engine::Ref<engine::GameObject> self(gameObject());
+    Box_ParentalGate::Ask([self] {
+        if (Box_PhoneNumber* box = Box_PhoneNumber::instance()) box->Open(self.get());
     });
 }

@@ -36,10 +36,6 @@ public:
     // The buttons of the phone panels, which start the phone verification.
     engine::Ref<UI_Button> btnVerifyOoredoo, btnVerifyTelenor, btnVerifyMPT, btnVerifyMyTel;
 
-    // The phone verification lives in its own screen; the main scene points this at it. Until
-    // then a tap only logs.
-    static inline std::function<void(const std::string& operatorName)> startPhoneVerification;
-
     Box_MyProfileExtended();
 
     void Started() override;

@@ -3,7 +3,6 @@
 #include "app/gallery/Gallery.h"
 #include "app/look/ShellArt.h"
 #include "app/shell/MenuScene.h"
-#include "app/social/WebPagePanel.h"
 #include "app/songs/SongDemo.h"
 #include "app/startup/StartupScenes.h"
 #include "app/video/VideoLaunch.h"
@@ -178,7 +177,8 @@ int RunApp(CommandLine& c, int argc, char** argv) {
         ui.background = app::Colors::Sky;
         engine::PumpEachFrame(ui.loop(), http);
         app::StartupScenes::Register(art, app::StartupScenes::ResourcesTemplate(*settings));
-        app::MenuScene::Register(art, LORRA_RESOURCE_DIR);
+        // On the simulated web view the main scene draws its page.
+        app::MenuScene::Register(art, LORRA_RESOURCE_DIR, c.simulatedWebView);
         engine::SceneManager::LoadSceneAsync(app::StartupScenes::PreSplashName);
         if (!c.playVideo.empty()) app::VideoLaunch::OpenWhenReady(ui.loop(), c.playVideo);
         // A playing video changes the picture every frame: no idle sleep meanwhile.
@@ -220,10 +220,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
     AddScriptSteps();
     if (!c.dataDir.empty()) engine::Application::SetPersistentDataPath(c.dataDir);
-    if (c.simulatedWebView) {
-        engine::SimulatedWebView::Install();
-        app::WebPagePanel::enabled = true;
-    }
+    if (c.simulatedWebView) engine::SimulatedWebView::Install();
     if (!c.playSong.empty()) return RunSongDemo(c);
     if (!c.gallery) return RunApp(c, argc, argv);
     return RunGallery(c);

@@ -34,7 +34,6 @@
 #include "social/facebook/Vondrel.h"
 #include "social/push/VD_PushNotificationsManager.h"
 #include "songs/lessons/TracedLetters.h"
-#include "songs/player/AudioPlayer.h"
 #include "text/UI_FontManager.h"
 
 namespace app {
@@ -84,9 +83,8 @@ LessonArt BuildResources(const ShellArt& art, MenuScene& s) {
     resources->AddComponent<VD_PushNotificationsManager>();
     // The main screen's once-per-run version check goes through the account records.
     Menu_Main::checkApplication = VD_Combinations::CheckApplication;
-    // A newer version is offered by its prompt; songs play from the files the downloads keep.
+    // A newer version is offered by its prompt.
     Menu_Main::showNewerVersion = &Box_Download::ShowInScene;
-    AudioPlayer::GetFilePath = &AssetBundlesManager::GetFilePath;
     // Facebook sign-in, sharing and invites.
     resources->AddComponent<Vondrel::Vondrel>();
     resources->AddComponent<FacebookManager>();
@@ -123,13 +121,6 @@ void BuildScreens(GameObject* screens, const ShellArt& art, const LessonArt& les
     s.playerInfo =
         ProfilePrefabs::MainScreenActions(s.mainMenu->gameObject(), s.mainMenu.get(), art);
     ProfilePrefabs::WireMainScreen();
-    // A phone panel's verify button (past the gate) asks for the number, then runs the page.
-    Box_MyProfileExtended::startPhoneVerification = [](const std::string&) {
-        if (Box_PhoneNumber* box = Box_PhoneNumber::instance())
-            box->Open(Box_MyProfileExtended::instance()
-                          ? Box_MyProfileExtended::instance()->gameObject()
-                          : nullptr);
-    };
     s.alphabetsMenu = LessonPrefabs::AlphabetsMenu(screens, art, lessons);
     s.alphabetSongsMenu = LessonPrefabs::AlphabetSongsMenu(screens, art, lessons);
     s.tracingMenu = LessonPrefabs::TracingMenu(screens, art, lessons);
@@ -144,7 +135,7 @@ void BuildScreens(GameObject* screens, const ShellArt& art, const LessonArt& les
 // The boxes, bottom up (each shows over the ones before it), and the fade and the web page
 // over them all.
 void BuildBoxes(GameObject* root, GameObject* boxes, const ShellArt& art, const LessonArt& lessons,
-                MenuScene& s) {
+                MenuScene& s, bool webPagePanel) {
     // Under the other boxes: a message that comes with the greeting shows above it.
     s.signOn = AccountsPrefabs::SignOnBox(boxes, art);
     s.phoneNumberBox = AccountsPrefabs::PhoneNumberBox(boxes, art);
@@ -168,7 +159,7 @@ void BuildBoxes(GameObject* root, GameObject* boxes, const ShellArt& art, const 
     s.toast = ShellPrefabs::Toast(boxes, art);
     s.fade = ShellPrefabs::FadeScreen(root, art);
     // Over everything: the simulated web view's page, when the program uses one.
-    if (WebPagePanel::enabled) WebPagePanel::Build(root, art);
+    if (webPagePanel) WebPagePanel::Build(root, art);
     // The boxes that open over another box take the back key from the one below.
     for (HUDBox* cover : std::initializer_list<HUDBox*>{s.messageBox.get(), s.parentalGate.get(),
                                                         s.creditsBox.get(), s.moreProfileBox.get(),
@@ -195,7 +186,7 @@ void BuildManager(MenuScene& s) {
 
 } // namespace
 
-MenuScene MenuScene::Build(const ShellArt& art) {
+MenuScene MenuScene::Build(const ShellArt& art, bool webPagePanel) {
     MenuScene s;
     const LessonArt lessons = BuildResources(art, s);
     BuildSound(art, s);
@@ -205,15 +196,17 @@ MenuScene MenuScene::Build(const ShellArt& art) {
     GameObject* root = canvas->gameObject();
     root->SetActive(false);
     BuildScreens(ShellWidgets::Fill(root, "Screens")->gameObject(), art, lessons, s);
-    BuildBoxes(root, ShellWidgets::Fill(root, "Boxes")->gameObject(), art, lessons, s);
+    BuildBoxes(root, ShellWidgets::Fill(root, "Boxes")->gameObject(), art, lessons, s,
+               webPagePanel);
     BuildManager(s);
     root->SetActive(true);
     return s;
 }
 
-void MenuScene::Register(std::shared_ptr<ShellArt> art, std::string resourceFolder) {
+void MenuScene::Register(std::shared_ptr<ShellArt> art, std::string resourceFolder,
+                         bool webPagePanel) {
     engine::SceneManager::RegisterScene(
-        Name, [art](engine::SceneLoad&) { Build(*art); },
+        Name, [art, webPagePanel](engine::SceneLoad&) { Build(*art, webPagePanel); },
         [art, resourceFolder] {
             std::vector<std::function<void()>> steps;
             for (auto& part : ShellArt::SoundParts(resourceFolder))

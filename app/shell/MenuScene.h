@@ -46,11 +46,13 @@ class MenuScene {
 public:
     static constexpr const char* Name = "Menu";
 
-    // Builds the scene into the current world.
-    static MenuScene Build(const ShellArt& art);
+    // Builds the scene into the current world; with `webPagePanel` (a program on the simulated
+    // web view) the page of that view is drawn over everything.
+    static MenuScene Build(const ShellArt& art, bool webPagePanel = false);
     // Registers the scene under its name, for scene loads. A load first decodes the sounds `art`
     // still lacks, one a frame, while the scene before stays on screen (its progress is real).
-    static void Register(std::shared_ptr<ShellArt> art, std::string resourceFolder);
+    static void Register(std::shared_ptr<ShellArt> art, std::string resourceFolder,
+                         bool webPagePanel = false);
 
     engine::Ref<engine::ui::Canvas> canvas;
     engine::Ref<Localisation> localisation;

@@ -16,8 +16,6 @@ namespace app {
 class WebPagePanel : public engine::Behaviour {
     ENGINE_COMPONENT(WebPagePanel)
 public:
-    // Set by the program when it uses the simulated web view; the main scene then adds one.
-    static inline bool enabled = false;
     static WebPagePanel* Build(engine::GameObject* parent, const ShellArt& art);
 
     const ShellArt* art = nullptr;

@@ -60,7 +60,7 @@ SongDemo SongDemo::Build(const ShellArt& art, const std::string& songFile,
     song.lyrics = lyrics;
     GlobalVariables::curAudioContents = {song};
     GlobalVariables::audioContentStruct = AudioContentStruct{song, 0};
-    AudioPlayer::GetFilePath = [songFile](const VD_AudioContent&) { return songFile; };
+    view.player->localFile = songFile;
 
     // Starts once the reader has kept its container's place.
     engine::Ref<LyricsReader> readerRef = view.reader;

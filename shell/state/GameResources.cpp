@@ -3,9 +3,12 @@
 #include "engine/core/Log.h"
 
 #include <filesystem>
+#include <utility>
 
 std::array<std::shared_ptr<engine::AudioClip>, GameResources::kCount> GameResources::SFXs;
-std::string GameResources::resourceDir;
+
+GameResources::GameResources(std::string resourceFolder)
+    : resourceFolder_(std::move(resourceFolder)) {}
 
 std::shared_ptr<engine::AudioClip> GameResources::Clip(SFXType type) {
     const auto index = static_cast<size_t>(type);
@@ -17,7 +20,7 @@ void GameResources::Awake() {
     for (size_t i = 0; i < kCount; ++i) {
         const std::string name(SFXName(static_cast<SFXType>(i)));
         const std::string base =
-            (std::filesystem::path(resourceDir) / "MusicAndSFXs/SFXs" / name).string();
+            (std::filesystem::path(resourceFolder_) / "MusicAndSFXs/SFXs" / name).string();
         // The clips ship as WAV or MP3; whichever is there is taken.
         for (const char* extension : {".wav", ".mp3"}) {
             std::error_code ec;

@@ -14,11 +14,16 @@ class GameResources : public engine::Behaviour {
 public:
     static constexpr size_t kCount = static_cast<size_t>(SFXType::Max);
     static std::array<std::shared_ptr<engine::AudioClip>, kCount> SFXs;
-    // The folder of the app's built-in resources; the app sets it before building its scenes.
-    static std::string resourceDir;
+
+    // The clips are read from "MusicAndSFXs/SFXs" in `resourceFolder`, the folder of the app's
+    // built-in resources (the working folder when empty).
+    explicit GameResources(std::string resourceFolder = {});
 
     // The clip of `type`, or null (an empty slot or a type out of range).
     static std::shared_ptr<engine::AudioClip> Clip(SFXType type);
 
     void Awake() override;
+
+private:
+    std::string resourceFolder_;
 };

@@ -23,23 +23,38 @@ public:
     // The account records and working data, kept as their JSON objects.
     using Record = nlohmann::ordered_json;
 
+    // Each value: who writes it -> who reads it. Nothing else of the app is held app-wide here.
+    // UI_Button and UI_ToggleButton lock and free it around a tap -> they, and scripts' waits.
     static inline bool canButtonClick = true;
+    // HUDBox, as boxes open and close -> HUDBox (the back key) and Menu_Main.
     static inline bool bShowingPopupBox = false;
+    // Menu_SongsList, when a row is tapped -> Menu, whose default back action returns there.
     static inline MenuType lastMenu = MenuType::None;
+    // Menu_Main's category buttons -> Menu_SongsList's title.
     static inline std::string strTitleID;
+    // Menu_Main's category buttons -> Menu_SongsList, which shows that category.
     static inline SongType songType = SongType::Songs;
-    // The catalog's lists, which its configuration manager fills: the same objects as
-    // CatalogLists', under these names.
+    // MyConfigurationsManager's catalog sync (through CatalogLists, since the catalog sits below
+    // the shell) -> the catalog itself; no screen reads the groups.
     static inline std::vector<VD_AudioGroup>& audioGroups = CatalogLists::audioGroups;
+    // MyConfigurationsManager's catalog sync (through CatalogLists) -> Menu_SongsList's rows.
     static inline std::vector<VD_AudioContent>& audioContents = CatalogLists::audioContents;
+    // Menu_SongsList, when a row is tapped -> AudioPlayer's next and previous.
     static inline std::vector<VD_AudioContent> curAudioContents;
+    // Menu_SongsList, when a row is tapped, and AudioPlayer's next and previous ->
+    // Menu_SongDetails, which plays it.
     static inline std::optional<AudioContentStruct> audioContentStruct;
+    // Box_SSOLogin, when the server confirms the stored sign-in -> Box_SSOLogin.
     static inline bool bAuthorised = false;
+    // Menu_Main's once-per-run version check sets it; Box_MyProfileExtended's logout clears it.
     static inline bool bUpdatedChecked = false;
-    // Analytics and player key/value working data; none until set.
+    // Analytics working data: VD_AnalyticsEvent, through ShellClientUi -> nobody yet; none
+    // until set.
     static inline std::string type;
     static inline std::optional<Record> custom_data;
+    // TracedLetters -> VD_PlayerBase's key/value post, through ShellClientUi; none until set.
     static inline std::optional<Record> keyvalue_data;
+    // Box_PhoneNumber -> FBAccountKit's verification page.
     static inline std::string verifyingPhoneNum;
 
     // U+1040 to U+1049, indexed by digit value.
@@ -49,7 +64,8 @@ public:
 
     // The current player and user records: read from the profile ("Player", "User") the first
     // time, then kept; setting one replaces the kept record. An unset or unreadable profile
-    // value reads as null.
+    // value reads as null. The account records set and forget them through ShellClientUi ->
+    // the profile boxes, the player panel, MyUtility, sharing, Facebook and TracedLetters.
     static const Record& Player();
     static void SetPlayer(Record player);
     static const Record& User();

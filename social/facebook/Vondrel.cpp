@@ -85,7 +85,6 @@ void Vondrel::Awake() {
     if (VD_Config* config = VD_Config::instance()) {
         const FacebookAppConfig& fb = config->facebookAppConfig;
         settings = {fb.FB_AppID, fb.FB_GraphURL, fb.FB_DialogURL, fb.FB_RedirectURL};
-        if (!fb.FB_SubstituteMailDomain.empty()) substituteMailDomain = fb.FB_SubstituteMailDomain;
     }
     FacebookSdk::Init(
         settings,
@@ -187,9 +186,15 @@ void Vondrel::callBackFBProfile(const FacebookResult& result) {
     const VD_JObject profile = BuildProfile(*graph, age);
     const std::string fbId = profile["id"].get<std::string>();
     const FacebookAccessToken* token = FacebookSdk::CurrentAccessToken();
+    // The settings' domain; their default when there are none or it is empty.
+    std::string mailDomain;
+    if (const VD_Config* config = VD_Config::instance())
+        mailDomain = config->facebookAppConfig.FB_SubstituteMailDomain;
+    if (mailDomain.empty()) mailDomain = FacebookAppConfig{}.FB_SubstituteMailDomain;
     VD_User::AuthenticateWithFacebook(
-        SignInEmail(profile["email"].get<std::string>(), fbId), age, fbId, VD_Json::Dump(profile),
-        token ? token->tokenString : std::string(), &Vondrel::callbackProfile);
+        SignInEmail(profile["email"].get<std::string>(), fbId, mailDomain), age, fbId,
+        VD_Json::Dump(profile), token ? token->tokenString : std::string(),
+        &Vondrel::callbackProfile);
     RetrieveFriendsList();
     RetrieveInvitableFriendsList();
 }
@@ -233,9 +238,10 @@ int32_t Vondrel::AgeFromBirthday(std::string_view birthday,
     return static_cast<int32_t>(std::ceil(daysAsFloat / 365.0f));
 }
 
-std::string Vondrel::SignInEmail(std::string_view email, std::string_view fbId) {
+std::string Vondrel::SignInEmail(std::string_view email, std::string_view fbId,
+                                 std::string_view mailDomain) {
     if (!email.empty()) return std::string(email);
-    return std::string(fbId) + "@" + substituteMailDomain;
+    return std::string(fbId) + "@" + std::string(mailDomain);
 }
 
 std::vector<FBFriendProfile> Vondrel::ReadFriends(const VD_JObject& reply) {

@@ -26,8 +26,6 @@ public:
 
     // Friend ids of the list being read, each followed by ",".
     static inline std::string strFriendsList;
-    // Facebook's substitute mail domain, for a profile without an e-mail (a setting).
-    static inline std::string substituteMailDomain = "facebook.com";
 
     static Vondrel* instance() { return engine::SceneSingleton<Vondrel>::instance(); }
 
@@ -60,8 +58,10 @@ public:
     // birthday is no date ("MM/DD/YYYY" as the Graph writes it, or "YYYY-MM-DD").
     static int32_t AgeFromBirthday(std::string_view birthday,
                                    std::chrono::system_clock::time_point now);
-    // The e-mail the sign-in sends: Facebook's, or the id at the substitute mail domain.
-    static std::string SignInEmail(std::string_view email, std::string_view fbId);
+    // The e-mail the sign-in sends: Facebook's, or the id at `mailDomain`, Facebook's substitute
+    // mail domain (a setting).
+    static std::string SignInEmail(std::string_view email, std::string_view fbId,
+                                   std::string_view mailDomain);
     // The friends of a list reply's "data".
     static std::vector<FBFriendProfile> ReadFriends(const VD_JObject& reply);
 

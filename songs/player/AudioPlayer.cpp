@@ -1,10 +1,10 @@
 #include "songs/player/AudioPlayer.h"
 
 #include "client/VD_ClientUi.h"
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "shell/state/GlobalVariables.h"
 #include "songs/SongsMessages.h"
+#include "songs/downloads/AssetBundlesManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,16 +31,6 @@ AudioPlayer::AudioPlayer() {
     Handle(SongsMessages::onRepeat, [this] { onRepeat(); });
     Handle(SongsMessages::onKaraokeOn, [this] { onKaraokeOn(); });
     Handle(SongsMessages::onKaraokeOff, [this] { onKaraokeOff(); });
-}
-
-std::string AudioPlayer::DefaultFilePath(const VD_AudioContent& content) {
-    const std::string& title = content.title;
-    // A title that is no plain file name is never looked up outside the data folder.
-    if (title.empty() || title == "." || title == ".." || title.find('/') != title.npos ||
-        title.find('\0') != title.npos)
-        return {};
-    const std::string path = engine::Application::persistentDataPath() + "/" + title + ".mp3";
-    return FileExists(path) ? path : std::string();
 }
 
 void AudioPlayer::Start() {
@@ -91,7 +81,8 @@ void AudioPlayer::StreamAudio(engine::GameObject* newListener, const VD_AudioCon
     Face(spritePause);
     listener = newListener;
     audioContent = content;
-    std::string path = GetFilePath ? GetFilePath(audioContent) : DefaultFilePath(audioContent);
+    std::string path =
+        localFile.empty() ? AssetBundlesManager::GetFilePath(audioContent) : localFile;
     if (path.empty()) {
         path = audioContent.audios.value("128kbps", "");
         bIsURL = true;

@@ -39,10 +39,6 @@ public:
     // The language-table text told when a song can be neither played from a file nor streamed.
     static constexpr const char* kUnavailableID = VD_FailureText::DownloadFailedID;
 
-    // The downloaded file of a song, or "" when it is not there. The download manager fills this
-    // in; until then the song's file is looked for under its title in the data folder.
-    static inline std::function<std::string(const VD_AudioContent&)> GetFilePath;
-
     engine::Ref<engine::AudioSource> audioSource;
     std::optional<engine::ui::Sprite> spritePlay, spritePause;
     engine::Ref<engine::ui::Slider> Buffer;   // optional
@@ -53,6 +49,9 @@ public:
     engine::Ref<UI_Button> btnPlayPause, btnNext, btnPrevious, btnRepeat;
     engine::Ref<engine::Mp3FilePlayer> filePlayer;
     engine::Ref<engine::Mp3StreamPlayer> streamPlayer;
+    // A file the screen names itself (the song demo); when empty a song plays from the file the
+    // downloads keep for it.
+    std::string localFile;
     bool force_buffer = false;
     bool bIsURL = false;
     bool bInitialisedTime = false;
@@ -120,6 +119,5 @@ public:
 
 private:
     engine::Sequence UpdateBuffer();
-    static std::string DefaultFilePath(const VD_AudioContent& content);
     void Face(const std::optional<engine::ui::Sprite>& sprite);
 };

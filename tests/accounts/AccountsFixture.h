@@ -21,10 +21,6 @@ class AccountsFixture : public client_test::ClientHttpFixture {
 protected:
     void SetUp() override {
         ClientHttpFixture::SetUp();
-        engine::Messenger::Cleanup();
-        GlobalVariables::ForgetAccountRecords();
-        GlobalVariables::bShowingPopupBox = false;
-        GlobalVariables::keyvalue_data.reset();
         PlayerProfile::Language("English");
         std::string error;
         ASSERT_TRUE(boxes.Build(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, error)) << error;
@@ -34,15 +30,6 @@ protected:
         VD_ClientUi::Install(std::make_shared<ShellClientUi>());
         VD_PlayerBase::InstallPlayerUpdates();
         VD_User::refreshConfigurations = [this](bool force) { refreshes.push_back(force); };
-    }
-    void TearDown() override {
-        VD_Resource::storePlayer = nullptr;
-        VD_User::refreshConfigurations = nullptr;
-        VD_ClientUi::Install(nullptr);
-        GlobalVariables::ForgetAccountRecords();
-        GlobalVariables::keyvalue_data.reset();
-        ClientHttpFixture::TearDown();
-        engine::Messenger::Cleanup();
     }
 
     // Requests that reach nobody: a port where nothing listens.

@@ -25,7 +25,6 @@ protected:
     void SetUp() override {
         SignOnFixture::SetUp();
         if (HasFatalFailure()) return;
-        FacebookSignIn::Reset();
         ASSERT_NO_FATAL_FAILURE(Launch());
         ASSERT_NO_FATAL_FAILURE(SignIn("demo", "demo-password"));
         ASSERT_EQ(Current(), scene.mainMenu.get());
@@ -38,10 +37,7 @@ protected:
         Advance(4.5); // its toast goes
     }
     static inline const std::string kStore = "https://store.example/lorra";
-    void TearDown() override {
-        FacebookSignIn::Reset();
-        SignOnFixture::TearDown();
-    }
+    void TearDown() override { SignOnFixture::TearDown(); }
 
     void OpenSettings() {
         ASSERT_NO_FATAL_FAILURE(Press(kMain + "Settings"));

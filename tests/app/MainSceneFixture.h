@@ -19,6 +19,7 @@
 #include "shell/state/GlobalVariables.h"
 #include "tests/profile/ProfileFixture.h"
 #include "tests/support/OfflineClient.h"
+#include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,6 @@ protected:
     void TearDown() override { Stop(); }
 
     void Start() {
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
-        GlobalVariables::ForgetAccountRecords();
-        GlobalVariables::bShowingPopupBox = false;
-        GlobalVariables::canButtonClick = true;
-        GlobalVariables::keyvalue_data.reset();
         runner.emplace();
         // A test's own data folder (offline caches), kept across a restart.
         if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir.string());
@@ -64,12 +59,8 @@ protected:
         audio.reset();
         runner.reset();
         client.reset();
-        VD_ClientUi::Install(nullptr);
-        VD_Events::ClearAll();
-        VD_NativeWrapper::Reset();
-        engine::Application::Reset();
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
+        // What lived for this run of the program only.
+        testing_support::ResetProcessState();
     }
 
     // A press and release at the centre of an object on screen.

@@ -26,6 +26,7 @@
 #include "tests/support/SimulatedAndroidBridge.h"
 #include "tests/support/SimulatedAndroidPlugin.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,6 @@ class MenuSceneTest : public ProfileFixture {
 protected:
     void SetUp() override {
         ProfileFixture::SetUp();
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
-        GlobalVariables::bShowingPopupBox = false;
-        GlobalVariables::canButtonClick = true;
         std::string error;
         ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
     }
@@ -50,13 +47,7 @@ protected:
         ui.reset();
         runner.reset();
         client.reset();
-        VD_ClientUi::Install(nullptr);
-        VD_Events::ClearAll();
-        VD_NativeWrapper::InstallBridge(nullptr);
-        VD_NativeWrapper::Reset();
-        engine::Application::Reset();
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
+        testing_support::ResetProcessState();
     }
     // Drawing every frame (for scripts that take screenshots) or only when asked.
     void Start(const char* language, bool drawEveryFrame = false) {

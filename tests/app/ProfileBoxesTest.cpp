@@ -139,19 +139,15 @@ TEST_F(ProfileBoxesTest, OperatorPanelsFollowTheNumbersAndTheirVerification) {
 
 TEST_F(ProfileBoxesTest, APhonePanelStartsTheVerificationOnlyPastTheGate) {
     server->Store().Users().SetPhone(VD_User::User().ID(), "09420000002", false);
-    std::vector<std::string> started;
-    Box_MyProfileExtended::startPhoneVerification = [&](const std::string& op) {
-        started.push_back(op);
-    };
     ASSERT_NO_FATAL_FAILURE(Press(kMain + "Profile"));
     ASSERT_TRUE(Shown(kProfile + "PhoneMPT/Panel/Verify"));
     ASSERT_NO_FATAL_FAILURE(Tap(kProfile + "PhoneMPT/Panel/Verify"));
     Advance(0.5);
     ASSERT_TRUE(GateUp());
-    EXPECT_TRUE(started.empty());
+    EXPECT_FALSE(scene.phoneNumberBox->IsShown());
     ASSERT_NO_FATAL_FAILURE(AnswerGate());
-    EXPECT_EQ(started, std::vector<std::string>{"MPT"});
-    Box_MyProfileExtended::startPhoneVerification = nullptr;
+    Advance(0.5);
+    EXPECT_TRUE(scene.phoneNumberBox->IsShown());
 }
 
 TEST_F(ProfileBoxesTest, APhonePanelPastTheGateAsksForTheNumber) {

@@ -27,6 +27,7 @@
 #include "profile/VD_Profile.h"
 #include "shell/state/GlobalVariables.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,6 @@ protected:
         engine::Application::SetPersistentDataPath((folder / "data").string());
         fs::create_directories(folder / "data");
         fs::create_directories(folder / "content");
-        VD_NativeWrapper::InstallBridge(nullptr);
-        VD_NativeWrapper::Reset();
-        VD_NativeWrapper::SetFallbacks({});
         ForgetRun();
         PlayerProfile::Language("English");
         std::string error;
@@ -67,11 +65,7 @@ protected:
     void TearDown() override {
         Close();
         if (server) server->Stop();
-        VD_User::refreshConfigurations = nullptr;
-        VD_Config::bReleaseVersion = true;
-        VD_Config::SecretCodeEncrypted.clear();
-        engine::Application::Reset();
-        VD_NativeWrapper::Reset();
+        ForgetRun();
     }
 
     void StartServer() {
@@ -270,15 +264,7 @@ protected:
 
 private:
     // What lives for one run of the program only.
-    static void ForgetRun() {
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
-        VD_Events::ClearAll();
-        GlobalVariables::bShowingPopupBox = false;
-        GlobalVariables::canButtonClick = true;
-        GlobalVariables::bAuthorised = false;
-        GlobalVariables::ForgetAccountRecords();
-    }
+    static void ForgetRun() { testing_support::ResetProcessState(); }
 };
 
 } // namespace signon_test

@@ -26,6 +26,7 @@
 #include "tests/profile/ProfileFixture.h"
 #include "tests/support/OfflineClient.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
 
@@ -74,10 +75,6 @@ class SongScreensTest : public ProfileFixture {
 protected:
     void SetUp() override {
         ProfileFixture::SetUp();
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
-        GlobalVariables::bShowingPopupBox = false;
-        GlobalVariables::canButtonClick = true;
         engine::Application::SetPersistentDataPath(data.path().string());
         std::string error;
         ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
@@ -105,15 +102,7 @@ protected:
         audio.reset();
         runner.reset();
         client.reset();
-        GlobalVariables::audioContents.clear();
-        GlobalVariables::curAudioContents.clear();
-        GlobalVariables::audioContentStruct.reset();
-        VD_ClientUi::Install(nullptr);
-        VD_Events::ClearAll();
-        VD_NativeWrapper::Reset();
-        engine::Application::Reset();
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
+        testing_support::ResetProcessState();
     }
 
     // A song's file in the data folder, under its title as the server sends it.

@@ -27,6 +27,7 @@
 #include "tests/support/BreakStore.h"
 #include "tests/support/SimulatedAndroidBridge.h"
 #include "tests/support/SimulatedAndroidPlugin.h"
+#include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
 
@@ -47,10 +48,6 @@ class StartupTest : public ProfileFixture {
 protected:
     void SetUp() override {
         ProfileFixture::SetUp();
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
-        GlobalVariables::bShowingPopupBox = false;
-        GlobalVariables::canButtonClick = true;
         std::string error;
         ASSERT_TRUE(app::ShellArt::LoadFirst(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, *art, error))
             << error;
@@ -64,15 +61,7 @@ protected:
     }
     void TearDown() override {
         runner.reset();
-        VD_ClientUi::Install(nullptr);
-        VD_Events::ClearAll();
-        VD_NativeWrapper::InstallBridge(nullptr);
-        VD_NativeWrapper::Reset();
-        engine::Application::Reset();
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
-        VD_Config::bReleaseVersion = true;
-        VD_Config::SecretCodeEncrypted.clear();
+        testing_support::ResetProcessState();
     }
     void Start(int width = 720, int height = 1280) {
         engine::HeadlessRunner::Options o;

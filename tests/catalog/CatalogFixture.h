@@ -109,9 +109,6 @@ class CatalogFixture : public client_test::ClientHttpFixture {
 protected:
     void SetUp() override {
         ClientHttpFixture::SetUp();
-        engine::Messenger::Cleanup();
-        CatalogLists::audioGroups.clear();
-        CatalogLists::audioContents.clear();
         PlayerProfile::Language("English");
         std::string error;
         ASSERT_TRUE(boxes.Build(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, error)) << error;
@@ -130,13 +127,7 @@ protected:
         });
         manager = NewManager();
     }
-    void TearDown() override {
-        VD_ClientUi::Install(nullptr);
-        CatalogLists::audioGroups.clear();
-        CatalogLists::audioContents.clear();
-        ClientHttpFixture::TearDown();
-        engine::Messenger::Cleanup();
-    }
+    void TearDown() override { ClientHttpFixture::TearDown(); }
 
     void SetReply(const std::string& path, std::string body) {
         std::lock_guard lock(mutex);

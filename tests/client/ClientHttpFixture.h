@@ -18,6 +18,7 @@
 #include "profile/VD_Profile.h"
 #include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
 // The resolver headers httplib pulls in define DELETE, which is a method name here.
@@ -74,13 +75,10 @@ protected:
     using Responder = std::function<void(const httplib::Request&, httplib::Response&)>;
 
     void SetUp() override {
+        testing_support::ResetProcessState();
         engine::PreferenceStore::UseFile(folder / "preferences.sqlite");
         engine::Application::SetPersistentDataPath((folder / "data").string());
         std::filesystem::create_directories(folder / "data");
-        VD_NativeWrapper::InstallBridge(nullptr);
-        VD_NativeWrapper::Reset();
-        VD_NativeWrapper::SetFallbacks({});
-        VD_Events::ClearAll();
 
         auto record = [this](const httplib::Request& req, httplib::Response& res) {
             Seen s{req.method, req.target, req.path, req.body, req.params, req.headers, req.files};
@@ -136,10 +134,7 @@ protected:
     void TearDown() override {
         http.reset();
         inTest.Stop();
-        VD_Config::bReleaseVersion = true;
-        VD_Config::SecretCodeEncrypted.clear();
-        VD_Events::ClearAll();
-        engine::ForgetSceneSingletons();
+        testing_support::ResetProcessState();
     }
 
     void Respond(Responder r) {

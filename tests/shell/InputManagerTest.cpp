@@ -13,6 +13,7 @@
 #include "shell/input/TouchInfo.h"
 #include "shell/input/TouchInfo3D.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +67,7 @@ protected:
             log.push_back({AppEvents::MovedOnArea3D.str(), {d.x, d.y, 0}, -1});
         });
     }
-    ~InputReaderTest() override {
-        Messenger::Cleanup();
-        Input::Reset();
-        ForgetSceneSingletons();
-    }
+    ~InputReaderTest() override { testing_support::ResetProcessState(); }
     GameObject* UiButton(Vector2 at) {
         GameObject* o = uitest::MakeImage(root(), "Button", at, {200, 200})->gameObject();
         o->SetTag("UI");

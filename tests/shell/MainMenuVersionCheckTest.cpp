@@ -19,17 +19,11 @@ class MainMenuVersionCheck : public client_test::ClientHttpFixture {
 protected:
     void SetUp() override {
         ClientHttpFixture::SetUp();
-        GlobalVariables::bUpdatedChecked = false;
         Menu_Main::checkApplication = VD_Combinations::CheckApplication;
         menu = engine::GameObject::Create("MainMenu")->AddComponent<Menu_Main>();
         VD_Profile::User(R"({"_id":{"$oid":"u"}})");
         VD_Profile::Player(R"({"_id":{"$oid":"p"}})");
         VD_Profile::AccessToken("tok");
-    }
-    void TearDown() override {
-        Menu_Main::checkApplication = nullptr;
-        GlobalVariables::bUpdatedChecked = false;
-        ClientHttpFixture::TearDown();
     }
     void ReplyWithBundle(const std::string& bundle) {
         RespondWith(R"({"code":200,"application":{"app_id":"app-17","bundle_code_android":)" +

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "shell/state/GlobalVariables.h"
 #include "tests/profile/ProfileFixture.h"
+#include "tests/support/state/StateReset.h"
 #include "text/Localisation.h"
 #include "text/UI_FontManager.h"
 
@@ -25,20 +26,13 @@ protected:
 
     void SetUp() override {
         ProfileFixture::SetUp();
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
-        GlobalVariables::canButtonClick = true;
-        GlobalVariables::bShowingPopupBox = false;
-        GlobalVariables::lastMenu = MenuType::None;
-        GlobalVariables::strTitleID.clear();
-        GlobalVariables::songType = SongType::Songs;
+        testing_support::ResetProcessState();
         runner_.emplace(
             engine::HeadlessRunner::Options{.frameSeconds = kFrame, .workerThreads = 0});
     }
     void TearDown() override {
         runner_.reset();
-        engine::Messenger::Cleanup();
-        engine::ForgetSceneSingletons();
+        testing_support::ResetProcessState();
     }
 
     engine::HeadlessRunner& runner() { return *runner_; }

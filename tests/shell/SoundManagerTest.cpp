@@ -14,6 +14,7 @@
 #include "shell/pools/PoolObject.h"
 #include "shell/state/GameResources.h"
 #include "tests/profile/ProfileFixture.h"
+#include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,9 @@ class SoundManagerTest : public ProfileFixture {
 protected:
     void SetUp() override {
         ProfileFixture::SetUp();
-        Messenger::Cleanup();
+        testing_support::ResetProcessState();
     }
-    void TearDown() override { Messenger::Cleanup(); }
+    void TearDown() override { testing_support::ResetProcessState(); }
 
     // The music object of a layout: its looping track's source, then the sound player.
     SoundManager* Make() {
@@ -173,12 +174,6 @@ protected:
         dir = folder.path();
         std::filesystem::create_directories(dir / "MusicAndSFXs/SFXs");
         WriteWav(dir / "MusicAndSFXs/SFXs/SFX_Correct.wav", 4800);
-        GameResources::resourceDir = dir.string();
-    }
-    void TearDown() override {
-        GameResources::SFXs = {};
-        GameResources::resourceDir.clear();
-        SoundManagerTest::TearDown();
     }
     SoundManager* MakeWithPool() {
         pool = engine::ObjectPool::Create("ObjectPool");
@@ -199,7 +194,7 @@ protected:
 
 TEST_F(SoundEffectsTest, EffectsLoadByNameAndMissingOnesAreReported) {
     engine::LogCapture log;
-    engine::GameObject::Create("Resources")->AddComponent<GameResources>();
+    engine::GameObject::Create("Resources")->AddComponent<GameResources>(dir.string());
     ASSERT_NE(GameResources::Clip(SFXType::SFX_Correct), nullptr);
     EXPECT_NEAR(GameResources::Clip(SFXType::SFX_Correct)->length(), 0.1f, 1e-3);
     EXPECT_EQ(GameResources::Clip(SFXType::SFX_Wrong), nullptr);

@@ -397,8 +397,9 @@ TEST(FacebookProfileTest, MissingMembersReadAsEmptyAndTheEmailFallsBackToTheId) 
     EXPECT_EQ(profile.dump(),
               R"({"id":"42","name":"Mya","email":"","birthday":"","gender":"","age_range":{},)"
               R"("minAgeRange":0,"location":{},"cover":{},"age":0})");
-    EXPECT_EQ(Vondrel::Vondrel::SignInEmail("", "42"), "42@facebook.com");
-    EXPECT_EQ(Vondrel::Vondrel::SignInEmail("m@x.mm", "42"), "m@x.mm");
+    const std::string domain = FacebookAppConfig{}.FB_SubstituteMailDomain;
+    EXPECT_EQ(Vondrel::Vondrel::SignInEmail("", "42", domain), "42@facebook.com");
+    EXPECT_EQ(Vondrel::Vondrel::SignInEmail("m@x.mm", "42", domain), "m@x.mm");
 }
 
 TEST(FacebookProfileTest, InviteRewardsAreClamped) {

@@ -11,8 +11,10 @@
 #include "engine/ui/Button.h"
 #include "shell/state/GlobalVariables.h"
 #include "songs/SongsMessages.h"
+#include "songs/downloads/AssetBundlesManager.h"
 #include "tests/support/InTestServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +91,6 @@ protected:
     void SetUp() override {
         SongsFixture::SetUp();
         engine::Application::SetPersistentDataPath(data.path().string());
-        AudioPlayer::GetFilePath = nullptr;
         for (const char* title : {"Sun", "Moon", "Stars"})
             std::filesystem::copy_file(Fixture("tones3.mp3"), data / (std::string(title) + ".mp3"));
         GlobalVariables::curAudioContents = {Song("Sun"), Song("Moon"), Song("Stars")};
@@ -99,9 +100,8 @@ protected:
         listener = screen->AddComponent<Listener>();
     }
     void TearDown() override {
-        GlobalVariables::curAudioContents.clear();
-        GlobalVariables::audioContentStruct.reset();
         SongsFixture::TearDown();
+        testing_support::ResetProcessState();
     }
 
     // The player with every element of the design, or without the optional ones.
@@ -358,6 +358,20 @@ TEST_F(AudioPlayerTest, ATitleThatIsNoFileNameIsStreamedNotLookedUpOutside) {
     AudioPlayer* p = Build();
     p->StreamAudio(screen, Song("../Sun"));
     EXPECT_TRUE(p->bIsURL);
+}
+
+// A title too long to be a file name is kept by the downloads under its safe name; the player
+// finds it there, as it finds any downloaded song.
+TEST_F(AudioPlayerTest, ALongTitlePlaysFromTheFileTheDownloadsKeptUnderItsSafeName) {
+    const std::string title(300, 'a');
+    const std::string kept = AssetBundlesManager::GetAudioPath(title);
+    ASSERT_NE(std::filesystem::path(kept).filename(), title + ".mp3");
+    std::filesystem::copy_file(Fixture("tones3.mp3"), kept);
+    AudioPlayer* p = Build();
+    p->StreamAudio(screen, Song(title, "http://127.0.0.1:9/long.mp3"));
+    EXPECT_FALSE(p->bIsURL);
+    EXPECT_EQ(p->targetFilePath, kept);
+    Heard(p);
 }
 
 TEST_F(AudioPlayerTest, PlayerContractForwardsAndRefusesTheSleepCallback) {

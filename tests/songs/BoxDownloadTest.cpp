@@ -45,8 +45,6 @@ class NewerVersionBox : public client_test::ClientHttpFixture {
 protected:
     void SetUp() override {
         ClientHttpFixture::SetUp();
-        GlobalVariables::bUpdatedChecked = false;
-        GlobalVariables::canButtonClick = true;
         Menu_Main::checkApplication = VD_Combinations::CheckApplication;
         Menu_Main::showNewerVersion = &Box_Download::ShowInScene;
         VD_Profile::User(R"({"_id":{"$oid":"u"}})");
@@ -66,13 +64,6 @@ protected:
         box->btnBack = MakeButton(content, "Later");
         box->btnDirectDownload = MakeButton(content, "Direct");
         runner.StepFrames(30);
-    }
-    void TearDown() override {
-        engine::Application::SetUrlOpener(nullptr);
-        Menu_Main::checkApplication = nullptr;
-        Menu_Main::showNewerVersion = nullptr;
-        GlobalVariables::bUpdatedChecked = false;
-        ClientHttpFixture::TearDown();
     }
     void Country(const char* code) {
         VD_NativeWrapper::Fallbacks f;

@@ -6,6 +6,7 @@
 #include "engine/core/Messenger.h"
 #include "engine/storage/PreferenceStore.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/state/StateReset.h"
 #include "text/Localisation.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,12 @@ class LocalisationFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::PreferenceStore::UseFile(folder_ / "preferences.sqlite");
-        engine::Messenger::Cleanup();
-        Localisation::networkCountry = nullptr;
+        testing_support::ResetProcessState();
         runner_.emplace(engine::HeadlessRunner::Options{.frameSeconds = 0.05});
     }
     void TearDown() override {
         runner_.reset();
-        engine::Messenger::Cleanup();
-        Localisation::networkCountry = nullptr;
+        testing_support::ResetProcessState();
     }
 
     // The device's network country, as the native bridge would answer it.

@@ -1,8 +1,8 @@
-// The shell's part: the app-wide values, with the catalog lists they hold, and the slots the
-// main scene fills.
-#include "catalog/CatalogLists.h"
+// The shell's part: the app-wide values (the catalog lists they name have a part of their own)
+// and the slots the main scene fills.
 #include "shell/menus/Menu_Main.h"
 #include "shell/state/FacebookSignIn.h"
+#include "shell/state/GameResources.h"
 #include "shell/state/GlobalVariables.h"
 #include "tests/support/state/StateReset.h"
 
@@ -13,8 +13,6 @@ namespace {
     GlobalVariables::lastMenu = MenuType::None;
     GlobalVariables::strTitleID.clear();
     GlobalVariables::songType = SongType::Songs;
-    CatalogLists::audioGroups.clear();
-    CatalogLists::audioContents.clear();
     GlobalVariables::curAudioContents.clear();
     GlobalVariables::audioContentStruct.reset();
     GlobalVariables::bAuthorised = false;
@@ -24,6 +22,7 @@ namespace {
     GlobalVariables::keyvalue_data.reset();
     GlobalVariables::verifyingPhoneNum.clear();
     GlobalVariables::ForgetAccountRecords();
+    GameResources::SFXs = {};
     FacebookSignIn::Reset();
     Menu_Main::checkApplication = nullptr;
     Menu_Main::actions = {};
