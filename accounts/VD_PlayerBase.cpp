@@ -11,6 +11,7 @@
 #include "profile/VD_Profile.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -34,6 +35,18 @@ void VD_PlayerBase::AddCredits(int64_t amount, std::string_view id, std::string_
     SendSigned("/v2/player/credits",
                {{"credits_to_add", amount}, {"iap_id", id}, {"game_type", gameType}},
                std::move(callback));
+}
+
+void VD_PlayerBase::AddCreditsThenCount(int64_t amount, std::string_view id,
+                                        std::string_view gameType, std::string_view field,
+                                        Callback callback) {
+    AddCredits(amount, id, gameType,
+               [callback = std::move(callback),
+                field = std::string(field)](const engine::HttpResult& result) {
+                   const int code = callback ? callback(result) : 0;
+                   AddCustomDataField(field, 1);
+                   return code;
+               });
 }
 
 void VD_PlayerBase::AddGems(int64_t amount, std::string_view id, std::string_view gameType,

@@ -20,6 +20,11 @@ public:
                         Callback callback = nullptr);
     static void AddCustomDataField(std::string_view field, int32_t amount,
                                    Callback callback = nullptr);
+    // Credits a reward, then raises the counter `field` by one once the reward is answered
+    // (whatever the answer): the stored player is the last one answered, so the two in flight
+    // at once could leave a player that has the reward but not the count.
+    static void AddCreditsThenCount(int64_t amount, std::string_view id, std::string_view gameType,
+                                    std::string_view field, Callback callback = nullptr);
     static void UpdateCustomDataField(std::string_view field, const VD_JObject& value,
                                       Callback callback = nullptr);
     static void AddStringCustomDataField(std::string_view field, std::string_view value,

@@ -28,13 +28,13 @@ void ShareRewards::CreditShare() {
     VD_ClientUi& ui = VD_ClientUi::Current();
     if (ShareCount() <= 0) {
         ui.ShowBusy();
-        VD_PlayerBase::AddCredits(
-            ShareBonus(), ShareReason, ShareReason,
+        VD_PlayerBase::AddCreditsThenCount(
+            ShareBonus(), ShareReason, ShareReason, "share_count",
             [](const engine::HttpResult& r) { return callbackShareReward(r); });
     } else {
         ui.ShowMessage("ID_Warning", "ID_ShareLimitReached", VD_ClientUi::OK, 0, nullptr, true);
+        VD_PlayerBase::AddCustomDataField("share_count", 1, nullptr);
     }
-    VD_PlayerBase::AddCustomDataField("share_count", 1, nullptr);
 }
 
 int ShareRewards::callbackShareReward(const engine::HttpResult& result) {

@@ -93,14 +93,15 @@ void FacebookManager::onShareResult(const FacebookResult& result) {
     if (PlayerCounter("share_count") <= 0) {
         Box_BusyIndicator::ShowInScene();
         engine::Ref<FacebookManager> self(this);
-        VD_PlayerBase::AddCredits(Bonus(true), "facebook_share", "facebook_share",
-                                  [self](const engine::HttpResult& r) {
-                                      return self ? self->callbackUpdateCreditsFBShare(r) : 0;
-                                  });
+        VD_PlayerBase::AddCreditsThenCount(Bonus(true), "facebook_share", "facebook_share",
+                                           "share_count", [self](const engine::HttpResult& r) {
+                                               return self ? self->callbackUpdateCreditsFBShare(r)
+                                                           : 0;
+                                           });
     } else {
         ShowBox("ID_Warning", "ID_ShareLimitReached", true);
+        VD_PlayerBase::AddCustomDataField("share_count", 1);
     }
-    VD_PlayerBase::AddCustomDataField("share_count", 1);
 }
 
 int FacebookManager::ShowReward(const engine::HttpResult& result, const std::string& text) {
@@ -148,16 +149,17 @@ void FacebookManager::onInviteResult(const FacebookResult& result) {
         analytics->AddFacebookFriendsInvited();
     if (PlayerCounter("invite_count") > 1) {
         if (Box_Toast* toast = Box_Toast::instance()) toast->Show("ID_InviteLimitReached", true);
+        VD_PlayerBase::AddCustomDataField("invite_count", 1);
     } else {
         numFriends = static_cast<int32_t>(result.to.size());
         Box_BusyIndicator::ShowInScene();
         engine::Ref<FacebookManager> self(this);
-        VD_PlayerBase::AddCredits(InviteReward(Bonus(false), numFriends), "facebook_invite",
-                                  "facebook_invite", [self](const engine::HttpResult& r) {
-                                      return self ? self->callbackUpdateCreditsFBInvite(r) : 0;
-                                  });
+        VD_PlayerBase::AddCreditsThenCount(
+            InviteReward(Bonus(false), numFriends), "facebook_invite", "facebook_invite",
+            "invite_count", [self](const engine::HttpResult& r) {
+                return self ? self->callbackUpdateCreditsFBInvite(r) : 0;
+            });
     }
-    VD_PlayerBase::AddCustomDataField("invite_count", 1);
 }
 
 int FacebookManager::callbackUpdateCreditsFBInvite(const engine::HttpResult& result) {

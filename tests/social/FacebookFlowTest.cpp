@@ -226,6 +226,40 @@ TEST_F(FacebookFlowTest, TheFirstShareIsRewardedOnceAndEveryShareCounted) {
     EXPECT_EQ(VD_Profile::ShareCount(), 2);
 }
 
+// The reward and the share counter are two player updates, and the one answered last is the
+// player kept. Here the reward's reply is slow, as on a poor line: the player kept must still
+// count the share, or the next share would be rewarded again.
+TEST_F(FacebookFlowTest, ASlowRewardReplyDoesNotUndoTheShareCount) {
+    ASSERT_NO_FATAL_FAILURE(SignInAs("Continue as Aye Aye Mon"));
+    const int64_t credits = ServerPlayer()["credits"].get<int64_t>();
+    devserver::FaultOptions slow;
+    slow.mode = devserver::FaultMode::Slow;
+    slow.pathPrefix = "/v2/player/credits";
+    slow.slowChunkDelayMs = 20;
+    server->Faults().Configure(slow);
+    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/Share"));
+    ASSERT_NO_FATAL_FAILURE(Choose("Post"));
+    ASSERT_TRUE(Until([&] { return BoxUp(); }));
+    server->Faults().Configure({});
+    EXPECT_EQ(BoxTitle(), Text("ID_Congratulations"));
+    ASSERT_NO_FATAL_FAILURE(CloseBox());
+    ASSERT_TRUE(Until([&] { return ServerPlayer()["custom_data"]["share_count"] == 1; }));
+    ASSERT_TRUE(Until([] {
+        const auto& player = GlobalVariables::Player();
+        return player.is_object() &&
+               VD_Utility::ParseInt(VD_Utility::ParseHashtable(player, "custom_data"),
+                                    "share_count") == 1;
+    })) << "the player kept: "
+        << GlobalVariables::Player().dump();
+
+    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/Share"));
+    ASSERT_NO_FATAL_FAILURE(Choose("Post"));
+    ASSERT_TRUE(Until([&] { return BoxUp(); }));
+    EXPECT_EQ(BoxText(), Text("ID_ShareLimitReached"));
+    ASSERT_NO_FATAL_FAILURE(CloseBox());
+    EXPECT_EQ(ServerPlayer()["credits"].get<int64_t>(), credits + 50000);
+}
+
 // A share reward refused with a reply that is no JSON (a proxy's page): a short text in the
 // user's language under "Error", never an empty box; the page goes to the log.
 TEST_F(FacebookFlowTest, ARewardRefusedWithAPageShowsAShortTextNotAnEmptyBox) {
