@@ -153,7 +153,7 @@ PlayerInfoSetter* ProfilePrefabs::MainScreenActions(GameObject* screen, Menu_Mai
 }
 
 Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const ShellArt& art) {
-    W::BoxFrame f = W::PaperBox(parent, "Box_MyProfile", {660, 1160}, "ID_Profile", art);
+    W::BoxFrame f = W::PaperBox(parent, "Box_MyProfile", {660, 1200}, "ID_Profile", art);
     GameObject* p = f.panel;
     auto* box = W::FinishBox<Box_MyProfileExtended>(f, art);
     box->imgIcon = Avatar(p, {0.5f, 1}, {0, -190}, 140, box->iconAvater);
@@ -217,7 +217,8 @@ Box_MyProfileExtended* ProfilePrefabs::ProfileBox(GameObject* parent, const Shel
         {"ID_BuildCode", &box->txtBuildCode},
         {"ID_DeviceID", &box->txtDeviceID},
         {"ID_Location", &box->txtLocation}};
-    GameObject* about = W::Rect(p, "Version", {0.5f, 1}, {0, y - 30}, {600, 80})->gameObject();
+    // Under the last operator and clear of the buttons at the foot, whose tops are 243 up.
+    GameObject* about = W::Rect(p, "Version", {0.5f, 1}, {0, y - 20}, {600, 80})->gameObject();
     for (int i = 0; i < 5; ++i) {
         const float x = -240.0f + 120 * i;
         W::LabelAt(about, versions[i].first, {0.5f, 0.5f}, {x, 18}, {118, 36}, versions[i].first,

@@ -9,6 +9,9 @@
 #include "catalog/MyConfigurationsManager.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "shell/input/AppEvents.h"
 #include "shell/state/FacebookSignIn.h"
 #include "songs/lessons/Alphabets.h"
@@ -94,6 +97,50 @@ TEST_F(ProfileBoxesTest, TheProfileRefreshShowsTheServersNewData) {
     EXPECT_EQ(std::count(shownNumbers.begin(), shownNumbers.end(), "09250000001"), 1);
     EXPECT_EQ(std::count(shownNumbers.begin(), shownNumbers.end(), "----------------"), 3);
     EXPECT_EQ(std::string(Box_MyProfileExtended::NoNumber).size(), 16u);
+}
+
+// Every text of a box lies inside its paper and clear of its buttons, in both languages: the
+// profile box's version row under the four operators once sat behind its refresh and log-out
+// buttons.
+TEST_F(ProfileBoxesTest, EveryBoxsTextsLieClearOfItsButtons) {
+    auto rectOf = [](engine::GameObject* o) {
+        return o->GetComponent<engine::ui::RectTransform>()->worldRect();
+    };
+    auto meet = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+               b.y < a.y + a.height;
+    };
+    const std::vector<HUDBox*> boxes = {scene.profileBox.get(),      scene.moreProfileBox.get(),
+                                        scene.settingsBox.get(),     scene.helpBox.get(),
+                                        scene.ratingsBox.get(),      scene.creditsBox.get(),
+                                        scene.earnFreeCoinsBox.get()};
+    for (ELanguage language : {ELanguage::English, ELanguage::Myanmar_Zawgyi}) {
+        scene.localisation->ChangeLanguage(language);
+        for (HUDBox* box : boxes) {
+            ASSERT_TRUE(box);
+            box->Show(true);
+            Advance(0.5);
+            engine::GameObject* panel = box->gameObject()->Find("Panel");
+            ASSERT_TRUE(panel) << box->gameObject()->Path();
+            const engine::Rect paper = rectOf(panel);
+            std::vector<engine::GameObject*> buttons;
+            for (auto* b : panel->GetComponentsInChildren<engine::ui::Selectable>())
+                buttons.push_back(b->gameObject());
+            for (auto* text : panel->GetComponentsInChildren<engine::ui::Text>()) {
+                engine::GameObject* o = text->gameObject();
+                if (o->GetComponentInParent<engine::ui::Selectable>()) continue; // its own label
+                const engine::Rect r = rectOf(o);
+                EXPECT_TRUE(r.x >= paper.x && r.y >= paper.y &&
+                            r.x + r.width <= paper.x + paper.width &&
+                            r.y + r.height <= paper.y + paper.height)
+                    << o->Path() << " leaves the paper";
+                for (auto* b : buttons)
+                    EXPECT_FALSE(meet(r, rectOf(b))) << o->Path() << " lies under " << b->Path();
+            }
+            box->Hide(true);
+            Advance(0.5);
+        }
+    }
 }
 
 // Traced letters reach the server with the player's custom data, and the profile box counts them
