@@ -2,6 +2,7 @@
 
 #include "accounts/VD_Player.h"
 #include "accounts/VD_User.h"
+#include "catalog/MyConfigurationsManager.h"
 #include "client/ClientMessages.h"
 #include "client/VD_Events.h"
 #include "client/VD_FailureText.h"
@@ -109,7 +110,8 @@ int Box_SSOLogin::callbackAuthorize(const engine::HttpResult& result) {
     if (result.hasError()) {
         // Offline: the stored sign-in decides, and the catalog comes from the local files.
         CheckMenu();
-        if (VD_User::refreshConfigurations) VD_User::refreshConfigurations(false);
+        if (MyConfigurationsManager* manager = MyConfigurationsManager::instance())
+            manager->DownloadLatestConfigurations(false);
         return 0;
     }
     const auto root = VD_Json::ParseObjectModel(result.text());

@@ -3,6 +3,7 @@
 #include "accounts/AccountsMessages.h"
 #include "accounts/SignInReply.h"
 #include "accounts/VD_User.h"
+#include "catalog/MyConfigurationsManager.h"
 #include "client/VD_Extensions.h"
 #include "shell/boxes/Box_BusyIndicator.h"
 #include "shell/input/AppMessages.h"
@@ -71,7 +72,8 @@ int Menu_Register::callbackRegister(const engine::HttpResult& result) {
         for (auto* field : {&inputName, &inputUsername, &inputEmail})
             if (*field) (*field)->SetText("");
         CreateNextMenu(MenuType::MainMenu);
-        if (VD_User::refreshConfigurations) VD_User::refreshConfigurations(false);
+        if (MyConfigurationsManager* manager = MyConfigurationsManager::instance())
+            manager->DownloadLatestConfigurations(false);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "accounts/VD_User.h"
 
 #include "accounts/VD_Player.h"
+#include "catalog/MyConfigurationsManager.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
@@ -214,8 +215,11 @@ int VD_User::HandleSignIn(const engine::HttpResult& result, SignInKind kind) {
                 // Another user may have been kept from before: read this one when next asked for.
                 VD_ClientUi::Current().ForgetUser();
                 if (signIn) VD_Events::FireUserRegisteredEvent(true);
-                if (kind != SignInKind::Register && refreshConfigurations)
-                    refreshConfigurations(false);
+                // The catalog and configuration, without force; a scene without the manager
+                // refreshes nothing.
+                if (kind != SignInKind::Register)
+                    if (MyConfigurationsManager* manager = MyConfigurationsManager::instance())
+                        manager->DownloadLatestConfigurations(false);
             }
         }
         // A refusal is told once, by the sign-in screen that asked (its box): a toast here

@@ -7,7 +7,6 @@
 #include "client/VD_Resource.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -82,10 +81,6 @@ public:
     int callbackRegister(const engine::HttpResult& result);
     int callBackUpdateUserInfo(const engine::HttpResult& result);
     static int callbackLogout(const engine::HttpResult& result);
-
-    // The catalog and configuration refresh a sign-in starts (without force). The configuration
-    // manager installs it; until then a sign-in refreshes nothing.
-    static inline std::function<void(bool bForce)> refreshConfigurations;
 
 private:
     enum class SignInKind { Authenticate, Authorize, Register };

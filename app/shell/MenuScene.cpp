@@ -3,7 +3,6 @@
 #include "accounts/FBAccountKit.h"
 #include "accounts/VD_Combinations.h"
 #include "accounts/VD_PlayerBase.h"
-#include "accounts/VD_User.h"
 #include "app/accounts/AccountsPrefabs.h"
 #include "app/accounts/ProfilePrefabs.h"
 #include "app/lessons/LessonPrefabs.h"
@@ -69,12 +68,8 @@ LessonArt BuildResources(const ShellArt& art, MenuScene& s) {
     VD_ClientUi::Install(std::make_shared<ShellClientUi>());
     // Player updates the client core stores also refresh the cached player and check for a ban.
     VD_PlayerBase::InstallPlayerUpdates();
-    // A sign-in refreshes the server configuration and the song catalog.
+    // The server configuration and the song catalog, which a sign-in refreshes.
     resources->AddComponent<MyConfigurationsManager>();
-    VD_User::refreshConfigurations = [](bool bForce) {
-        if (MyConfigurationsManager* manager = MyConfigurationsManager::instance())
-            manager->DownloadLatestConfigurations(bForce);
-    };
     // Records that waited offline go once the sign-on box has confirmed the sign-in; analytics
     // events are sent again as they were posted.
     resources->AddComponent<VD_OfflineCacheManager>();

@@ -13,7 +13,6 @@
 //
 //   build/release/bin/songs_bench
 
-#include "accounts/VD_User.h"
 #include "app/shell/MenuScene.h"
 #include "bench/support/FrameStats.h"
 #include "bench/support/ScratchStore.h"
@@ -31,8 +30,10 @@
 #include "shell/state/GlobalVariables.h"
 #include "songs/downloads/AssetBundlesManager.h"
 #include "tests/support/OfflineClient.h"
+#include "tests/support/StoredCatalog.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -103,17 +104,19 @@ struct SongScene {
         app::ShellArt art;
         if (!app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) return false;
         engine::Application::SetPersistentDataPath(data.path().string());
-        GlobalVariables::audioContents.clear();
+        // The catalog in its local file, as a sync on an earlier run left it: the start reads
+        // it back.
+        nlohmann::json catalog = nlohmann::json::array();
         for (int k = 0; k < songs; ++k) {
-            VD_AudioContent s;
-            s.title = Title(k);
-            s.audio_group_id = kSongsGroup;
-            s.lyrics = Lyrics(lines, timed);
-            GlobalVariables::audioContents.push_back(s);
-            fs::copy_file(kTune, data.path() / (s.title + ".mp3"));
+            const std::string title = Title(k);
+            catalog.push_back({{"title", title},
+                               {"audio_group_id", kSongsGroup},
+                               {"lyrics", Lyrics(lines, timed)}});
+            fs::copy_file(kTune, data.path() / (title + ".mp3"));
             // Checked and recorded as a download would leave it, before anything is timed.
-            AssetBundlesManager::HasAudioDownloaded(s.title);
+            AssetBundlesManager::HasAudioDownloaded(title);
         }
+        testing_support::StoreCatalog(nlohmann::json::array(), catalog);
         GlobalVariables::songType = SongType::Songs;
         GlobalVariables::strTitleID = "ID_Songs";
         runner.emplace();
@@ -139,9 +142,12 @@ struct SongScene {
         testing_support::OfflineClient::StoreSignIn();
         client.emplace(runner->loop());
         scene = app::MenuScene::Build(art);
-        VD_User::refreshConfigurations = nullptr;
         if (!client->RunUntil(*runner, [&] { return scene.mainMenu->bActive; })) {
             error = "the main screen did not open";
+            return false;
+        }
+        if (GlobalVariables::audioContents.size() != size_t(songs)) {
+            error = "the stored catalog was not read";
             return false;
         }
         runner->RunFor(1);

@@ -1,19 +1,26 @@
 #pragma once
 // The client's world against an in-test server, with the shell's real message box, toast and
 // busy indicator behind the records' seam (texts from the app's own tables), for the account
-// records.
+// records; and the real configuration manager, which a sign-in refreshes, with the catalog and
+// configuration of an earlier run.
 
 #include "accounts/VD_PlayerBase.h"
 #include "accounts/VD_User.h"
+#include "catalog/MyConfigurationsManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Messenger.h"
 #include "profile/PlayerProfile.h"
 #include "shell/boxes/ShellClientUi.h"
 #include "shell/state/GlobalVariables.h"
 #include "tests/client/ClientHttpFixture.h"
 #include "tests/support/ShellBoxes.h"
+#include "tests/support/StoredCatalog.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace accounts_test {
 
@@ -29,7 +36,20 @@ protected:
         busy = boxes.busy;
         VD_ClientUi::Install(std::make_shared<ShellClientUi>());
         VD_PlayerBase::InstallPlayerUpdates();
-        VD_User::refreshConfigurations = [this](bool force) { refreshes.push_back(force); };
+        // A refresh reads the stored catalog back and asks for nothing, unless it is forced.
+        testing_support::StoreCatalog();
+        testing_support::StoreConfigurationTime();
+        engine::GameObject::Create("Catalog")->AddComponent<MyConfigurationsManager>();
+    }
+
+    // The catalog refreshes so far, each of which reads the stored song list back once.
+    size_t Refreshes() const { return catalogLog.Count(testing_support::SongListReadLine()); }
+    // The configuration requests so far: within the hour only a forced refresh makes them.
+    size_t ConfigurationRequests() {
+        const std::vector<client_test::Seen> all = Requests();
+        return std::count_if(all.begin(), all.end(), [](const client_test::Seen& s) {
+            return s.path.ends_with("/configurations") || s.path.ends_with("/settings");
+        });
     }
 
     // Requests that reach nobody: a port where nothing listens.
@@ -54,7 +74,7 @@ protected:
     Box_Message* messageBox = nullptr;
     Box_Toast* toast = nullptr;
     Box_BusyIndicator* busy = nullptr;
-    std::vector<bool> refreshes;
+    engine::LogCapture catalogLog;
 };
 
 } // namespace accounts_test

@@ -183,7 +183,8 @@ TEST_F(UserTest, ASignInStoresTokenUserAndPlayerThenCallsBack) {
     EXPECT_EQ(GlobalVariables::Player()["credits"], 30);
     EXPECT_EQ(GlobalVariables::User()["player_id"], "p-1");
     EXPECT_EQ(registered, 1);
-    EXPECT_EQ(refreshes, std::vector<bool>{false});
+    EXPECT_EQ(Refreshes(), 1u);
+    EXPECT_EQ(ConfigurationRequests(), 0u) << "a refresh without force";
     EXPECT_TRUE(log.Contains("Callback Authenticate"));
 }
 
@@ -228,7 +229,7 @@ TEST_F(UserTest, ARefusedSignInLeavesTheTellingToItsScreenAndStoresNothing) {
     Settle(h.calls, 1);
     EXPECT_FALSE(Up(toast));
     EXPECT_EQ(VD_Profile::User(), "");
-    EXPECT_TRUE(refreshes.empty());
+    EXPECT_EQ(Refreshes(), 0u);
 }
 
 TEST_F(UserTest, ASignInReplyWithAnotherCodeOrNoJsonChangesNothing) {
@@ -259,7 +260,7 @@ TEST_F(UserTest, WithoutAConnectionEveryHandlerStillCallsBack) {
     EXPECT_EQ(VD_Profile::User(), R"({"name":"kept"})");
     EXPECT_EQ(VD_Profile::AccessToken(), "tok");
     EXPECT_EQ(refreshed, 0); // the user-info handler fires only when a reply came
-    EXPECT_TRUE(refreshes.empty());
+    EXPECT_EQ(Refreshes(), 0u);
 }
 
 TEST_F(UserTest, AuthorizeStoresQuietlyAndRefreshes) {
@@ -272,7 +273,8 @@ TEST_F(UserTest, AuthorizeStoresQuietlyAndRefreshes) {
     EXPECT_EQ(VD_Profile::AccessToken(), "tok-new");
     EXPECT_EQ(GlobalVariables::Player()["_id"]["$oid"], "p-1");
     EXPECT_EQ(registered, 0);
-    EXPECT_EQ(refreshes, std::vector<bool>{false});
+    EXPECT_EQ(Refreshes(), 1u);
+    EXPECT_EQ(ConfigurationRequests(), 0u) << "a refresh without force";
 
     RespondWith(R"({"code":402,"message":"Expired"})");
     VD_User::RefreshUserData(Hear(h));
@@ -288,7 +290,7 @@ TEST_F(UserTest, AnAuthorizeReplyWithoutATokenSignsNobodyIn) {
     Settle(h.calls, 1);
     EXPECT_EQ(VD_Profile::Player(), "");
     EXPECT_EQ(VD_Profile::User(), "");
-    EXPECT_TRUE(refreshes.empty());
+    EXPECT_EQ(Refreshes(), 0u);
 
     // A sign-in reply needs no token to store the user and the player.
     VD_User::Authenticate("a@b.mm", "pw", Hear(h));
@@ -309,7 +311,7 @@ TEST_F(UserTest, RegistrationStoresButLeavesTheCachedPlayerToBeReadAgain) {
     EXPECT_EQ(VD_Player::ID(), "p-1");
     EXPECT_EQ(GlobalVariables::Player()["name"], "Aye"); // read from the new "Player"
     EXPECT_EQ(registered, 0);
-    EXPECT_TRUE(refreshes.empty());
+    EXPECT_EQ(Refreshes(), 0u);
 }
 
 TEST_F(UserTest, UserInfoRepliesStoreOnlyOnSuccessButAlwaysAnnounce) {

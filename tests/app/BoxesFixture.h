@@ -3,7 +3,6 @@
 // configuration loaded and a store link set, and a grown-up at hand for the gate.
 
 #include "accounts/VD_User.h"
-#include "catalog/MyConfigurationsManager.h"
 #include "shell/state/FacebookSignIn.h"
 #include "tests/app/SignOnFixture.h"
 
@@ -31,10 +30,8 @@ protected:
         Advance(3.5); // the greeting goes
         VD_Config::instance()->linksConfig.AppStoreLink_Playstore = kStore;
         VD_Config::instance()->linksConfig.AppStoreLink_PlaystoreM = kStore + ".mm";
-        // The fixture only counts the sign-in's refresh: the help box needs the configuration.
-        MyConfigurationsManager::instance()->DownloadLatestConfigurations(true);
+        // The help box needs the configuration that the sign-in's refresh fetches.
         ASSERT_TRUE(Until([] { return !VD_Profile::ConfigGlobalSettings().empty(); }));
-        Advance(4.5); // its toast goes
     }
     static inline const std::string kStore = "https://store.example/lorra";
     void TearDown() override { SignOnFixture::TearDown(); }

@@ -13,6 +13,7 @@
 #include "social/facebook/FacebookSdk.h"
 #include "songs/screens/AudioContentItem.h"
 #include "tests/app/SignOnFixture.h"
+#include "tests/support/StoredCatalog.h"
 #include "text/Quorin.h"
 
 #include <fstream>
@@ -229,6 +230,7 @@ TEST_F(LoginScreensTest, ReturnInThePasswordFieldSignsIn) {
 }
 
 TEST_F(LoginScreensTest, ANewAccountGoesOnToTheMainScreen) {
+    testing_support::StoreConfigurationTime();
     ASSERT_NO_FATAL_FAILURE(OpenRegistration());
     ASSERT_NO_FATAL_FAILURE(FillIn({"Mya", "mya", "mya@example.com", "Secret-1", "Secret-1"}));
     ASSERT_NO_FATAL_FAILURE(Press(kRegister + "Register"));
@@ -244,21 +246,22 @@ TEST_F(LoginScreensTest, ANewAccountGoesOnToTheMainScreen) {
     EXPECT_TRUE(std::regex_match(Menu_Register::Today(), std::regex(R"(\d\d/\d\d/\d{4})")));
     EXPECT_EQ(stored["gender"], "Male");
     EXPECT_EQ(stored["age"], 0);
-    EXPECT_EQ(refreshes, std::vector<bool>{false}) << "the catalog refresh of a sign-in";
+    // The catalog refresh of a sign-in, once and without force.
+    EXPECT_EQ(SongListFetches(), 1u);
+    EXPECT_EQ(ConfigurationFetches(), 0u);
 
     ASSERT_NO_FATAL_FAILURE(Relaunch());
     EXPECT_EQ(Current(), scene.mainMenu.get());
     EXPECT_EQ(scene.signOn->txtStatus->Text(), "Welcome Mya");
 }
 
-// With the real refresh: a new account finds the songs of the server's catalog at once, without
-// starting the program again.
+// A new account finds the songs of the server's catalog at once, without starting the program
+// again.
 class NewAccountCatalogTest : public LoginScreensTest {
 protected:
     void SetUp() override {
         CatalogLists::audioContents.clear();
         CatalogLists::audioGroups.clear();
-        countRefreshes = false;
         const nlohmann::json catalog = {
             {"catalog",
              {{"audio_group", {{{"id", kSongsGroup}, {"index", 0}, {"slug", "songs"}}}},

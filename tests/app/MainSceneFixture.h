@@ -1,9 +1,9 @@
 #pragma once
 // The main scene as the program builds it, headless, on the null audio device, with no network:
-// a user signed in on an earlier run, so the sign-on box opens the main screen. Start and Stop
-// are the program's start and end, so a test can start it again on the same profile and data.
+// a user signed in on an earlier run, so the sign-on box opens the main screen, and the catalog
+// that run stored, which the start reads back from its files. Start and Stop are the program's
+// start and end, so a test can start it again on the same profile and data.
 
-#include "accounts/VD_User.h"
 #include "app/shell/MenuScene.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Events.h"
@@ -19,6 +19,8 @@
 #include "shell/state/GlobalVariables.h"
 #include "tests/profile/ProfileFixture.h"
 #include "tests/support/OfflineClient.h"
+#include "tests/support/StoredCatalog.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
@@ -36,20 +38,20 @@ protected:
         ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
         PlayerProfile::Language("English");
         testing_support::OfflineClient::StoreSignIn();
+        engine::Application::SetPersistentDataPath(dataDir.string());
+        testing_support::StoreCatalog();
         ASSERT_NO_FATAL_FAILURE(Start());
     }
     void TearDown() override { Stop(); }
 
     void Start() {
         runner.emplace();
-        // A test's own data folder (offline caches), kept across a restart.
-        if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir.string());
+        // The test's data folder (the catalog, offline caches), kept across a restart.
+        engine::Application::SetPersistentDataPath(dataDir.string());
         audio = engine::AudioSystem::CreateNull(runner->loop());
         ui.emplace(runner->loop());
         client.emplace(runner->loop());
         scene = app::MenuScene::Build(art);
-        // The catalog stays out: without a network its fetch would show its errors on screen.
-        VD_User::refreshConfigurations = nullptr;
         // The sign-on box's authorize fails, and the stored sign-in opens the main screen.
         ASSERT_TRUE(client->RunUntil(*runner, [&] { return scene.mainMenu->bActive; }));
         runner->RunFor(1.0);
@@ -76,7 +78,8 @@ protected:
     }
     void Tap(const std::string& path) { TapObject(runner->world().Find("Menu/" + path)); }
 
-    std::filesystem::path dataDir; // empty: the default data folder
+    testing_support::TempFolder data;
+    std::filesystem::path dataDir = data.path(); // a test may choose another
     app::ShellArt art;
     std::optional<engine::HeadlessRunner> runner;
     std::unique_ptr<engine::AudioSystem> audio;

@@ -4,7 +4,6 @@
 
 #include "app/shell/MenuScene.h"
 
-#include "accounts/VD_User.h"
 #include "client/VD_ClientUi.h"
 #include "client/VD_Config.h"
 #include "client/VD_Events.h"
@@ -25,6 +24,7 @@
 #include "tests/support/OfflineClient.h"
 #include "tests/support/SimulatedAndroidBridge.h"
 #include "tests/support/SimulatedAndroidPlugin.h"
+#include "tests/support/StoredCatalog.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/state/StateReset.h"
 
@@ -52,15 +52,15 @@ protected:
     // Drawing every frame (for scripts that take screenshots) or only when asked.
     void Start(const char* language, bool drawEveryFrame = false) {
         PlayerProfile::Language(language);
+        // Signed in on an earlier run, which stored the catalog: the start reads it back.
         testing_support::OfflineClient::StoreSignIn();
+        engine::Application::SetPersistentDataPath(data.path().string());
+        testing_support::StoreCatalog();
         runner.emplace();
         ui.emplace(runner->loop());
         client.emplace(runner->loop());
         if (drawEveryFrame) ui->SetTarget(&target.renderer());
         scene = app::MenuScene::Build(art);
-        // The catalog stays out of these tests: without a network its fetch would show its
-        // connection errors over the main screen.
-        VD_User::refreshConfigurations = nullptr;
         // The sign-on box's authorize fails, and the stored sign-in opens the main screen.
         ASSERT_TRUE(client->RunUntil(*runner, [&] { return scene.mainMenu->bActive; }));
         runner->RunFor(1.0);
@@ -87,6 +87,7 @@ protected:
         return pixels.at(x, y);
     }
 
+    testing_support::TempFolder data;
     app::ShellArt art;
     std::optional<engine::HeadlessRunner> runner;
     std::optional<engine::ui::UiSystem> ui;

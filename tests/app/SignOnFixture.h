@@ -3,7 +3,8 @@
 // a free port of 127.0.0.1, with the demo accounts), in the headless runner. Taps, typing and the
 // back key go through the event system. While a request is in flight the clock stands still
 // (frames of no length), so the stepped times the screens and boxes see do not depend on how
-// fast the server answers.
+// fast the server answers. The server's request lines go to a file in the test's folder, and the
+// fixture reads from them which requests it answered.
 
 #include "app/shell/MenuScene.h"
 #include "client/ClientSettings.h"
@@ -12,6 +13,7 @@
 #include "client/VD_Events.h"
 #include "client/VD_NativeWrapper.h"
 #include "devserver/DevServer.h"
+#include "devserver/Log.h"
 #include "engine/backend/HeadlessRunner.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -26,11 +28,13 @@
 #include "profile/PlayerProfile.h"
 #include "profile/VD_Profile.h"
 #include "shell/state/GlobalVariables.h"
+#include "tests/devserver/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +69,7 @@ protected:
     void TearDown() override {
         Close();
         if (server) server->Stop();
+        devserver::Log::ToStandardError();
         ForgetRun();
     }
 
@@ -76,7 +81,9 @@ protected:
         options.demoAccountsFile = (SourceDir() / "devserver/demo-accounts.json").string();
         options.store.passwordIterations = 1000;
         options.threads = 8;
-        options.logLevel = spdlog::level::warn; // no line per request
+        // A line per request, into the test's folder rather than its output.
+        options.logLevel = spdlog::level::info;
+        devserver::Log::ToFile((folder / "devserver.log").string(), 1 << 20);
         server = std::make_unique<devserver::DevServer>(options);
         port = server->Start("127.0.0.1", 0);
         ASSERT_GT(port, 0);
@@ -111,10 +118,6 @@ protected:
         config->AddComponent<VD_Config>(s);
         config->AddComponent<VD_Connector>();
         scene = app::MenuScene::Build(art);
-        // The refreshes are counted, not run (the catalog has tests of its own), unless a test
-        // needs the catalog that they fetch.
-        if (countRefreshes)
-            VD_User::refreshConfigurations = [this](bool force) { refreshes.push_back(force); };
     }
     // Points the running client at the server's (new) port.
     void Reconnect() {
@@ -128,13 +131,26 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Launch(beforeStart));
     }
     void Close() {
-        refreshes.clear();
         scene = {};
         ui.reset();
         runner.reset();
         http.reset();
         ForgetRun();
     }
+
+    // The requests the server has answered so far for `path` (without its query), by method.
+    size_t Answered(const std::string& method, const std::string& path) const {
+        const std::vector<std::string> lines = serverLog.Lines();
+        const std::string start = method + " " + path + " ";
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.starts_with(start); });
+    }
+
+    // The sign-ins' catalog refreshes as the server saw them: each asks for the song list while
+    // its local file is not synced, and only a forced one asks for the configuration within the
+    // hour of the last.
+    size_t SongListFetches() const { return Answered("GET", "/audio_contents"); }
+    size_t ConfigurationFetches() const { return Answered("GET", "/configurations"); }
 
     // Frames of no length until nothing is in flight.
     void Settle() {
@@ -232,12 +248,21 @@ protected:
     std::string ToastText() { return scene.toast->txtToast->Text(); }
     bool GreetingUp() { return scene.signOn->curAlpha > 0; }
 
-    // The user signs in through the login screens.
+    // The user signs in through the login screens, and the sign-in's refresh ends.
     void SignIn(const std::string& username, const std::string& password) {
         ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/LoginMenu/LoginWithOthers"));
         ASSERT_NO_FATAL_FAILURE(Fill(kOthers + "Form/Username", username));
         ASSERT_NO_FATAL_FAILURE(Fill(kOthers + "Form/Password", password));
         ASSERT_NO_FATAL_FAILURE(Press(kOthers + "Login"));
+        ASSERT_NO_FATAL_FAILURE(AwaitCatalogRefresh());
+    }
+    // Frames until the catalog that a sign-in refreshes is in its local files (a worker writes
+    // them) and the notice that the songs were updated has gone: it covers nothing after that.
+    void AwaitCatalogRefresh() {
+        ASSERT_TRUE(Until([&] {
+            return PlayerProfile::AudioGroupsSynced() && PlayerProfile::AudioContentsSynced() &&
+                   !ToastUp();
+        })) << "the catalog refresh did not end";
     }
 
     static fs::path settingsFile() { return SourceDir() / "app/settings/desktop.json"; }
@@ -259,8 +284,7 @@ protected:
     std::optional<engine::ui::UiSystem> ui;
     std::unique_ptr<engine::HttpClient> http;
     app::MenuScene scene;
-    std::vector<bool> refreshes;
-    bool countRefreshes = true;
+    devserver_test::LogCapture serverLog;
 
 private:
     // What lives for one run of the program only.

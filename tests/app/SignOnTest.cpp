@@ -9,6 +9,7 @@
 #include "profile/PlayerProfile.h"
 #include "tests/app/SignOnFixture.h"
 #include "tests/support/OfflineClient.h"
+#include "tests/support/StoredCatalog.h"
 
 namespace {
 
@@ -69,10 +70,12 @@ TEST_F(SignOnTest, TheGreetingIsInTheChosenLanguage) {
 
 TEST_F(SignOnTest, TheDemoUserSignsInAndIsGreetedOnTheNextLaunch) {
     ASSERT_NO_FATAL_FAILURE(Launch());
+    testing_support::StoreConfigurationTime();
     ASSERT_NO_FATAL_FAILURE(SignIn("demo", "demo-password"));
     EXPECT_EQ(Current(), scene.mainMenu.get());
     EXPECT_TRUE(VD_User::LoggedIn());
-    EXPECT_EQ(refreshes, std::vector<bool>{false});
+    EXPECT_EQ(SongListFetches(), 1u) << "one catalog refresh";
+    EXPECT_EQ(ConfigurationFetches(), 0u) << "a refresh without force";
 
     int loaded = 0;
     Authorised heard;
@@ -121,15 +124,18 @@ TEST_F(SignOnTest, AConfirmedSignInSyncsTheOfflineCaches) {
 
 TEST_F(SignOnTest, WithoutANetworkTheStoredSignInDecidesTheScreen) {
     ASSERT_NO_FATAL_FAILURE(Launch());
-    ASSERT_NO_FATAL_FAILURE(SignIn("demo", "demo-password"));
+    ASSERT_NO_FATAL_FAILURE(SignIn("demo", "demo-password")); // the catalog in its local files
     const std::string user = VD_Profile::User();
     GoOffline();
 
+    engine::LogCapture log;
     ASSERT_NO_FATAL_FAILURE(Relaunch());
     EXPECT_EQ(Current(), scene.mainMenu.get());
     EXPECT_EQ(VD_Profile::User(), user);
     EXPECT_FALSE(scene.signOn->isAuthorised());
-    EXPECT_EQ(refreshes, std::vector<bool>{false}); // from the local files
+    // One refresh, from the local files; one with force would try the configuration and say
+    // that there is no connection.
+    EXPECT_EQ(log.Count(testing_support::SongListReadLine()), 1u);
     Advance(0.6);
     EXPECT_FALSE(GreetingUp());
     EXPECT_FALSE(scene.messageBox->bActive);

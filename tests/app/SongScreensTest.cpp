@@ -3,7 +3,6 @@
 // karaoke lines or its plain lyrics, the player's next and previous, and the ways back; real MP3
 // files on the null audio device, whose time follows the stepped clock.
 
-#include "accounts/VD_User.h"
 #include "app/shell/MenuScene.h"
 #include "catalog/CatalogText.h"
 #include "client/VD_ClientUi.h"
@@ -25,10 +24,12 @@
 #include "songs/screens/AudioContentItem.h"
 #include "tests/profile/ProfileFixture.h"
 #include "tests/support/OfflineClient.h"
+#include "tests/support/StoredCatalog.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/state/StateReset.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
@@ -51,12 +52,9 @@ std::string Fixture(const std::string& name) {
     return std::string(root ? root : ".") + "/tests/engine/audio/fixtures/" + name;
 }
 
-VD_AudioContent Song(const std::string& title, const char* group, const std::string& lyrics) {
-    VD_AudioContent s;
-    s.title = title;
-    s.audio_group_id = group;
-    s.lyrics = lyrics;
-    return s;
+// A song as the server's catalog has it.
+nlohmann::json Song(const std::string& title, const char* group, const std::string& lyrics) {
+    return {{"title", title}, {"audio_group_id", group}, {"lyrics", lyrics}};
 }
 
 // Six timed lines of two seconds each, as steps12.mp3 changes its tone.
@@ -80,12 +78,16 @@ protected:
         ASSERT_TRUE(app::ShellArt::Load(LORRA_FONT_DIR, LORRA_RESOURCE_DIR, art, error)) << error;
         PlayerProfile::Language("English");
         testing_support::OfflineClient::StoreSignIn();
-        // The catalog as a sync leaves it: songs and poems mixed, in the server's order.
-        GlobalVariables::audioContents = {
-            Song("Sun", kSongs, kTimed),         Song("Rain Poem", kPoems, "Drops fall"),
-            Song("Moon", kSongs, kTimed),        Song("Stars", kSongs, kUntimed),
-            Song("Wind Poem", kPoems, "Whoosh"),
-        };
+        // The catalog as a sync leaves it, in its local file: songs and poems mixed, in the
+        // server's order. The start reads it back.
+        testing_support::StoreCatalog(nlohmann::json::array(),
+                                      nlohmann::json::array({
+                                          Song("Sun", kSongs, kTimed),
+                                          Song("Rain Poem", kPoems, "Drops fall"),
+                                          Song("Moon", kSongs, kTimed),
+                                          Song("Stars", kSongs, kUntimed),
+                                          Song("Wind Poem", kPoems, "Whoosh"),
+                                      }));
         Present("Sun");
         Present("Moon");
         runner.emplace();
@@ -93,8 +95,8 @@ protected:
         ui.emplace(runner->loop());
         client.emplace(runner->loop());
         scene = app::MenuScene::Build(art);
-        VD_User::refreshConfigurations = nullptr;
         ASSERT_TRUE(client->RunUntil(*runner, [&] { return scene.mainMenu->bActive; }));
+        ASSERT_EQ(GlobalVariables::audioContents.size(), 5u) << "the stored catalog is read";
         runner->RunFor(1.0);
     }
     void TearDown() override {

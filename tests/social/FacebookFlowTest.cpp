@@ -73,11 +73,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Press(kLogin + "FacebookLogin"));
         ASSERT_NO_FATAL_FAILURE(Choose(button));
         ASSERT_TRUE(Until([&] { return Current() == scene.mainMenu.get(); }));
-        LoadServerConfiguration();
+        ASSERT_NO_FATAL_FAILURE(AwaitCatalogRefresh());
+        WaitForServerConfiguration();
     }
-    // The fixture only counts the sign-in's configuration refreshes; the rewards need one.
-    void LoadServerConfiguration() {
-        MyConfigurationsManager::instance()->DownloadLatestConfigurations(true);
+    // The rewards need the configuration that the sign-in's refresh fetches.
+    void WaitForServerConfiguration() {
         // A worker parses the reply: its result comes back at a frame of its own time.
         ASSERT_TRUE(Until(
             [] { return MyConfigurationsManager::instance()->BonusFacebookShare() == 50000; }));
@@ -324,7 +324,7 @@ TEST_F(FacebookFlowTest, ShareWhileSignedOutOfFacebookSignsInFirstThenShares) {
     ASSERT_NO_FATAL_FAILURE(Launch());
     ASSERT_NO_FATAL_FAILURE(SignIn("demo@lorra.test", "demo-password"));
     ASSERT_TRUE(Until([&] { return Current() == scene.mainMenu.get(); }));
-    ASSERT_NO_FATAL_FAILURE(LoadServerConfiguration());
+    ASSERT_NO_FATAL_FAILURE(WaitForServerConfiguration());
     ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/Share"));
     EXPECT_TRUE(scene.mainMenu->bSharing);
     ASSERT_NO_FATAL_FAILURE(Choose("Continue as Aye Aye Mon"));
