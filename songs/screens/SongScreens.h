@@ -17,13 +17,15 @@ inline void LeaveDownloads(engine::Behaviour& screen) {
     if (downloads && downloads->listener.get() == screen.gameObject()) downloads->Cancel();
 }
 
-// A box over the screen takes the back key itself; only the download box lets it through, so
-// that leaving the screen ends the download.
+// A box over the screen that holds the back key takes it itself; the download box lets it
+// through, so that leaving the screen ends the download, and notices (a toast, the busy spinner)
+// never hold it.
 inline bool MayGoBack() {
     engine::World* world = engine::World::Current();
     if (!world) return true;
     for (HUDBox* box : world->FindObjectsOfType<HUDBox>(true))
-        if (box->IsShown() && !dynamic_cast<AssetBundlesManager*>(box)) return false;
+        if (box->IsShown() && box->HoldsBackKey() && !dynamic_cast<AssetBundlesManager*>(box))
+            return false;
     return true;
 }
 

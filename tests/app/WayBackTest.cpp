@@ -183,6 +183,17 @@ TEST_F(WayBackTest, AToastNeverHoldsTheKeyOrATapAndCoversNoButton) {
     ASSERT_TRUE(BoxUp());
     ASSERT_NO_FATAL_FAILURE(Press("Menu/Boxes/Box_Message/Panel/Cancel"));
 
+    // The song list's key too, as its arrow does.
+    Advance(0.6);
+    ASSERT_NO_FATAL_FAILURE(Press(kMain + "Songs"));
+    Advance(1.5);
+    ASSERT_EQ(Current(), scene.songsListMenu.get());
+    Box_Toast::ShowInScene("A notice");
+    Advance(0.5);
+    Back();
+    Advance(1.5);
+    EXPECT_EQ(Current(), scene.mainMenu.get());
+
     // Put over a button, the toast lets the tap through to it.
     Box_Toast::ShowInScene("A notice");
     Advance(0.5);
