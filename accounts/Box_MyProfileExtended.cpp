@@ -33,7 +33,7 @@ Box_MyProfileExtended::Box_MyProfileExtended() {
         {AccountsMessages::onVerifyMPT, "MPT"},
         {AccountsMessages::onVerifyMytel, "Mytel"}};
     for (const auto& [handler, name] : phones)
-        Handle(handler, [this, name] { onVerifyPhone(name); });
+        Handle(handler, [this, carrier = name] { onVerifyPhone(carrier); });
 }
 
 void Box_MyProfileExtended::Started() {
