@@ -293,6 +293,14 @@ std::optional<RegexRuleSet::Plain> RegexRuleSet::ReadPlain(std::string_view patt
 
 namespace {
 
+// A rule's output is begun at its first change only: a rule that changes nothing copies nothing.
+inline void StartOutput(std::u16string& out, bool& changed, std::size_t inputSize) {
+    if (changed) return;
+    out.clear();
+    out.reserve(inputSize + 8);
+    changed = true;
+}
+
 using Lanes = std::uint16_t __attribute__((vector_size(16)));
 
 template <std::size_t N>
@@ -391,11 +399,7 @@ bool RegexRuleSet::ApplyPlain(const Compiled& rule, std::u16string_view in, std:
             ++start;
             continue;
         }
-        if (!changed) {
-            out.clear();
-            out.reserve(in.size() + 8);
-            changed = true;
-        }
+        StartOutput(out, changed, in.size());
         const std::size_t at = start + p.behind;
         out.append(in.substr(copied, at - copied));
         const std::size_t written = out.size();
@@ -531,11 +535,7 @@ bool RegexRuleSet::ApplyOne(const Compiled& rule, std::u16string_view in, std::u
                                      " failed to match, code " + std::to_string(rc));
         const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
         std::size_t matchStart = ov[0], matchEnd = ov[1];
-        if (!changed) {
-            out.clear();
-            out.reserve(in.size() + 8);
-            changed = true;
-        }
+        StartOutput(out, changed, in.size());
         out.append(in.substr(copied, matchStart - copied));
         for (int item : rule.replacement) {
             if (item >= 0) {
@@ -577,11 +577,7 @@ bool RegexRuleSet::ApplyRuns(const Compiled& rule, std::u16string_view in, std::
         while (begin > copied && Has(alphabet, in[begin - 1])) --begin;
         while (end < in.size() && Has(alphabet, in[end])) ++end;
         if (ApplyOne(rule, in.substr(begin, end - begin), run, matchData)) {
-            if (!changed) {
-                out.clear();
-                out.reserve(in.size() + 8);
-                changed = true;
-            }
+            StartOutput(out, changed, in.size());
             out.append(in.substr(copied, begin - copied));
             out.append(run);
             copied = end;
@@ -601,11 +597,7 @@ bool RegexRuleSet::ApplyEachLine(const Compiled& rule, std::u16string_view in, s
         std::size_t end = in.find(u'\n', begin);
         if (end == std::u16string_view::npos) end = in.size();
         if (ApplyOne(rule, in.substr(begin, end - begin), line, matchData)) {
-            if (!changed) {
-                out.clear();
-                out.reserve(in.size() + 8);
-                changed = true;
-            }
+            StartOutput(out, changed, in.size());
             out.append(in.substr(done, begin - done));
             out.append(line);
             done = end;
