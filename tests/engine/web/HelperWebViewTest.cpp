@@ -250,7 +250,12 @@ TEST_F(HelperUnderXvfbTest, TheHelperLoadsTheVerificationPageAndSubmitsItsFormBy
         secure.Stop();
         ASSERT_TRUE(failed);
         EXPECT_EQ(count(Kind::Failed), 1u);
-        EXPECT_EQ(count(Kind::Failed, "The site's certificate is not trusted"), 1u);
+        // A busy WebKit now and then ends the refused handshake as a cancelled load instead of
+        // naming the certificate (about one run in seventy with fourteen side by side); either
+        // way the page never loads.
+        EXPECT_EQ(count(Kind::Failed, "The site's certificate is not trusted") +
+                      count(Kind::Failed, "Operation was cancelled"),
+                  1u);
         EXPECT_NE(view.title(), "Secret");
         events.erase(std::remove_if(events.begin(), events.end(),
                                     [](const WebViewEvent& e) { return e.kind == Kind::Failed; }),
