@@ -6,6 +6,7 @@
 #include "engine/ui/Automation.h"
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/support/Tap.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,9 @@ protected:
         runner.Step();
     }
     void Tap(const char* path) {
-        auto p = Automation::ScreenCentre(runner.world().Find(path));
-        ASSERT_TRUE(p) << path;
-        Input::SetMousePosition(*p);
-        Input::SetMouseButton(0, true);
-        runner.Step();
-        Input::SetMouseButton(0, false);
-        runner.Step();
+        engine::GameObject* o = runner.world().Find(path);
+        ASSERT_TRUE(o) << path;
+        testing_support::TapCentre(o, [this] { runner.Step(); });
     }
     static HeadlessRunner::Options Small() {
         HeadlessRunner::Options o;

@@ -20,6 +20,7 @@
 #include "tests/profile/ProfileFixture.h"
 #include "tests/support/OfflineClient.h"
 #include "tests/support/StoredCatalog.h"
+#include "tests/support/Tap.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/state/StateReset.h"
 
@@ -67,14 +68,7 @@ protected:
 
     // A press and release at the centre of an object on screen.
     void TapObject(const engine::GameObject* o) {
-        ASSERT_TRUE(o && o->activeInHierarchy());
-        auto p = engine::ui::Automation::ScreenCentre(o);
-        ASSERT_TRUE(p);
-        engine::Input::SetMousePosition(*p);
-        engine::Input::SetMouseButton(0, true);
-        runner->Step();
-        engine::Input::SetMouseButton(0, false);
-        runner->Step();
+        testing_support::TapCentre(o, [this] { runner->Step(); });
     }
     void Tap(const std::string& path) { TapObject(runner->world().Find("Menu/" + path)); }
 

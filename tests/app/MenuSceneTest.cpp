@@ -25,6 +25,7 @@
 #include "tests/support/SimulatedAndroidBridge.h"
 #include "tests/support/SimulatedAndroidPlugin.h"
 #include "tests/support/StoredCatalog.h"
+#include "tests/support/Tap.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/state/StateReset.h"
 
@@ -67,13 +68,8 @@ protected:
     }
     void Tap(const char* path) {
         GameObject* o = runner->world().Find(path);
-        ASSERT_TRUE(o && o->activeInHierarchy()) << path;
-        auto p = engine::ui::Automation::ScreenCentre(o);
-        engine::Input::SetMousePosition(*p);
-        engine::Input::SetMouseButton(0, true);
-        runner->Step();
-        engine::Input::SetMouseButton(0, false);
-        runner->Step();
+        ASSERT_TRUE(o) << path;
+        testing_support::TapCentre(o, [this] { runner->Step(); });
     }
     void Back() {
         engine::Input::SetKey(engine::KeyCode::Escape, true);

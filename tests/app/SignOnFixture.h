@@ -29,6 +29,7 @@
 #include "profile/VD_Profile.h"
 #include "shell/state/GlobalVariables.h"
 #include "tests/devserver/LogCapture.h"
+#include "tests/support/Tap.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/state/StateReset.h"
 
@@ -212,14 +213,11 @@ protected:
     }
     void Tap(const std::string& path) {
         engine::GameObject* o = Find(path);
-        ASSERT_TRUE(o && o->activeInHierarchy()) << path << " is not shown";
-        auto p = engine::ui::Automation::ScreenCentre(o);
-        ASSERT_TRUE(p) << path;
-        engine::Input::SetMousePosition(*p);
-        engine::Input::SetMouseButton(0, true);
-        runner->Step();
-        engine::Input::SetMouseButton(0, false);
-        runner->Step();
+        ASSERT_TRUE(o) << path << " is not there";
+        TapObject(o);
+    }
+    void TapObject(const engine::GameObject* o) {
+        testing_support::TapCentre(o, [this] { runner->Step(); });
     }
     // Taps a field and types into it.
     void Fill(const std::string& path, const std::string& text) {

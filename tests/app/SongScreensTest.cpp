@@ -25,6 +25,7 @@
 #include "tests/profile/ProfileFixture.h"
 #include "tests/support/OfflineClient.h"
 #include "tests/support/StoredCatalog.h"
+#include "tests/support/Tap.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/state/StateReset.h"
 
@@ -131,14 +132,7 @@ protected:
         return done();
     }
     void TapObject(const GameObject* o) {
-        ASSERT_TRUE(o && o->activeInHierarchy());
-        auto p = engine::ui::Automation::ScreenCentre(o);
-        ASSERT_TRUE(p);
-        engine::Input::SetMousePosition(*p);
-        engine::Input::SetMouseButton(0, true);
-        Step();
-        engine::Input::SetMouseButton(0, false);
-        Step();
+        testing_support::TapCentre(o, [this] { Step(); });
     }
     void Tap(const std::string& path) { TapObject(runner->world().Find("Menu/" + path)); }
     void BackKey() {

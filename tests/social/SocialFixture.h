@@ -87,17 +87,6 @@ protected:
         ASSERT_EQ(Current(), scene.mainMenu.get());
     }
 
-    void TapObject(engine::GameObject* o) {
-        ASSERT_TRUE(o && o->activeInHierarchy());
-        auto p = engine::ui::Automation::ScreenCentre(o);
-        ASSERT_TRUE(p);
-        engine::Input::SetMousePosition(*p);
-        engine::Input::SetMouseButton(0, true);
-        runner->Step();
-        engine::Input::SetMouseButton(0, false);
-        runner->Step();
-    }
-
     nlohmann::json Counters(const char* advertId) {
         return server->Store().Adverts().Counters(advertId);
     }
