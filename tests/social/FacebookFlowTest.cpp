@@ -91,6 +91,22 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Press(kBox + "OK"));
     }
     static FacebookManager& Manager() { return *FacebookManager::instance(); }
+    // The share count of the player the app keeps, which decides whether a share is rewarded.
+    static int32_t KeptShareCount() {
+        const auto& player = GlobalVariables::Player();
+        return player.is_object()
+                   ? VD_Utility::ParseInt(VD_Utility::ParseHashtable(player, "custom_data"),
+                                          "share_count")
+                   : -1;
+    }
+    // A share once the first has been rewarded: it says so and earns nothing.
+    void SharePastTheLimit() {
+        ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/Share"));
+        ASSERT_NO_FATAL_FAILURE(Choose("Post"));
+        ASSERT_TRUE(Until([&] { return BoxUp(); }));
+        EXPECT_EQ(BoxText(), Text("ID_ShareLimitReached"));
+        ASSERT_NO_FATAL_FAILURE(CloseBox());
+    }
 };
 
 TEST_F(FacebookFlowTest, TheChosenPersonSignsInWithTheirProfileAndFriendLists) {
@@ -209,18 +225,9 @@ TEST_F(FacebookFlowTest, TheFirstShareIsRewardedOnceAndEveryShareCounted) {
     EXPECT_EQ(shares[0].href, "http://127.0.0.1:" + std::to_string(port) + "/landing");
     EXPECT_EQ(shares[0].title, scene.localisation->GetText("ID_Songs", ELanguage::Myanmar_Zawgyi));
     // The limit is read from the player record the counter's reply brings back.
-    ASSERT_TRUE(Until([] {
-        const auto& player = GlobalVariables::Player();
-        return player.is_object() &&
-               VD_Utility::ParseInt(VD_Utility::ParseHashtable(player, "custom_data"),
-                                    "share_count") == 1;
-    }));
+    ASSERT_TRUE(Until([] { return KeptShareCount() == 1; }));
 
-    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/Share"));
-    ASSERT_NO_FATAL_FAILURE(Choose("Post"));
-    ASSERT_TRUE(Until([&] { return BoxUp(); }));
-    EXPECT_EQ(BoxText(), Text("ID_ShareLimitReached"));
-    ASSERT_NO_FATAL_FAILURE(CloseBox());
+    ASSERT_NO_FATAL_FAILURE(SharePastTheLimit());
     EXPECT_EQ(ServerPlayer()["credits"].get<int64_t>(), credits + 50000);
     EXPECT_EQ(ServerPlayer()["custom_data"]["share_count"], 2);
     EXPECT_EQ(VD_Profile::ShareCount(), 2);
@@ -244,19 +251,10 @@ TEST_F(FacebookFlowTest, ASlowRewardReplyDoesNotUndoTheShareCount) {
     EXPECT_EQ(BoxTitle(), Text("ID_Congratulations"));
     ASSERT_NO_FATAL_FAILURE(CloseBox());
     ASSERT_TRUE(Until([&] { return ServerPlayer()["custom_data"]["share_count"] == 1; }));
-    ASSERT_TRUE(Until([] {
-        const auto& player = GlobalVariables::Player();
-        return player.is_object() &&
-               VD_Utility::ParseInt(VD_Utility::ParseHashtable(player, "custom_data"),
-                                    "share_count") == 1;
-    })) << "the player kept: "
-        << GlobalVariables::Player().dump();
+    ASSERT_TRUE(Until([] { return KeptShareCount() == 1; }))
+        << "the player kept: " << GlobalVariables::Player().dump();
 
-    ASSERT_NO_FATAL_FAILURE(Press("Menu/Screens/MainMenu/Share"));
-    ASSERT_NO_FATAL_FAILURE(Choose("Post"));
-    ASSERT_TRUE(Until([&] { return BoxUp(); }));
-    EXPECT_EQ(BoxText(), Text("ID_ShareLimitReached"));
-    ASSERT_NO_FATAL_FAILURE(CloseBox());
+    ASSERT_NO_FATAL_FAILURE(SharePastTheLimit());
     EXPECT_EQ(ServerPlayer()["credits"].get<int64_t>(), credits + 50000);
 }
 
