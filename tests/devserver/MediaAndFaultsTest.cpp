@@ -145,6 +145,14 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// Every way the server can break a reply.
+const FaultCase kFaultCases[] = {{devserver::FaultMode::Drop, "Drop"},
+                                 {devserver::FaultMode::Truncate, "Truncate"},
+                                 {devserver::FaultMode::Slow, "Slow"},
+                                 {devserver::FaultMode::Garbage, "Garbage"},
+                                 {devserver::FaultMode::ServerError, "ServerError"},
+                                 {devserver::FaultMode::Timeout, "Timeout"}};
+
 class FaultTest : public ServerTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(FaultTest, EachFaultBreaksTheReplyInItsOwnWay) {
@@ -196,14 +204,7 @@ TEST_P(FaultTest, EachFaultBreaksTheReplyInItsOwnWay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, FaultTest,
-                         ::testing::Values(FaultCase{devserver::FaultMode::Drop, "Drop"},
-                                           FaultCase{devserver::FaultMode::Truncate, "Truncate"},
-                                           FaultCase{devserver::FaultMode::Slow, "Slow"},
-                                           FaultCase{devserver::FaultMode::Garbage, "Garbage"},
-                                           FaultCase{devserver::FaultMode::ServerError,
-                                                     "ServerError"},
-                                           FaultCase{devserver::FaultMode::Timeout, "Timeout"}),
+INSTANTIATE_TEST_SUITE_P(Modes, FaultTest, ::testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Launchers wait on the readiness path: whatever breaks every other path leaves it answering.
@@ -224,14 +225,7 @@ TEST_P(ReadinessUnderFaultTest, TheReadinessPathAnswersWhileEveryOtherPathIsBrok
     EXPECT_TRUE(!other.error.empty() || Code(other) != 200) << "the fault holds elsewhere";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ReadinessUnderFaultTest,
-                         ::testing::Values(FaultCase{devserver::FaultMode::Drop, "Drop"},
-                                           FaultCase{devserver::FaultMode::Truncate, "Truncate"},
-                                           FaultCase{devserver::FaultMode::Slow, "Slow"},
-                                           FaultCase{devserver::FaultMode::Garbage, "Garbage"},
-                                           FaultCase{devserver::FaultMode::ServerError,
-                                                     "ServerError"},
-                                           FaultCase{devserver::FaultMode::Timeout, "Timeout"}),
+INSTANTIATE_TEST_SUITE_P(Modes, ReadinessUnderFaultTest, ::testing::ValuesIn(kFaultCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A latency far beyond the client's patience holds every path but the readiness one.
