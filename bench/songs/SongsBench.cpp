@@ -168,6 +168,23 @@ struct SongScene {
         Frame();
         engine::Input::SetMouseButton(0, false);
     }
+    // Opens the list, taps row `round` (of the six on screen) and runs frames at 60 a second until
+    // `done` or 5 s; answers when the tap was released.
+    template <class Done>
+    Clock::time_point TapRowUntil(int round, Done&& done) {
+        OpenList();
+        runner->RunFor(1.5);
+        const auto& rows = scene.songsListMenu->contentItems;
+        Tap(rows[size_t(round) % 6]->gameObject());
+        const auto t0 = Clock::now();
+        auto next = t0;
+        while (!done() && Ms(t0) < 5000) {
+            Frame();
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+        return t0;
+    }
     ~SongScene() {
         ui.reset();
         audio.reset();
@@ -341,23 +358,11 @@ void BM_TapToFirstSample(benchmark::State& state) {
         for (size_t i = 0; i < count * 2 && !heard; ++i)
             if (std::abs(frames[i]) > 1e-4f) heard = true;
     });
-    constexpr auto kFrame = std::chrono::microseconds(16667);
     double worst = 0, total = 0;
     int rounds = 0;
     for (auto _ : state) {
-        s.OpenList();
-        s.runner->RunFor(1.5);
         heard = false;
-        // A row on screen: the first six are.
-        const auto& rows = s.scene.songsListMenu->contentItems;
-        s.Tap(rows[size_t(rounds) % 6]->gameObject());
-        const auto t0 = Clock::now();
-        auto next = t0;
-        while (!heard && Ms(t0) < 5000) {
-            s.Frame();
-            next += kFrame;
-            std::this_thread::sleep_until(next);
-        }
+        const auto t0 = s.TapRowUntil(rounds, [&] { return heard.load(); });
         const double ms = Ms(t0);
         if (s.scene.manager->activeObject.get() != s.scene.songDetailsMenu.get()) {
             state.SkipWithError("the tap did not open the song");
@@ -409,23 +414,12 @@ void BM_TapToFirstAudible(benchmark::State& state) {
                 return;
             }
     });
-    constexpr auto kFrame = std::chrono::microseconds(16667);
     double worst = 0, total = 0;
     int rounds = 0;
     const std::uint64_t underrunsBefore = s.audio->underruns();
     for (auto _ : state) {
-        s.OpenList();
-        s.runner->RunFor(1.5);
         heard = false;
-        const auto& rows = s.scene.songsListMenu->contentItems;
-        s.Tap(rows[size_t(rounds) % 6]->gameObject());
-        const auto t0 = Clock::now();
-        auto next = t0;
-        while (!heard && Ms(t0) < 5000) {
-            s.Frame();
-            next += kFrame;
-            std::this_thread::sleep_until(next);
-        }
+        const auto t0 = s.TapRowUntil(rounds, [&] { return heard.load(); });
         if (!heard || s.scene.manager->activeObject.get() != s.scene.songDetailsMenu.get()) {
             state.SkipWithError("the tap did not start the song");
             return;
