@@ -22,6 +22,26 @@ struct MatchDataDeleter {
     void operator()(pcre2_match_data* d) const { pcre2_match_data_free(d); }
 };
 
+// The value of a hexadecimal digit, or -1.
+int HexDigit(char c) {
+    return (c >= '0' && c <= '9')   ? c - '0'
+           : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+           : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                    : -1;
+}
+
+// The code unit of the escape "\uXXXX" at `at` in a pattern, if one stands there.
+std::optional<unsigned> EscapedUnit(std::string_view pattern, std::size_t at) {
+    if (pattern.substr(at, 2) != "\\u" || at + 6 > pattern.size()) return std::nullopt;
+    unsigned value = 0;
+    for (char c : pattern.substr(at + 2, 4)) {
+        const int digit = HexDigit(c);
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return value;
+}
+
 // "U+1031 $1 $2" -> code units and group references; throws on anything else.
 std::vector<int> ParseReplacement(std::string_view text, unsigned groups, const std::string& what) {
     std::vector<int> items;
@@ -42,10 +62,7 @@ std::vector<int> ParseReplacement(std::string_view text, unsigned groups, const 
         if (token.size() >= 3 && token.substr(0, 2) == "U+") {
             unsigned long value = 0;
             for (char c : token.substr(2)) {
-                int digit = (c >= '0' && c <= '9')   ? c - '0'
-                            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                                     : -1;
+                const int digit = HexDigit(c);
                 if (digit < 0) fail("bad code point");
                 value = value * 16 + static_cast<unsigned long>(digit);
                 if (value > 0xFFFF) fail("code point outside one UTF-16 code unit");
@@ -104,19 +121,9 @@ private:
     }
 
     bool Unit(char16_t& unit) {
-        if (s_.substr(i_, 2) != "\\u" || i_ + 6 > s_.size()) return false;
-        unsigned value = 0;
-        for (std::size_t k = i_ + 2; k < i_ + 6; ++k) {
-            const char c = s_[k];
-            const int digit = (c >= '0' && c <= '9')   ? c - '0'
-                              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                       : -1;
-            if (digit < 0) return false;
-            value = value * 16 + static_cast<unsigned>(digit);
-        }
-        if (value < 0x1000 || value >= 0x1100) return false;
-        unit = static_cast<char16_t>(value);
+        const std::optional<unsigned> value = EscapedUnit(s_, i_);
+        if (!value || *value < 0x1000 || *value >= 0x1100) return false;
+        unit = static_cast<char16_t>(*value);
         i_ += 6;
         return true;
     }
@@ -173,17 +180,8 @@ bool WithinLine(std::string_view pattern) {
         const char c = pattern[i];
         if (c == '.' || c == '^' || c == '$') return false;
         if (c != '\\') continue;
-        if (pattern.substr(i + 1, 1) != "u" || i + 6 > pattern.size()) return false;
-        unsigned value = 0;
-        for (char d : pattern.substr(i + 2, 4)) {
-            const int digit = (d >= '0' && d <= '9')   ? d - '0'
-                              : (d >= 'a' && d <= 'f') ? d - 'a' + 10
-                              : (d >= 'A' && d <= 'F') ? d - 'A' + 10
-                                                       : -1;
-            if (digit < 0) return false;
-            value = value * 16 + static_cast<unsigned>(digit);
-        }
-        if (value <= 0x000A) return false;
+        const std::optional<unsigned> value = EscapedUnit(pattern, i);
+        if (!value || *value <= 0x000A) return false;
         i += 5;
     }
     return true;
@@ -194,16 +192,9 @@ bool WithinLine(std::string_view pattern) {
 std::optional<std::bitset<0x100>> Alphabet(std::string_view pattern) {
     std::bitset<0x100> units;
     auto unitAt = [&](std::size_t i, unsigned& value) {
-        if (pattern.substr(i, 2) != "\\u" || i + 6 > pattern.size()) return false;
-        value = 0;
-        for (char d : pattern.substr(i + 2, 4)) {
-            const int digit = (d >= '0' && d <= '9')   ? d - '0'
-                              : (d >= 'a' && d <= 'f') ? d - 'a' + 10
-                              : (d >= 'A' && d <= 'F') ? d - 'A' + 10
-                                                       : -1;
-            if (digit < 0) return false;
-            value = value * 16 + static_cast<unsigned>(digit);
-        }
+        const std::optional<unsigned> unit = EscapedUnit(pattern, i);
+        if (!unit) return false;
+        value = *unit;
         return value >= 0x1000 && value < 0x1100;
     };
     for (std::size_t i = 0; i < pattern.size();) {
