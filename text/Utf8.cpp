@@ -55,6 +55,14 @@ std::size_t DecodeOne(std::string_view s, std::size_t i, char32_t& cp, std::size
     return len;
 }
 
+// The common three-byte form at `i`, outside the leads E0 and ED, whose second byte is narrower:
+// the fast path, which needs no further check.
+inline bool PlainThreeBytes(std::string_view text, std::size_t i, std::uint8_t lead) {
+    return lead >= 0xE1 && lead <= 0xEF && lead != 0xED && i + 2 < text.size() &&
+           (static_cast<std::uint8_t>(text[i + 1]) & 0xC0) == 0x80 &&
+           (static_cast<std::uint8_t>(text[i + 2]) & 0xC0) == 0x80;
+}
+
 } // namespace
 
 std::optional<std::size_t> Utf8::FindError(std::string_view text) {
@@ -65,10 +73,7 @@ std::optional<std::size_t> Utf8::FindError(std::string_view text) {
             ++i;
             continue;
         }
-        // The common three-byte form outside the leads E0 and ED, whose second byte is narrower.
-        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && i + 2 < text.size() &&
-            (static_cast<std::uint8_t>(text[i + 1]) & 0xC0) == 0x80 &&
-            (static_cast<std::uint8_t>(text[i + 2]) & 0xC0) == 0x80) {
+        if (PlainThreeBytes(text, i, lead)) {
             i += 3;
             continue;
         }
@@ -93,10 +98,7 @@ std::u16string Utf8::ToUtf16(std::string_view text) {
             ++i;
             continue;
         }
-        // Fast path for the common three-byte form outside the surrogate lead E0/ED.
-        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && i + 2 < text.size() &&
-            (static_cast<std::uint8_t>(text[i + 1]) & 0xC0) == 0x80 &&
-            (static_cast<std::uint8_t>(text[i + 2]) & 0xC0) == 0x80) {
+        if (PlainThreeBytes(text, i, lead)) {
             *o++ = static_cast<char16_t>(((lead & 0x0F) << 12) |
                                          ((static_cast<std::uint8_t>(text[i + 1]) & 0x3F) << 6) |
                                          (static_cast<std::uint8_t>(text[i + 2]) & 0x3F));
