@@ -26,19 +26,16 @@ TEST_F(LessonsWindowTest, AScriptTapsThroughBothLessonsAndBack) {
     window_run::StoreSignIn(prefs);
     // Letter k of the grid sits at (80 + 140 column, 280 + 140 row) on the 720 x 1280 screen.
     const Result r = window_run::RunUnderXvfb(
-        "--window 720x1280 --quit-after 60 --server http://127.0.0.1:1 --data-dir '" +
-            (dir / "data").string() + "'",
-        "wait-for Menu/Screens/MainMenu/Alphabets\n"
-        "wait 1\n"
-        "tap Menu/Screens/MainMenu/Alphabets\n"
-        "wait-for Menu/Screens/AlphabetsMenu/Letters\n"
-        "wait 1\n"
-        "tap 80 280\n"
-        "wait 0.5\n"
-        "wait-until buttons-take-taps\n"
-        "tap 220 280\n"
-        "wait 0.1\n"
-        "screenshot " +
+        window_run::OfflinePhone(dir),
+        std::string(window_run::kOpenAlphabets) +
+            "wait-for Menu/Screens/AlphabetsMenu/Letters\n"
+            "wait 1\n"
+            "tap 80 280\n"
+            "wait 0.5\n"
+            "wait-until buttons-take-taps\n"
+            "tap 220 280\n"
+            "wait 0.1\n"
+            "screenshot " +
             letters +
             "\n"
             // The device back key leaves both lessons, as their arrows do; the letter's tap

@@ -42,14 +42,11 @@ TEST_F(TracingWindowTest, AFingerPathTracesTheRingLetterAndEarnsItsStar) {
     // pixels right of and above that centre.
     const int tileX = 80 + 140 * (letter % 5), tileY = 280 + 140 * (letter / 5);
     const Result r = window_run::RunUnderXvfb(
-        "--window 720x1280 --quit-after 60 --server http://127.0.0.1:1 --data-dir '" +
-            (dir / "data").string() + "'",
-        "wait-for Menu/Screens/MainMenu/Alphabets\n"
-        "wait 1\n"
-        "tap Menu/Screens/MainMenu/Alphabets\n"
-        "wait-for-shown Menu/Screens/AlphabetsMenu\n"
-        "wait 0.5\n"
-        "tap " +
+        window_run::OfflinePhone(dir),
+        std::string(window_run::kOpenAlphabets) +
+            "wait-for-shown Menu/Screens/AlphabetsMenu\n"
+            "wait 0.5\n"
+            "tap " +
             std::to_string(tileX + 36) + " " + std::to_string(tileY - 36) + "\n" +
             "wait-for-shown Menu/Screens/TracingMenu\n"
             "wait 0.5\n" +

@@ -52,8 +52,7 @@ TEST_F(VideoWindowTest, PlayVideoOpensItFullScreenAndTheEndAndBackLeadToTheMainS
     window_run::StoreSignIn(prefs);
     const std::string screen = "Menu/Screens/VideoFullScreenMenu/";
     const Result r = window_run::RunUnderXvfb(
-        "--window 720x1280 --quit-after 90 --server http://127.0.0.1:1 --data-dir '" +
-            (dir / "data").string() + "' --play-video '" + clip.string() + "'",
+        window_run::OfflinePhone(dir, 90) + " --play-video '" + clip.string() + "'",
         "wait-for-shown " + screen + "PlayPause 20\n" +
             // The switch's cover goes 0.8 s after the screen is shown.
             "wait 1\n"

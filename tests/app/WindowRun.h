@@ -48,6 +48,18 @@ inline Result RunUnderXvfb(const std::string& arguments, const std::string& scri
     return r;
 }
 
+// The program on a 720 x 1280 phone screen with no server to answer, its data in `dir`/data,
+// ending after `quitAfter` seconds at the latest.
+inline std::string OfflinePhone(const std::filesystem::path& dir, int quitAfter = 60) {
+    return "--window 720x1280 --quit-after " + std::to_string(quitAfter) +
+           " --server http://127.0.0.1:1 --data-dir '" + (dir / "data").string() + "'";
+}
+
+// From the main screen, once its buttons are there, into the alphabets screen.
+inline constexpr const char* kOpenAlphabets = "wait-for Menu/Screens/MainMenu/Alphabets\n"
+                                              "wait 1\n"
+                                              "tap Menu/Screens/MainMenu/Alphabets\n";
+
 class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
