@@ -20,7 +20,6 @@ over 64 (requests per second). The target: the server's median with the app's he
 import argparse
 import json
 import os
-import re
 import shutil
 import socket
 import subprocess
@@ -30,7 +29,8 @@ import time
 import urllib.parse
 import urllib.request
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import benchserver
+from benchserver import ROOT, SETTINGS, milliseconds
 APP_ENCODING = "deflate, gzip, br, zstd"
 
 LINES = ["ကြောင်လေး ကြောင်လေး မြောင်မြောင် မြည်တယ်", "ငှက်ကလေး ပျံသန်း တောင်ပံ ခတ်တယ်",
@@ -62,19 +62,12 @@ def make_content(folder):
 
 def start_server(binary, work, content):
     data = tempfile.mkdtemp(prefix="data-", dir=work)
-    proc = subprocess.Popen([binary, "--port", "0", "--data", data, "--content", content,
-                             "--log-level", "warning",
-                             "--settings", os.path.join(ROOT, "app/settings/desktop.json")],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    line = proc.stdout.readline()
-    if not line.startswith("port "):
-        sys.exit("the server printed no port: " + line)
-    return proc, int(line.split()[1])
+    return benchserver.start_server(binary, data, content, ["--log-level", "warning"])
 
 
 def page_query():
     """The eight application fields and the list fields of the app's song-list request."""
-    with open(os.path.join(ROOT, "app/settings/desktop.json"), encoding="utf-8") as f:
+    with open(SETTINGS, encoding="utf-8") as f:
         settings = json.load(f)
     # The settings hold the secret as the bytes of its UTF-16 text, comma-separated.
     secret = bytes(int(b) for b in settings["SecretCodeEncrypted"].split(",")).decode("utf-16-le")
@@ -146,9 +139,6 @@ http {{
     sys.exit("nginx did not start; see " + os.path.join(work, "nginx-error.log"))
 
 
-def milliseconds(text):
-    value, unit = re.match(r"([\d.]+)(us|ms|s|m)", text).groups()
-    return float(value) * {"us": 0.001, "ms": 1.0, "s": 1000.0, "m": 60000.0}[unit]
 
 
 def wrk(url, encoding, threads, connections, seconds):

@@ -25,20 +25,16 @@ import tempfile
 import threading
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import benchserver
+from benchserver import ROOT
 
 
 def start_server(binary, extra):
     work = tempfile.mkdtemp(prefix="lorra-devserver-conn-")
-    command = [binary, "--port", "0", "--data", os.path.join(work, "data"),
-               "--content", os.path.join(work, "no-content"),
-               "--settings", os.path.join(ROOT, "app/settings/desktop.json")] + extra
     log = open(os.path.join(work, "log"), "w")
-    proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=log, text=True)
-    line = proc.stdout.readline()
-    if not line.startswith("port "):
-        sys.exit("the server printed no port: " + line)
-    return proc, int(line.split()[1]), work
+    proc, port = benchserver.start_server(binary, os.path.join(work, "data"),
+                                          os.path.join(work, "no-content"), extra, log)
+    return proc, port, work
 
 
 def status_kb(pid, key):

@@ -20,25 +20,17 @@ import subprocess
 import sys
 import tempfile
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import benchserver
+from benchserver import ROOT, milliseconds
 
 
 def start_server(binary):
     work = tempfile.mkdtemp(prefix="lorra-devserver-keepalive-")
-    command = [binary, "--port", "0", "--data", os.path.join(work, "data"),
-               "--content", os.path.join(work, "no-content"), "--log-level", "warning",
-               "--settings", os.path.join(ROOT, "app/settings/desktop.json")]
     log = open(os.path.join(work, "log"), "w")
-    proc = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=log, text=True)
-    line = proc.stdout.readline()
-    if not line.startswith("port "):
-        sys.exit("the server printed no port: " + line)
-    return proc, int(line.split()[1]), work
-
-
-def milliseconds(text):
-    value, unit = re.match(r"([\d.]+)(us|ms|s|m)", text).groups()
-    return float(value) * {"us": 0.001, "ms": 1.0, "s": 1000.0, "m": 60000.0}[unit]
+    proc, port = benchserver.start_server(binary, os.path.join(work, "data"),
+                                          os.path.join(work, "no-content"),
+                                          ["--log-level", "warning"], log)
+    return proc, port, work
 
 
 def run_wrk(port, connections, seconds):
