@@ -215,8 +215,8 @@ void HUDBox::OnCanvasAlphaUpdate(float alpha) {
     if (canvasGroup) canvasGroup->alpha = alpha;
 }
 
-bool HUDBox::BackKeyTaken() {
+bool HUDBox::BackKeyTaken(const HUDBox* except) {
     for (const auto& b : ShownBoxes())
-        if (b && b->IsShown() && b->HoldsBackKey()) return true;
+        if (b && b.get() != except && b->IsShown() && b->HoldsBackKey()) return true;
     return false;
 }

@@ -74,8 +74,9 @@ public:
     void OnCanvasAlphaUpdate(float alpha);
     // From a show until the content is turned off again: the box is on screen, fading or not.
     bool IsShown() const { return shown_; }
-    // A box on screen answers the back key itself, so the screen below leaves it alone.
-    static bool BackKeyTaken();
+    // A box on screen answers the back key itself, so the screen below leaves it alone;
+    // `except`, when given, is a box that lets the key through to the screen.
+    static bool BackKeyTaken(const HUDBox* except = nullptr);
     // Whether this box, while up, keeps the back key from the screen below.
     virtual bool HoldsBackKey() const { return !bDisableBackButton; }
 

@@ -3,7 +3,6 @@
 // take the back key only while no other box is up.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/World.h"
 #include "shell/boxes/HUDBox.h"
 #include "songs/downloads/AssetBundlesManager.h"
 
@@ -17,16 +16,10 @@ inline void LeaveDownloads(engine::Behaviour& screen) {
     if (downloads && downloads->listener.get() == screen.gameObject()) downloads->Cancel();
 }
 
-// A box over the screen that holds the back key takes it itself; the download box lets it
-// through, so that leaving the screen ends the download, and notices (a toast, the busy spinner)
-// never hold it.
+// A box over the screen that holds the back key takes it itself, as on every screen; the
+// download box lets it through, so that leaving the screen ends the download.
 inline bool MayGoBack() {
-    engine::World* world = engine::World::Current();
-    if (!world) return true;
-    for (HUDBox* box : world->FindObjectsOfType<HUDBox>(true))
-        if (box->IsShown() && box->HoldsBackKey() && !dynamic_cast<AssetBundlesManager*>(box))
-            return false;
-    return true;
+    return !HUDBox::BackKeyTaken(AssetBundlesManager::instance());
 }
 
 } // namespace SongScreens
